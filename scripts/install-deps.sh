@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, running and testing Vellox needs.
+# Safe to run again: packages already present are left as they are.
+set -euo pipefail
+
+PACKAGES=(
+  # build
+  g++ cmake ninja-build make pkg-config
+  # GUI toolkit, HTTPS and localisation tables
+  qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libgl-dev
+  # PDF structure and fonts embedded in the PDF
+  libqpdf-dev qpdf libfontconfig-dev libfreetype-dev libharfbuzz-dev
+  # fonts present on a fresh machine ("Arial" is matched by Liberation Sans)
+  fonts-liberation2 fonts-dejavu-core
+  # colour profiles
+  icc-profiles-free
+  # independent PDF reader used by the tests
+  poppler-utils libpoppler-cpp-dev
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "install-deps: all packages present"
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update
+$SUDO apt-get install -y --no-install-recommends "${missing[@]}"

@@ -1,0 +1,116 @@
+#include "platform/desktop.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+Desktop* installed = nullptr;
+
+QWidget* dialogParent()
+{
+    return QApplication::activeWindow();
+}
+
+void setPlainTexts(QMessageBox& box, const QString& text, const QString& explanation)
+{
+    // File names and library messages must never be read as markup.
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text);
+    if (!explanation.isEmpty())
+        box.setInformativeText(explanation);
+}
+}  // namespace
+
+Desktop& Desktop::instance()
+{
+    static QtDesktop qtDesktop;
+    return installed ? *installed : qtDesktop;
+}
+
+void Desktop::setInstance(Desktop* desktop)
+{
+    installed = desktop;
+}
+
+void QtDesktop::messageBox(const QString& text, const QString& explanation)
+{
+    QMessageBox box(dialogParent());
+    box.setIcon(QMessageBox::NoIcon);
+    setPlainTexts(box, text, explanation);
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+}
+
+bool QtDesktop::questionOkCancel(const QString& text, const QString& explanation)
+{
+    QMessageBox box(dialogParent());
+    box.setIcon(QMessageBox::Critical);
+    setPlainTexts(box, text, explanation);
+    box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Ok);
+    return box.exec() == QMessageBox::Ok;
+}
+
+Desktop::CautionAnswer QtDesktop::cautionDialog(const QString& message, const QString& explanation,
+                                                const QString& defaultCaption,
+                                                const QString& alternateCaption)
+{
+    QMessageBox box(dialogParent());
+    box.setIcon(QMessageBox::Warning);
+    setPlainTexts(box, message, explanation);
+    QPushButton* def = box.addButton(defaultCaption, QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    QPushButton* alt = nullptr;
+    if (!alternateCaption.isEmpty())
+        alt = box.addButton(alternateCaption, QMessageBox::DestructiveRole);
+    box.setDefaultButton(def);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == def)
+        return CautionDefault;
+    if (alt && box.clickedButton() == alt)
+        return CautionAlternate;
+    return CautionCancel;
+}
+
+QStringList QtDesktop::openFiles(const QString& title, const QString& filter, bool multiple)
+{
+    if (multiple)
+        return QFileDialog::getOpenFileNames(dialogParent(), title, QString(), filter);
+    const QString one = QFileDialog::getOpenFileName(dialogParent(), title, QString(), filter);
+    return one.isEmpty() ? QStringList() : QStringList{one};
+}
+
+QString QtDesktop::saveFile(const QString& title, const QString& suggestedName, const QString& filter)
+{
+    return QFileDialog::getSaveFileName(dialogParent(), title, suggestedName, filter);
+}
+
+QString QtDesktop::chooseFolder(const QString& title, const QString& startFolder)
+{
+    return QFileDialog::getExistingDirectory(dialogParent(), title, startFolder);
+}
+
+void QtDesktop::beep()
+{
+    QApplication::beep();
+}
+
+bool QtDesktop::openFile(const QString& path)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+bool QtDesktop::openUrl(const QUrl& url)
+{
+    return QDesktopServices::openUrl(url);
+}
+
+bool QtDesktop::optionKeyDown()
+{
+    return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier);
+}

@@ -1,0 +1,6 @@
+#include "vellox_test.h"
+
+int main(int argc, char** argv)
+{
+    return vellox_test::runAll(argc, argv);
+}

@@ -1,0 +1,120 @@
+#include "vellox_test.h"
+
+#include "app/globals.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QStandardPaths>
+#include <poppler/cpp/poppler-document.h>
+#include <poppler/cpp/poppler-page.h>
+#include <vector>
+
+void VelloxTestCase::init()
+{
+    Globals::reset();
+    desk.clear();
+    Desktop::setInstance(&desk);
+    m_tmp = std::make_unique<QTemporaryDir>();
+}
+
+void VelloxTestCase::cleanup()
+{
+    const QStringList unexpected = desk.unexpected;
+    const int pending = desk.pendingAnswers();
+    m_tmp.reset();
+    Desktop::setInstance(nullptr);
+    if (!unexpected.isEmpty())
+        QFAIL(qPrintable(QStringLiteral("unscripted dialog(s): ") + unexpected.join(QStringLiteral(" | "))));
+    if (pending)
+        QFAIL(qPrintable(QStringLiteral("%1 scripted dialog answer(s) were never asked for").arg(pending)));
+}
+
+namespace vellox_test {
+
+namespace {
+std::vector<std::pair<QString, Factory>>& registry()
+{
+    static std::vector<std::pair<QString, Factory>> r;
+    return r;
+}
+}  // namespace
+
+int registerTest(const char* name, Factory factory)
+{
+    registry().emplace_back(QString::fromLatin1(name), std::move(factory));
+    return int(registry().size());
+}
+
+int runAll(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    QStringList args = app.arguments();
+    QString only;
+    if (args.size() > 1 && !args.at(1).startsWith(QLatin1Char('-'))) {
+        only = args.takeAt(1);
+    }
+    int failures = 0;
+    for (auto& [name, factory] : registry()) {
+        if (!only.isEmpty() && only != name)
+            continue;
+        std::unique_ptr<QObject> test(factory());
+        failures += QTest::qExec(test.get(), args);
+    }
+    return failures == 0 ? 0 : 1;
+}
+
+QString pdfText(const QString& pdfPath, int page)
+{
+    std::unique_ptr<poppler::document> doc(poppler::document::load_from_file(QFile::encodeName(pdfPath).toStdString()));
+    if (!doc || doc->is_locked())
+        return QString();
+    QString out;
+    const int n = doc->pages();
+    for (int i = 0; i < n; ++i) {
+        if (page > 0 && i != page - 1)
+            continue;
+        std::unique_ptr<poppler::page> p(doc->create_page(i));
+        if (!p)
+            continue;
+        const poppler::byte_array bytes = p->text().to_utf8();
+        out += QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+        out += QLatin1Char('\n');
+    }
+    return out;
+}
+
+int pdfPageCount(const QString& pdfPath)
+{
+    std::unique_ptr<poppler::document> doc(poppler::document::load_from_file(QFile::encodeName(pdfPath).toStdString()));
+    if (!doc || doc->is_locked())
+        return -1;
+    return doc->pages();
+}
+
+bool makeSamplePdf(const QString& path, int pages, const QString& textPrefix)
+{
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setResolution(72);
+    QPainter painter;
+    if (!painter.begin(&writer))
+        return false;
+    for (int i = 1; i <= pages; ++i) {
+        if (i > 1)
+            writer.newPage();
+        painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 12));
+        painter.drawText(QPointF(72, 400), QStringLiteral("%1 %2").arg(textPrefix).arg(i));
+    }
+    return painter.end();
+}
+
+QString fixture(const QString& name)
+{
+    return QStringLiteral(VELLOX_FIXTURES_DIR "/") + name;
+}
+
+}  // namespace vellox_test

@@ -1,0 +1,52 @@
+#pragma once
+// Shared test support. Every test class derives from VelloxTestCase (which
+// resets Globals, installs a fresh ScriptedDesktop and gives a temporary
+// folder per test) and registers itself with VELLOX_TEST(Class). The folder's
+// executable runs every registered class; pass a class name as the first
+// argument to run only that one (the rest goes to QTest).
+
+#include "scripted_desktop.h"
+
+#include <QObject>
+#include <QString>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+#include <memory>
+
+class VelloxTestCase : public QObject
+{
+    Q_OBJECT
+public:
+    ScriptedDesktop desk;
+    // A fresh folder for each test function, removed afterwards.
+    QString tempDir() const { return m_tmp ? m_tmp->path() : QString(); }
+    QString tempPath(const QString& name) const { return tempDir() + QLatin1Char('/') + name; }
+
+protected slots:
+    // Qt Test calls these around every test function of derived classes. A
+    // derived class that needs its own init()/cleanup() calls these first.
+    void init();
+    void cleanup();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_tmp;
+};
+
+namespace vellox_test {
+using Factory = std::function<QObject*()>;
+int registerTest(const char* name, Factory factory);
+int runAll(int argc, char** argv);
+
+// Text of a PDF page read by poppler (pdftotext semantics); page from 1.
+QString pdfText(const QString& pdfPath, int page = 0);
+// Page count read by poppler; -1 when poppler cannot open it.
+int pdfPageCount(const QString& pdfPath);
+// Writes a small PDF made with QPdfWriter (one line of text per page).
+bool makeSamplePdf(const QString& path, int pages, const QString& textPrefix = QStringLiteral("Sample page"));
+// The folder of small fixture PDFs kept with the tests.
+QString fixture(const QString& name);
+}  // namespace vellox_test
+
+#define VELLOX_TEST(Class) \
+    static const int vellox_registered_##Class = vellox_test::registerTest(#Class, [] { return new Class; });
