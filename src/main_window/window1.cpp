@@ -12,6 +12,8 @@ Window1::Window1(QWidget* parent) : QMainWindow(parent)
         shared = this;
 }
 
+Window1::~Window1() = default;
+
 Window1* Window1::instance()
 {
     if (!shared)

@@ -1,0 +1,2 @@
+#include "app/log.h"
+Q_LOGGING_CATEGORY(lcVellox, "vellox")
