@@ -2,6 +2,7 @@
 
 #include "app/log.h"
 #include "app/translation.h"
+#include "dialogs/window_frame.h"
 #include "main_window/window1.h"
 #include "platform/desktop.h"
 #include "stamping/run_guard.h"
@@ -105,18 +106,15 @@ void List_to_stamp::_CreateControls0()
     m_listbox1->setDefaultDropAction(Qt::MoveAction);
     m_listbox1->setDropIndicatorShown(true);
 
-    m_pushButton1 = new QPushButton(Translation::dc_ordo_list(), this);
-    m_pushButton1->setObjectName(QStringLiteral("PushButton1"));
+    m_pushButton1 = window_frame::addButton(this, "PushButton1", Translation::dc_ordo_list(), 20, 339, 130, 20);
     m_pushButton1->setAutoDefault(false);
     connect(m_pushButton1, &QPushButton::clicked, this, &List_to_stamp::PushButton1_Action);
 
-    m_pushButton2 = new QPushButton(Translation::dc_Stamp(), this);
-    m_pushButton2->setObjectName(QStringLiteral("PushButton2"));
+    m_pushButton2 = window_frame::addButton(this, "PushButton2", Translation::dc_Stamp(), 280, 460, 100, 20);
     m_pushButton2->setDefault(true);
     connect(m_pushButton2, &QPushButton::clicked, this, &List_to_stamp::PushButton2_Action);
 
-    m_pushButton3 = new QPushButton(Translation::dc_Undo(), this);
-    m_pushButton3->setObjectName(QStringLiteral("PushButton3"));
+    m_pushButton3 = window_frame::addButton(this, "PushButton3", Translation::dc_Undo(), 188, 460, 80, 20);
     m_pushButton3->setAutoDefault(false);
     connect(m_pushButton3, &QPushButton::clicked, this, &List_to_stamp::PushButton3_Action);
 
