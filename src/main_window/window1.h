@@ -10,11 +10,13 @@
 // building the window runs no handler.
 
 #include "main_window/controls.h"
+#include "pdf/pdf_engine.h"
 #include "platform/drag_item.h"
 
 #include <QMainWindow>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -227,6 +229,9 @@ public:
     // Fills the font menu with the installed fonts and selects the row of the
     // saved font, which runs the font handler for it only.
     void fillFontMenu();
+    // The installed font the PDF engine uses for a font of the font menu, or
+    // none; answers are kept for the whole run.
+    std::optional<PdfSysFont> FindBestDynaPDFFontForFont(PdfEngine& engine, const QString& fontName);
     // Destination folder choice (main_window/window1_files.cpp).
     void do_choose_Folder();
     // Stamp-data and preferences files (main_window/window1_files.cpp).

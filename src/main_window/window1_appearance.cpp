@@ -8,6 +8,7 @@
 #include "app/translation.h"
 #include "main_window/locale_number.h"
 #include "platform/desktop.h"
+#include "stamping/font_matching.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -33,18 +34,6 @@ QColor segmentColour(int64_t index)
     case 4: return QColor(122, 122, 122);
     default: return QColor(0, 0, 0);
     }
-}
-
-struct PdfFontChoice {
-    QString family;
-    int64_t style = 0;
-};
-
-// TEMPORARY: stands in for the PDF engine's font matching until it is merged;
-// every installed name matches itself with the regular style.
-std::optional<PdfFontChoice> matchPdfFont(const QString& name)
-{
-    return PdfFontChoice{name, 0};
 }
 
 }  // namespace
@@ -182,11 +171,16 @@ void Window1::PopupMenuFont_Change()
     }
     const QStringList families = QFontDatabase::families();
     const QString name = families.value(row);
-    const std::optional<PdfFontChoice> match = name.isEmpty() ? std::nullopt : matchPdfFont(name);
+    std::optional<PdfSysFont> match;
+    if (!name.isEmpty()) {
+        // An engine made only to look up the installed fonts.
+        PdfEngine engine;
+        match = FindBestDynaPDFFontForFont(engine, name);
+    }
     if (match) {
         Globals::myFont = families.value(row);
-        Globals::myDynaPDFFont = match->family;
-        Globals::myDynaPDFStyle = match->style;
+        Globals::myDynaPDFFont = match->FamilyName;
+        Globals::myDynaPDFStyle = match->Style;
     } else {
         Desktop::instance().messageBox(Translation::dc_font_impossible());
         // Back to the row of the font in use; selecting it runs this handler
@@ -221,4 +215,9 @@ void Window1::DisclosureTriangle1_Action()
         setContentMinimumHeight(contentMinimumHeight() + d);
     }
     Canvas1->resize(Canvas1->width(), contentHeight() - Canvas1->y());
+}
+
+std::optional<PdfSysFont> Window1::FindBestDynaPDFFontForFont(PdfEngine& engine, const QString& fontName)
+{
+    return ::FindBestDynaPDFFontForFont(engine, fontName);
 }

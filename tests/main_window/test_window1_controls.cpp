@@ -8,6 +8,7 @@
 #include "app/globals.h"
 #include "app/translation.h"
 #include "main_window/window1.h"
+#include "stamping/font_matching.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -27,6 +28,19 @@ namespace {
 bool shown(QWidget* w)
 {
     return !w->isHidden() && (w->parentWidget() == nullptr || !w->parentWidget()->isHidden());
+}
+
+// The rows of the font menu (installed families) that the PDF engine can use.
+QList<int> usableFontRows()
+{
+    QList<int> rows;
+    const QStringList families = QFontDatabase::families();
+    for (int i = 0; i < families.size(); ++i) {
+        PdfEngine engine;
+        if (FindBestDynaPDFFontForFont(engine, families.at(i)))
+            rows << i;
+    }
+    return rows;
 }
 
 }  // namespace
@@ -473,14 +487,15 @@ private slots:
     void fillingTheFontMenuSelectsOnlyTheSavedFont()
     {
         const QStringList families = QFontDatabase::families();
-        QVERIFY(families.size() >= 2);
+        const QList<int> usable = usableFontRows();
         // A saved font that is not the first row.
-        Globals::myFont = families.last();
+        QVERIFY(!usable.isEmpty() && usable.last() > 0);
+        Globals::myFont = families.at(usable.last());
         Globals::myDynaPDFFont = QStringLiteral("untouched");
         w->fillFontMenu();
         QCOMPARE(w->PopupMenuFont->count(), families.size());
-        QCOMPARE(w->PopupMenuFont->currentIndex(), families.size() - 1);
-        QCOMPARE(Globals::myFont, families.last());
+        QCOMPARE(w->PopupMenuFont->currentIndex(), usable.last());
+        QCOMPARE(Globals::myFont, families.at(usable.last()));
         QVERIFY(Globals::myDynaPDFFont != QLatin1String("untouched"));
     }
 
@@ -494,12 +509,34 @@ private slots:
         QCOMPARE(Globals::myDynaPDFStyle, int64_t(0));
     }
 
+    void savedFontListedButUnusableAtOpening()
+    {
+        const QStringList families = QFontDatabase::families();
+        const QList<int> usable = usableFontRows();
+        int unusable = -1;
+        for (int i = 0; i < families.size() && unusable < 0; ++i) {
+            if (!usable.contains(i))
+                unusable = i;
+        }
+        if (unusable < 0)
+            QSKIP("every installed family is usable here");
+        Globals::myFont = families.at(unusable);
+        desk.expect(ScriptedDesktop::Message);
+        w->fillFontMenu();
+        QCOMPARE(desk.texts(QStringLiteral("message")), QStringList{Translation::dc_font_impossible()});
+        QCOMPARE(w->PopupMenuFont->currentIndex(), unusable);
+        QCOMPARE(Globals::myFont, families.at(unusable));
+        QCOMPARE(Globals::myDynaPDFFont, QStringLiteral("Arial"));
+    }
+
     void unusableFontGoesBackToThePreviousRow()
     {
         const QStringList families = QFontDatabase::families();
-        Globals::myFont = families.first();
+        const QList<int> usable = usableFontRows();
+        QVERIFY(!usable.isEmpty());
+        Globals::myFont = families.at(usable.first());
         w->fillFontMenu();
-        QCOMPARE(w->PopupMenuFont->currentIndex(), 0);
+        QCOMPARE(w->PopupMenuFont->currentIndex(), usable.first());
         const QString pdfFont = Globals::myDynaPDFFont;
         const int64_t pdfStyle = Globals::myDynaPDFStyle;
 
@@ -508,8 +545,8 @@ private slots:
         desk.expect(ScriptedDesktop::Message);
         w->PopupMenuFont->setCurrentIndex(w->PopupMenuFont->count() - 1);
         QCOMPARE(desk.texts(QStringLiteral("message")), QStringList{Translation::dc_font_impossible()});
-        QCOMPARE(w->PopupMenuFont->currentIndex(), 0);
-        QCOMPARE(Globals::myFont, families.first());
+        QCOMPARE(w->PopupMenuFont->currentIndex(), usable.first());
+        QCOMPARE(Globals::myFont, families.at(usable.first()));
         QCOMPARE(Globals::myDynaPDFFont, pdfFont);
         QCOMPARE(Globals::myDynaPDFStyle, pdfStyle);
     }
