@@ -49,14 +49,14 @@ int64_t plusOne(int64_t v) { return v == std::numeric_limits<int64_t>::max() ? v
 
 }  // namespace
 
-QString evalue_pagesToStamp(const QString& spec, int64_t nPages)
+QString evalue_pagesToStamp(const QString& expression, int64_t nPages)
 {
-    if (!spec.contains(u'>') && !spec.contains(u'+'))
-        return spec;
+    if (!expression.contains(u'>') && !expression.contains(u'+'))
+        return expression;
 
     Budget budget;
     QString result;
-    const QStringList items = spec.split(u'-');
+    const QStringList items = expression.split(u'-');
     for (QString item : items) {
         if (item.contains(u'>')) {
             const QStringList parts = item.split(u'>');

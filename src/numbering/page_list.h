@@ -26,7 +26,7 @@ inline constexpr int64_t kMaxNumbersBeyondPageCount = 10000;
 // document.
 inline constexpr int64_t kMaxGeneratedNumbers = 1000000;
 
-// The expression `spec` (without "#d") expanded into a plain list of fields
+// The expression `expression` (without "#d") expanded into a plain list of fields
 // joined by "-", for a document of `nPages` pages. An expression without ">"
 // and "+" comes back unchanged. Items are cut at every "-"; a plain item stays
 // as typed; an interval a>b becomes a as typed followed by the numbers after
@@ -35,7 +35,7 @@ inline constexpr int64_t kMaxGeneratedNumbers = 1000000;
 // gives its start alone when the start does not lie beyond its end. Empty
 // items before the first non-empty one vanish; later ones leave empty fields.
 // The list is neither sorted nor freed of repetitions.
-QString evalue_pagesToStamp(const QString& spec, int64_t nPages);
+QString evalue_pagesToStamp(const QString& expression, int64_t nPages);
 
 // Removes every split code "#d" (lower case only) from `text`; true when
 // there was at least one.

@@ -2,24 +2,10 @@
 #include "numbering/increment.h"
 #include "vellox_test.h"
 
-#include <QLoggingCategory>
-
 class TestIncrement : public VelloxTestCase
 {
     Q_OBJECT
 private slots:
-    // Each count writes a debug line; only debugLogLine looks at them.
-    void init()
-    {
-        VelloxTestCase::init();
-        QLoggingCategory::setFilterRules(QStringLiteral("vellox.debug=false"));
-    }
-    void cleanup()
-    {
-        QLoggingCategory::setFilterRules(QString());
-        VelloxTestCase::cleanup();
-    }
-
     void simpleNumber_data()
     {
         QTest::addColumn<QString>("num");
@@ -130,7 +116,6 @@ private slots:
 
     void debugLogLine()
     {
-        QLoggingCategory::setFilterRules(QString());
         QTest::ignoreMessage(QtDebugMsg, "B-1");
         bool fl_zero = false;
         numbering::Incremente(QStringLiteral("B-1"), true, fl_zero);

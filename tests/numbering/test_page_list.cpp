@@ -21,10 +21,10 @@ class TestPageList : public VelloxTestCase
 private slots:
     void expansion_data()
     {
-        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QString>("expression");
         QTest::addColumn<qint64>("nPages");
         QTest::addColumn<QString>("expected");
-        const struct { const char* spec; qint64 nPages; const char* expected; } rows[] = {
+        const struct { const char* expression; qint64 nPages; const char* expected; } rows[] = {
             {"1-4-6-7-10", 20, "1-4-6-7-10"},
             {"1--3", 20, "1--3"},
             {"", 20, ""},
@@ -60,30 +60,30 @@ private slots:
             {"9223372036854775806>99999999999999999999", 10, "9223372036854775806-9223372036854775807"},
         };
         for (const auto& r : rows)
-            QTest::newRow(r.spec[0] ? r.spec : "empty")
-                << QString::fromUtf8(r.spec) << r.nPages << QString::fromUtf8(r.expected);
+            QTest::newRow(r.expression[0] ? r.expression : "empty")
+                << QString::fromUtf8(r.expression) << r.nPages << QString::fromUtf8(r.expected);
     }
     void expansion()
     {
-        QFETCH(QString, spec);
+        QFETCH(QString, expression);
         QFETCH(qint64, nPages);
         QFETCH(QString, expected);
-        QCOMPARE(evalue_pagesToStamp(spec, nPages), expected);
+        QCOMPARE(evalue_pagesToStamp(expression, nPages), expected);
     }
 
     // Ends far beyond the page count: every page of the document is still
     // listed, followed by a bounded number of numbers beyond it.
     void hugeEnds_data()
     {
-        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QString>("expression");
         QTest::newRow("interval") << QStringLiteral("1>999999999999");
         QTest::newRow("closed increment") << QStringLiteral("1+1/999999999999");
         QTest::newRow("beyond 64 bits") << QStringLiteral("1>99999999999999999999999");
     }
     void hugeEnds()
     {
-        QFETCH(QString, spec);
-        const QString out = evalue_pagesToStamp(spec, 20);
+        QFETCH(QString, expression);
+        const QString out = evalue_pagesToStamp(expression, 20);
         const QStringList fields = out.split(u'-');
         QCOMPARE(fields.size(), 20 + numbering::kMaxNumbersBeyondPageCount);
         QCOMPARE(fields.first(), QStringLiteral("1"));

@@ -11,6 +11,7 @@
 
 #include <QLoggingCategory>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 
 namespace {
 
@@ -47,19 +48,11 @@ class TestNumberingRandomInput : public VelloxTestCase
 {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        VelloxTestCase::init();
-        QLoggingCategory::setFilterRules(QStringLiteral("vellox.debug=false"));
-    }
-    void cleanup()
-    {
-        QLoggingCategory::setFilterRules(QString());
-        VelloxTestCase::cleanup();
-    }
-
     void everyRuleTakesAnyText()
     {
+        // Every count writes a debug line: keep them out of the test output.
+        QLoggingCategory::setFilterRules(QStringLiteral("vellox.debug=false"));
+        const auto restoreLog = qScopeGuard([] { QLoggingCategory::setFilterRules(QString()); });
         QRandomGenerator rng(20240611u);
         const QString separators[] = {QString(), QStringLiteral("-"), QStringLiteral("."), QStringLiteral("x")};
         const qint64 pageCounts[] = {-1, 0, 1, 20, 1000};
@@ -80,14 +73,14 @@ private slots:
             QVERIFY2(grown == 0 || grown == 1, qPrintable(text));
             QVERIFY(QStringView(letters).isValidUtf16());
 
-            QString spec = text;
-            numbering::removeSplitCode(spec);
+            QString expression = text;
+            numbering::removeSplitCode(expression);
             const qint64 nPages = pageCounts[rng.bounded(0, 5)];
-            const QString pages = numbering::evalue_pagesToStamp(spec, nPages);
-            if (spec.contains(u'>') || spec.contains(u'+'))
-                QVERIFY2(!pages.contains(u'>') && !pages.contains(u'+'), qPrintable(spec));
+            const QString pages = numbering::evalue_pagesToStamp(expression, nPages);
+            if (expression.contains(u'>') || expression.contains(u'+'))
+                QVERIFY2(!pages.contains(u'>') && !pages.contains(u'+'), qPrintable(expression));
             else
-                QCOMPARE(pages, spec);
+                QCOMPARE(pages, expression);
             for (int64_t p : numbering::listedPages(pages, nPages))
                 QVERIFY(p >= 1 && p <= nPages);
 
