@@ -362,14 +362,19 @@ StampPlacement placeStamp(StampLayout& layout, int W, int H)
     const double theta = Globals::angleRot / 180 * 3.1415926536;
     layout.group->rotation = theta;
     const double h = layout.height;
-    const double c = 1.1 * h / 2;
+    // The stamp turns about a point of its axis that stays in place whatever
+    // the angle, at the top and at the bottom alike, as on the page: 1.1 h/2
+    // below the group's top for the block stamp (near its middle), the centre
+    // of the circles for the circular stamp, whose circles do not move.
+    const double c = Globals::type_Plomek == 1 ? 1.1 * h / 2 : layout.cy;
+    const double turn = c * (1 - std::cos(theta));
     p.dx = p.posX + c * std::sin(theta);
     if (Globals::positionV == 0)
-        p.dy = double(Globals::delta_Y) + c * (1 - std::cos(theta));
+        p.dy = double(Globals::delta_Y) + turn;
     else if (Globals::type_Plomek == 1)
-        p.dy = (H - double(Globals::delta_Y)) - h - 10 - c * (1 - std::cos(theta));
+        p.dy = (H - double(Globals::delta_Y)) - h - 10 + turn;
     else
-        p.dy = (H - double(Globals::delta_Y)) - 2 * layout.cy;
+        p.dy = (H - double(Globals::delta_Y)) - 2 * layout.cy + turn;
     return p;
 }
 
@@ -400,7 +405,7 @@ void paintPreview(QPainter& g, int W, int H, StampLayout& layout, const QString&
     drawGroup(g, sample, 0, top ? delta + 60 : H - 60 - delta);
 
     // The message lines, on the side away from the stamp.
-    const QStringList lines = message.split(numbering::kLineEnd);
+    const QStringList lines = message.split(numbering::kLineEnd.toString());
     const QColor textColour = g.pen().color();
     for (qsizetype k = 0; k < lines.size(); ++k) {
         Group2D one;
