@@ -28,7 +28,8 @@ void centredText(QPainter& p, const QString& text, double cx, double baseline, c
 }
 
 // Text set along an arc of a circle, centred on the angle `middle` (degrees,
-// 90 = top); `outside` puts the letters' feet towards the centre.
+// 90 = top); on the top arc the letters stand on the arc, on the bottom arc
+// they hang from it, so both read from left to right.
 void arcText(QPainter& p, const QString& text, QPointF c, double r, double middle, const QFont& f, bool top)
 {
     p.setFont(f);
@@ -38,7 +39,7 @@ void arcText(QPainter& p, const QString& text, QPointF c, double r, double middl
     for (const QChar ch : text) {
         const double w = fm.horizontalAdvance(ch);
         const double along = run + w / 2;
-        const double angle = top ? middle + qRadiansToDegrees(along / r) * -1 : middle + qRadiansToDegrees(along / r);
+        const double angle = middle + (top ? -1 : 1) * qRadiansToDegrees(along / r);
         const double rad = qDegreesToRadians(angle);
         const QPointF at(c.x() + r * std::cos(rad), c.y() - r * std::sin(rad));
         p.save();
@@ -50,13 +51,24 @@ void arcText(QPainter& p, const QString& text, QPointF c, double r, double middl
     }
 }
 
-QImage blockStamp(QSize size)
+QImage transparentImage(QSize size)
 {
     QImage img(size, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
-    QPainter p(&img);
+    return img;
+}
+
+void smooth(QPainter& p)
+{
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
+}
+
+QImage blockStamp(QSize size)
+{
+    QImage img = transparentImage(size);
+    QPainter p(&img);
+    smooth(p);
     const double w = size.width(), h = size.height();
     p.setPen(QPen(ink, 3));
     p.setBrush(QColor(255, 255, 255, 235));
@@ -84,11 +96,9 @@ QImage blockStamp(QSize size)
 
 QImage circularStamp(QSize size, bool withWords = true)
 {
-    QImage img(size, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
+    QImage img = transparentImage(size);
     QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
+    smooth(p);
     const double w = size.width(), h = size.height();
     const QPointF c(w / 2, h / 2);
     const double R = std::min(w, h) / 2 - 3;

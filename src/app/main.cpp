@@ -26,11 +26,14 @@ int main(int argc, char** argv)
     // The application object with the shared menu bar and its two handlers.
     App app;
 
-    // The main window, the application's default window, with the same menu bar.
+    // The main window, the application's default window: built and laid out,
+    // given the same menu bar, then opened (its opening binds the File commands
+    // to the menu bar and makes the list-of-pieces window) and shown.
     QPointer<Window1> window = Window1::instance();
     if (window->menuWidget() != app.menuBar())
         window->setMenuBar(app.menuBar());
     app.setMainWindow(window);
+    window->Event_Open();
     window->show();
 
     const int result = qapp.exec();
