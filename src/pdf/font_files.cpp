@@ -1,0 +1,248 @@
+#include "pdf/font_files.h"
+
+#include <QHash>
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+#include <fontconfig/fontconfig.h>
+
+namespace font_files {
+
+namespace {
+
+FcConfig* config()
+{
+    static FcConfig* cfg = [] {
+        FcInit();
+        return FcConfigGetCurrent();
+    }();
+    return cfg;
+}
+
+QString str(FcPattern* p, const char* object, int n = 0)
+{
+    FcChar8* s = nullptr;
+    if (FcPatternGetString(p, object, n, &s) != FcResultMatch || !s)
+        return QString();
+    return QString::fromUtf8(reinterpret_cast<const char*>(s));
+}
+
+int integer(FcPattern* p, const char* object, int fallback)
+{
+    int v = 0;
+    return FcPatternGetInteger(p, object, 0, &v) == FcResultMatch ? v : fallback;
+}
+
+double weightOf(FcPattern* p)
+{
+    double w = 0;
+    if (FcPatternGetDouble(p, FC_WEIGHT, 0, &w) != FcResultMatch) {
+        int wi = FC_WEIGHT_REGULAR;
+        FcPatternGetInteger(p, FC_WEIGHT, 0, &wi);
+        w = wi;
+    }
+    return FcWeightToOpenTypeDouble(w);
+}
+
+// The English family names of a face, most general first.
+QStringList familiesOf(FcPattern* p)
+{
+    QStringList all, english;
+    for (int i = 0;; ++i) {
+        const QString f = str(p, FC_FAMILY, i);
+        if (f.isEmpty())
+            break;
+        all << f;
+        const QString lang = str(p, FC_FAMILYLANG, i);
+        if (lang.isEmpty() || lang.startsWith(QLatin1String("en")))
+            english << f;
+    }
+    return english.isEmpty() ? all : english;
+}
+
+bool embeddable(FcPattern* p)
+{
+    FcBool b = FcFalse;
+    if (FcPatternGetBool(p, FC_SCALABLE, 0, &b) == FcResultMatch && !b)
+        return false;
+    if (FcPatternGetBool(p, FC_VARIABLE, 0, &b) == FcResultMatch && b)
+        return false;
+    const QString format = str(p, FC_FONTFORMAT);
+    return format == QLatin1String("TrueType") || format == QLatin1String("CFF");
+}
+
+// The face as a PdfSysFont, named by its most specific English family (the one
+// that names this face's width or weight variant, like "DejaVu Sans Condensed").
+PdfSysFont toSysFont(FcPattern* p)
+{
+    PdfSysFont f;
+    const QStringList fams = familiesOf(p);
+    f.FamilyName = fams.isEmpty() ? QString() : fams.last();
+    f.FullName = str(p, FC_FULLNAME);
+    if (f.FullName.isEmpty())
+        f.FullName = (f.FamilyName + QLatin1Char(' ') + str(p, FC_STYLE)).trimmed();
+    const int64_t weight = std::clamp<int64_t>(std::llround(weightOf(p)), 1, 1000);
+    const int slant = integer(p, FC_SLANT, FC_SLANT_ROMAN);
+    f.Style = PdfEngine::StyleFromWeight(weight, slant != FC_SLANT_ROMAN, weight >= 600);
+    f.FilePath = str(p, FC_FILE);
+    f.FaceIndex = integer(p, FC_INDEX, 0) & 0xFFFF;
+    return f;
+}
+
+FcPattern* patternFor(const QString& family, int64_t style)
+{
+    FcPattern* p = FcPatternCreate();
+    if (!family.isEmpty())
+        FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.toUtf8().constData()));
+    FcPatternAddDouble(p, FC_WEIGHT, FcWeightFromOpenTypeDouble(double(PdfEngine::WeightFromStyle(style))));
+    FcPatternAddInteger(p, FC_SLANT, (style & 1) ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(p, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(config(), p, FcMatchPattern);
+    FcDefaultSubstitute(p);
+    return p;
+}
+
+QStringList substitutedFamilies(FcPattern* p)
+{
+    QStringList out;
+    for (int i = 0;; ++i) {
+        const QString f = str(p, FC_FAMILY, i);
+        if (f.isEmpty())
+            break;
+        out << f;
+    }
+    return out;
+}
+
+// The first family of each generic default list: where the configuration's
+// stand-ins for a named family end and the generic defaults begin.
+const QStringList& genericMarkers()
+{
+    static const QStringList markers = [] {
+        QStringList m;
+        for (const char* g : {"sans-serif", "serif", "monospace"}) {
+            FcPattern* p = FcPatternCreate();
+            FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>(g));
+            FcConfigSubstitute(config(), p, FcMatchPattern);
+            const QStringList fams = substitutedFamilies(p);
+            FcPatternDestroy(p);
+            for (const QString& f : fams) {
+                if (f != QLatin1String(g)) {
+                    m << f;
+                    break;
+                }
+            }
+            m << QString::fromLatin1(g);
+        }
+        return m;
+    }();
+    return markers;
+}
+
+}  // namespace
+
+std::vector<PdfSysFont> installedFonts()
+{
+    FcPattern* pat = FcPatternCreate();
+    FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_FULLNAME, FC_STYLE, FC_WEIGHT, FC_SLANT,
+                                       FC_WIDTH, FC_FILE, FC_INDEX, FC_FONTFORMAT, FC_SCALABLE, FC_VARIABLE,
+                                       nullptr);
+    FcFontSet* set = FcFontList(config(), pat, os);
+    std::vector<std::pair<int, PdfSysFont>> found;
+    if (set) {
+        for (int i = 0; i < set->nfont; ++i) {
+            FcPattern* p = set->fonts[i];
+            if (!embeddable(p))
+                continue;
+            PdfSysFont f = toSysFont(p);
+            if (f.FamilyName.isEmpty() || f.FilePath.isEmpty())
+                continue;
+            found.emplace_back(std::abs(integer(p, FC_WIDTH, FC_WIDTH_NORMAL) - FC_WIDTH_NORMAL), std::move(f));
+        }
+        FcFontSetDestroy(set);
+    }
+    FcObjectSetDestroy(os);
+    FcPatternDestroy(pat);
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+        const int c = QString::compare(a.second.FamilyName, b.second.FamilyName, Qt::CaseInsensitive);
+        if (c != 0)
+            return c < 0;
+        if (a.first != b.first)
+            return a.first < b.first;  // normal width first
+        const int64_t wa = PdfEngine::WeightFromStyle(a.second.Style), wb = PdfEngine::WeightFromStyle(b.second.Style);
+        if (wa != wb)
+            return std::abs(wa - 400) < std::abs(wb - 400) || (std::abs(wa - 400) == std::abs(wb - 400) && wa < wb);
+        if ((a.second.Style & 1) != (b.second.Style & 1))
+            return (a.second.Style & 1) < (b.second.Style & 1);
+        return a.second.FullName < b.second.FullName;
+    });
+    std::vector<PdfSysFont> out;
+    out.reserve(found.size());
+    for (auto& f : found)
+        out.push_back(std::move(f.second));
+    return out;
+}
+
+std::optional<PdfSysFont> matchFamily(const QString& family, int64_t style, bool* closeMatch)
+{
+    if (closeMatch)
+        *closeMatch = false;
+    FcPattern* p = patternFor(family, style);
+    FcResult r = FcResultNoMatch;
+    FcPattern* m = FcFontMatch(config(), p, &r);
+    std::optional<PdfSysFont> out;
+    if (m && embeddable(m) && !str(m, FC_FILE).isEmpty()) {
+        out = toSysFont(m);
+        if (closeMatch) {
+            const QStringList wanted = substitutedFamilies(p);
+            const QStringList have = familiesOf(m);
+            int boundary = int(wanted.size());
+            for (int i = 1; i < wanted.size(); ++i) {
+                if (genericMarkers().contains(wanted.at(i), Qt::CaseInsensitive)) {
+                    boundary = i;
+                    break;
+                }
+            }
+            for (int i = 0; i < boundary && !*closeMatch; ++i)
+                *closeMatch = have.contains(wanted.at(i), Qt::CaseInsensitive);
+        }
+    }
+    if (m)
+        FcPatternDestroy(m);
+    FcPatternDestroy(p);
+    return out;
+}
+
+std::optional<PdfSysFont> faceForCharacter(char32_t codepoint, int64_t style)
+{
+    static QHash<quint64, std::optional<PdfSysFont>> cache;
+    const quint64 key = (quint64(codepoint) << 32) | quint64(style & 0xFFFFFFFF);
+    const auto it = cache.constFind(key);
+    if (it != cache.constEnd())
+        return it.value();
+
+    FcPattern* p = patternFor(QString(), style);
+    FcCharSet* cs = FcCharSetCreate();
+    FcCharSetAddChar(cs, FcChar32(codepoint));
+    FcPatternAddCharSet(p, FC_CHARSET, cs);
+    FcResult r = FcResultNoMatch;
+    FcFontSet* set = FcFontSort(config(), p, FcFalse, nullptr, &r);
+    std::optional<PdfSysFont> out;
+    if (set) {
+        for (int i = 0; i < set->nfont && !out; ++i) {
+            FcPattern* f = set->fonts[i];
+            FcCharSet* fcs = nullptr;
+            if (!embeddable(f) || FcPatternGetCharSet(f, FC_CHARSET, 0, &fcs) != FcResultMatch)
+                continue;
+            if (FcCharSetHasChar(fcs, FcChar32(codepoint)) && !str(f, FC_FILE).isEmpty())
+                out = toSysFont(f);
+        }
+        FcFontSetDestroy(set);
+    }
+    FcCharSetDestroy(cs);
+    FcPatternDestroy(p);
+    cache.insert(key, out);
+    return out;
+}
+
+}  // namespace font_files

@@ -1,0 +1,231 @@
+#pragma once
+// PdfEngine: the PDF layer of the stamping run. One instance builds one output
+// document: it opens a source PDF, takes over its pages, draws the stamp on the
+// pages it is asked to edit and writes the result. A second use splits a
+// stamped file into pieces (global import files, ImportPDFPage / Append /
+// ImportPageEx).
+//
+// Structure (open, decrypt, import, flatten, write, split) is done with QPDF.
+// The stamp is a content stream written here and appended to each edited page
+// after the page's own content, which is isolated between q and Q first. Text is
+// embedded as Type0/CIDFontType2 subsets (HarfBuzz hb-subset) of the installed
+// font file fontconfig picks, with widths and a ToUnicode map so that the text
+// can be extracted; metrics come from FreeType on that same file.
+//
+// Conventions
+// - Lengths in points; with SetUseVisibleCoords(true) the origin is the bottom
+//   left of the page as displayed (CropBox within MediaBox, after /Rotate), y up.
+// - Angles in degrees, counter-clockwise.
+// - Colours are 0xRRGGBB values made with RGB().
+// - Font styles: bit 0 italic, bit 1 bold, the weight (100..1000) in bits 20..31,
+//   so that weight 400 is 0x19000000. A style whose weight bits are 0 counts as
+//   400 (700 when the bold bit is set).
+// - Problems are reported through Error(code, message, type) while the call runs;
+//   `type` carries kWarning for damage that was repaired. A handler returning -1
+//   stops the running operation, which then reports failure through its result.
+//   GetErrorMessage() gives the text of the last error.
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// A 2-D affine matrix in PDF order: x' = a*x + c*y + x0, y' = b*x + d*y + y0.
+struct PdfMatrix
+{
+    double a = 1, b = 0, c = 0, d = 1, x = 0, y = 0;
+    // Maps the point (px, py) in place.
+    void Transform(double& px, double& py) const;
+};
+
+// One installed font face.
+struct PdfSysFont
+{
+    QString FamilyName;
+    QString FullName;
+    int64_t Style = 0;       // see the style convention above
+    QString FilePath;        // the font file
+    int FaceIndex = 0;       // face within the file (collections)
+};
+
+class PdfEngine
+{
+public:
+    // Error types (bit field). kWarning marks damage that was repaired or a
+    // problem the operation could work around.
+    static constexpr int kWarning = 0x2000000;
+    static constexpr int kTypeFile = 0x01;      // file access, damaged or unreadable file
+    static constexpr int kTypeSyntax = 0x02;    // unreadable object, syntax error
+    static constexpr int kTypePassword = 0x04;  // encryption, password
+    static constexpr int kTypeFont = 0x08;      // font missing or unusable
+    static constexpr int kTypeUsage = 0x10;     // call out of order, bad argument
+    static constexpr int kTypeColor = 0x20;     // colour profile
+
+    // Error codes.
+    enum ErrorCode {
+        kErrOpenFailed = -1,        // the file cannot be opened or read
+        kErrDamaged = -2,           // damaged file (as a warning: repaired)
+        kErrPassword = -3,          // a user password is needed
+        kErrNoPages = -4,           // the document has no pages
+        kErrWriteFailed = -5,       // the output cannot be written
+        kErrNoDocument = -6,        // no output document
+        kErrNoImportFile = -7,      // no import file open
+        kErrBadPage = -8,           // page number out of range or no open page
+        kErrFontNotFound = -9,      // no installed font matches
+        kErrFontUnusable = -10,     // a font file cannot be embedded
+        kErrSameFile = -11,         // output and source are the same file
+        kErrInternal = -12,         // any other failure inside the PDF library
+        kErrStopped = -13,          // stopped by the Error handler
+    };
+
+    // Document-information entries of SetDocInfo.
+    enum DocInfo { diAuthor = 0, diCreator = 1, diKeywords = 2, diProducer = 3, diSubject = 4, diTitle = 5 };
+
+    PdfEngine();
+    virtual ~PdfEngine();
+    PdfEngine(const PdfEngine&) = delete;
+    PdfEngine& operator=(const PdfEngine&) = delete;
+
+    // Colour value of r, g, b (0..255 each): 0xRRGGBB.
+    static int64_t RGB(int r, int g, int b);
+    // Weight (100..1000) of a style value; 400 for a style without weight bits
+    // (700 when the bold bit is set).
+    static int64_t WeightFromStyle(int64_t style);
+    // Style value of a weight and the italic / bold bits.
+    static int64_t StyleFromWeight(int64_t weight, bool italic, bool bold);
+
+    // --- Document ---------------------------------------------------------------
+    // Binds a new, empty document to `file`, which is written by CloseFile (to a
+    // temporary file beside it, renamed into place on success; nothing is left
+    // behind on failure). False when the file's folder cannot be written.
+    bool CreateNewPDF(const QString& file);
+    // Text of the last error reported (empty when none).
+    QString GetErrorMessage() const;
+    // Sets a document-information entry (DocInfo) of the output document.
+    bool SetDocInfo(int entry, const QString& text);
+    // Coordinates and page sizes of the page as displayed (true) or of its
+    // unrotated crop box (false, the default).
+    bool SetUseVisibleCoords(bool visible);
+    // Import options. Accepted for compatibility: the whole document (pages,
+    // annotations, form fields, outlines, metadata) is always taken over.
+    int64_t SetImportFlags(int64_t flags);
+    // Writes the output document and closes it (and the import file unless
+    // global import files are on). False when nothing was written.
+    bool CloseFile();
+
+    // --- Import -----------------------------------------------------------------
+    // Opens the source PDF. `pwdType` and `password` are accepted; only an empty
+    // user password is tried, a file that needs another one is refused.
+    // 0 on success, negative on failure.
+    int OpenImportFile(const QString& file, int pwdType = 0, const QString& password = QString());
+    // Imports every page of the import file into the output, from page
+    // `destPage` on. Number of pages imported, negative on failure (a document
+    // without pages is refused). Scale factors other than 1 are not supported.
+    int ImportPDFFile(int destPage, double scaleX = 1.0, double scaleY = 1.0);
+    bool CloseImportFile();
+    // Number of annotations on all pages of the output document.
+    int GetAnnotCount();
+    // Turns annotations that have an appearance into page content. Link
+    // annotations stay links.
+    bool FlattenAnnots(int64_t flags = 0);
+
+    // --- Splitting --------------------------------------------------------------
+    // Keeps the import file open across CreateNewPDF / CloseFile.
+    bool SetUseGlobalImpFiles(bool global);
+    // Page count of the import file (negative when none is open).
+    int GetInPageCount();
+    // Adds page `page` of the import file as a new last page; its number, or
+    // negative on failure.
+    int ImportPDFPage(int page, double scaleX = 1.0, double scaleY = 1.0);
+    // Adds an empty last page (A4) and opens it.
+    bool Append();
+    // Fills the open page with page `page` of the import file (its content,
+    // resources, size and annotations). The page's number, negative on failure.
+    int ImportPageEx(int page, double scaleX = 1.0, double scaleY = 1.0);
+
+    // --- Pages ------------------------------------------------------------------
+    // Opens page `page` (from 1) of the output document for drawing.
+    bool EditPage(int page);
+    // Closes the open page.
+    bool EndPage();
+    // /Rotate of the open page, normalised to 0, 90, 180 or 270.
+    int GetOrientation();
+    // Sets the open page's orientation (a multiple of 90). Coordinates and sizes
+    // become those of the page as displayed in that orientation.
+    bool SetOrientationEx(int orientation);
+    double GetPageWidth();
+    double GetPageHeight();
+
+    // --- Drawing on the open page -------------------------------------------------
+    bool SetFillColor(int64_t color);
+    bool SetStrokeColor(int64_t color);
+    bool SetLineWidth(double width);
+    // mode 3 fills, 4 strokes, 5 fills and strokes.
+    bool DrawCircle(double x, double y, double radius, int mode);
+    bool Rectangle(double x, double y, double width, double height, int mode);
+    bool SaveGraphicState();
+    // Moves the origin to (originX, originY) and turns the axes by `angle`
+    // degrees counter-clockwise.
+    bool RotateCoords(double angle, double originX, double originY);
+    bool RestoreGraphicState();
+    // Writes `text` with its baseline start at (x, y), turned by `angle` degrees,
+    // filled in the fill colour. `radius` and `yOrigin` are accepted and must be
+    // 0. An empty text draws nothing.
+    bool WriteAngleText(const QString& text, double angle, double x, double y, double radius = 0,
+                        double yOrigin = 0);
+
+    // --- Text -------------------------------------------------------------------
+    // Selects the installed font of family `name` nearest to `style` at `size`
+    // points. When no installed family matches `name` closely, OnFontNotFound
+    // is raised; without a replacement the call fails. `embed` and `codePage`
+    // are accepted (fonts are always embedded as subsets, text is Unicode).
+    // The font's handle (>= 0) or negative on failure.
+    int SetFont(const QString& name, int64_t style, double size, bool embed = true, int codePage = 2);
+    // Advance width of `text` in points at the current size, without kerning
+    // (characters the font lacks measured in the fallback font that draws them).
+    double GetTextWidth(const QString& text);
+    // The font size in points (the em), whatever the text: the height the
+    // preview also uses for a line of that size. `align` is accepted.
+    double GetTextHeight(int align, const QString& text);
+    // Descent of the current font below the baseline at the current size, in
+    // points, as a non-negative magnitude.
+    double GetDescent();
+
+    // --- Fonts ------------------------------------------------------------------
+    // The installed scalable fonts that can be embedded, sorted by family then
+    // style.
+    virtual std::vector<PdfSysFont> GetSysFontInfos();
+    // Answers a font request that OnFontNotFound received: the font `font` is
+    // taken from the installed family `name` (nearest to `style`). `nameIsFamily`
+    // is accepted. 0 (the handle) on success, negative on failure.
+    int ReplaceFont(int font, const QString& name, int64_t style, bool nameIsFamily = true);
+    // Answers a colour-profile request that OnReplaceICCProfile received:
+    // `colorSpace` takes the ICC profile in `file`. 0 on success, negative when
+    // the file is not a readable ICC profile.
+    int ReplaceICCProfile(int colorSpace, const QString& file);
+
+    // The file fontconfig picks for `family` in `style` (empty when none): the
+    // Qt preview loads this file (QFontDatabase::addApplicationFont) so that it
+    // measures with the same font the page is drawn with.
+    static QString FontFilePath(const QString& family, int64_t style = 0, int* faceIndex = nullptr);
+
+    // --- Events -----------------------------------------------------------------
+    // An error or warning (see the conventions above). 0 goes on, -1 stops.
+    // The default logs it and goes on.
+    virtual int Error(int code, const QString& message, int type);
+    // SetFont found no installed family close to `fontName`. A handler answers
+    // with ReplaceFont(font, ...) and returns its result; the default returns -1
+    // (no replacement). The last two arguments are 0 and false.
+    virtual int OnFontNotFound(int font, const QString& fontName, int64_t style, int stdFontIndex,
+                               bool isSymbolFont);
+    // A colour profile of kind `type` (0 grey, 1 RGB, 2 CMYK, 3 Lab) is needed
+    // and the source's own is missing or unreadable. A handler answers with
+    // ReplaceICCProfile(colorSpace, file) and returns its result; the default
+    // returns -1.
+    virtual int OnReplaceICCProfile(int type, int colorSpace);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+    friend struct Impl;
+};
