@@ -1,12 +1,13 @@
 #include "main_window/stamp_data_file.h"
 
 #include "app/globals.h"
-#include "app/text_number.h"
+#include "numbering/text_number.h"
 #include "platform/write_test.h"
 
 #include <QColor>
 #include <QDir>
 #include <QFileInfo>
+#include <cmath>
 #include <limits>
 
 namespace StampDataFile {
@@ -71,12 +72,12 @@ void applyColorLine(const QString& line)
 {
     const QStringList fields = line.split(QLatin1Char(' '));
     if (fields.size() > 1) {
-        Globals::NBCouleur = TextNumber::leadingInteger(fields.at(0));
+        Globals::NBCouleur = numbering::readLeadingInteger(fields.at(0));
         // A colour text of another form keeps the current colour.
         if (const std::optional<QColor> color = parseColorText(fields.at(1)))
             Globals::color_Plomek = *color;
     } else {
-        Globals::NBCouleur = TextNumber::leadingInteger(line);
+        Globals::NBCouleur = numbering::readLeadingInteger(line);
         Globals::color_Plomek = colorForIndex(Globals::NBCouleur);
     }
 }
@@ -84,9 +85,9 @@ void applyColorLine(const QString& line)
 void applyPositionLine(const QString& line)
 {
     if (line.endsWith(QLatin1String("-5")))
-        Globals::positionH = TextNumber::leadingInteger(QStringView(line).chopped(2));
+        Globals::positionH = numbering::readLeadingInteger(QStringView(line).chopped(2));
     else  // the older three-step form
-        Globals::positionH = TextNumber::truncated(TextNumber::leadingNumber(line) * 2);
+        Globals::positionH = numbering::truncateToInteger(numbering::readLeadingNumber(line) * 2);
 }
 
 void applyDestinationLine(const QString& line)
@@ -228,7 +229,7 @@ StampDataReadResult read(const QString& path, bool forPreferences)
             result.fontSizes << in.next();
         applyColorLine(in.next());
         applyPositionLine(in.next());
-        Globals::type_Plomek = TextNumber::leadingInteger(in.next());
+        Globals::type_Plomek = numbering::readLeadingInteger(in.next());
         result.stampLines = stampLines;
 
         Globals::fl_petit_rond_trans = in.next() == QLatin1String("1");
@@ -242,10 +243,13 @@ StampDataReadResult read(const QString& path, bool forPreferences)
         applyDestinationLine(in.next());
         if (const QString prefix = in.next(); !prefix.isEmpty())
             Globals::prefixName = prefix;
-        if (const QString angle = in.next(); !angle.isEmpty())
-            Globals::angleRot = TextNumber::leadingNumber(angle);
+        if (const QString angle = in.next(); !angle.isEmpty()) {
+            // A number beyond the range of a double is no angle: keep the current one.
+            if (const double value = numbering::readLeadingNumber(angle); std::isfinite(value))
+                Globals::angleRot = value;
+        }
         if (const QString option = in.next(); !option.isEmpty())
-            Globals::option_Inc = TextNumber::leadingInteger(option);
+            Globals::option_Inc = numbering::readLeadingInteger(option);
         Globals::fl_allPages = in.next() == QLatin1String("1");
         Globals::fl_Increment = in.next() == QLatin1String("1");
         Globals::postfixName = in.next();
@@ -255,7 +259,7 @@ StampDataReadResult read(const QString& path, bool forPreferences)
             result.listShown = in.next() == QLatin1String("1");
             auto number = [&in] {
                 const QString line = in.next();
-                return line.isEmpty() ? 0 : toInt(TextNumber::leadingInteger(line));
+                return line.isEmpty() ? 0 : toInt(numbering::readLeadingInteger(line));
             };
             result.listTop = number();
             result.listLeft = number();
@@ -266,7 +270,7 @@ StampDataReadResult read(const QString& path, bool forPreferences)
 
         // Block C
         if (const QString v = in.next(); !v.isEmpty())
-            Globals::positionV = TextNumber::leadingInteger(v);
+            Globals::positionV = numbering::readLeadingInteger(v);
         if (const QString font = in.next(); !font.isEmpty())
             Globals::myFont = font;
         if (const QString display = in.next(); !display.isEmpty())
@@ -275,7 +279,7 @@ StampDataReadResult read(const QString& path, bool forPreferences)
             result.panelOpen = panel == QLatin1String("1");
         for (std::optional<int>* frame : {&result.x_LTS, &result.y_LTS, &result.h_LTS}) {
             if (const QString line = in.next(); !line.isEmpty())
-                *frame = toInt(TextNumber::leadingInteger(line));
+                *frame = toInt(numbering::readLeadingInteger(line));
         }
         // The last three lines came later: a file that ends before one of
         // them keeps the current values, and one that ends right before the

@@ -1,7 +1,7 @@
 #include "main_window/version_check.h"
 
 #include "app/log.h"
-#include "app/text_number.h"
+#include "numbering/text_number.h"
 #include "app/translation.h"
 #include "platform/desktop.h"
 
@@ -55,7 +55,7 @@ void VersionCheck::setServer(const QUrl& server)
 
 int64_t VersionCheck::versionValue(QStringView text)
 {
-    return TextNumber::truncated(TextNumber::leadingNumber(text) * 100.0);
+    return numbering::truncateToInteger(numbering::readLeadingNumber(text) * 100.0);
 }
 
 void VersionCheck::start(const QString& localVersion)

@@ -275,6 +275,7 @@ private slots:
         QTest::newRow("empty prefix kept") << 21 << "" << QVariantMap{{"prefixName", "Current "}};
         QTest::newRow("empty angle kept") << 22 << "" << QVariantMap{{"angleRot", 12.5}};
         QTest::newRow("angle not cut") << 22 << "-0.25" << QVariantMap{{"angleRot", -0.25}};
+        QTest::newRow("angle out of range kept") << 22 << "1e999" << QVariantMap{{"angleRot", 12.5}};
         QTest::newRow("empty option kept") << 23 << "" << QVariantMap{{"option_Inc", qint64(2)}};
         QTest::newRow("option cut") << 23 << "1.9" << QVariantMap{{"option_Inc", qint64(1)}};
         QTest::newRow("all pages not 1") << 24 << "true" << QVariantMap{{"fl_allPages", false}};

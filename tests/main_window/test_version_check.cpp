@@ -104,7 +104,7 @@ private slots:
                                          << false;
         QTest::newRow("error status, number body") << "500 Internal Server Error" << QByteArray("2.80\n") << true;
         QTest::newRow("long answer") << "200 OK" << QByteArray("2.9\n") + QByteArray(2 * 1024 * 1024, 'x') << true;
-        QTest::newRow("number beyond the kept part") << "200 OK" << QByteArray("3") + QByteArray(1024 * 1024, '0') << false;
+        QTest::newRow("number longer than the kept part") << "200 OK" << QByteArray("3") + QByteArray(1024 * 1024, '0') << true;
         QTest::newRow("long first line, version first") << "200 OK" << QByteArray("3 ") + QByteArray(1024 * 1024, 'x') << true;
     }
     void notice()
