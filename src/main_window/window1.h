@@ -242,6 +242,17 @@ public:
     void load_stamp_data(const QString& path, bool forPreferences);
     void save_stamp_data(const QString& path, bool forPreferences);
 
+    // --- Numbering rules (main_window/window1_numbering.cpp, over numbering/) -------
+    // The number that follows `num` (the second member counts up when `second`),
+    // with the leading-zero memory fl_zero.
+    QString Incremente(const QString& num, bool second);
+    bool test_isNumeric(const QString& text);
+    void incrementeStr(QString& text);
+    QString do_NewName(const QString& fileName, const QString& number);
+    QString ConvertText(const QString& text, const QString& pageText, const QString& countText);
+    QString ListWOpdf(const QString& list);
+    QString evalue_pagesToStamp(const QString& expression, int64_t nPages);
+
     // --- Stamping run (stamping/) -------------------------------------------------
     // Stamps the file that `item` points at.
     void do_Number_pdf_file(DragItem& item);

@@ -602,6 +602,25 @@ private slots:
         QCOMPARE(w->content()->height(), 762);
     }
 
+    void tabKeyRunsThroughTheStampDataThenTheSettings()
+    {
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->DataTF[0]->setFocus();
+        QList<QWidget*> expected;
+        for (int i = 1; i < 7; ++i)
+            expected << w->DataTF[size_t(i)];
+        for (int i = 0; i < 7; ++i)
+            expected << w->SizeTF[size_t(i)];
+        // The disabled page list and the hidden field are passed over.
+        expected << w->TextField2 << w->TextField3 << w->TextField4 << w->SegmentedControl3 << w->CB_gd_rond;
+        for (QWidget* next : expected) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
+    }
+
     void helpButtonsOpenTheirDialogs_data()
     {
         QTest::addColumn<QString>("button");
