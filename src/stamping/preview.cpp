@@ -4,6 +4,7 @@
 #include "main_window/window1.h"
 
 #include "app/globals.h"
+#include "app/pictures.h"
 #include "app/translation.h"
 #include "stamping/my_dynapdf.h"
 #include "stamping/stamp_drawing.h"
@@ -76,11 +77,14 @@ namespace {
 
 // A stamp-kind picture stretched over its canvas, with a grey frame when its
 // kind is the current one.
-void paintKindPicture(QPainter& g, const QWidget* canvas, const QImage& picture, int64_t kind)
+void paintKindPicture(QPainter& g, const QWidget* canvas, const QImage* picture, int64_t kind)
 {
     const QRectF area(0, 0, canvas->width(), canvas->height());
-    if (!picture.isNull())
-        g.drawImage(area, picture, QRectF(picture.rect()));
+    // A picture that cannot be loaded leaves the canvas empty.
+    if (picture && !picture->isNull()) {
+        g.setRenderHint(QPainter::SmoothPixmapTransform);
+        g.drawImage(area, *picture, QRectF(picture->rect()));
+    }
     if (Globals::type_Plomek == kind) {
         QPen pen(QColor(122, 122, 122));
         pen.setWidthF(2);
@@ -96,12 +100,12 @@ void paintKindPicture(QPainter& g, const QWidget* canvas, const QImage& picture,
 
 void Window1::Canvas2_Paint(QPainter& g)
 {
-    paintKindPicture(g, Canvas2, QImage(), 1);
+    paintKindPicture(g, Canvas2, type1(), 1);
 }
 
 void Window1::Canvas3_Paint(QPainter& g)
 {
-    paintKindPicture(g, Canvas3, QImage(), 2);
+    paintKindPicture(g, Canvas3, type2(), 2);
 }
 
 bool Window1::Canvas2_MouseDown(int x, int y)
