@@ -107,8 +107,10 @@ void layoutBlock(StampLayout& out, const StampFields& f, const QFont& face)
         y += size + 2;
     }
     if (Globals::fl_withFrame) {
+        // 10 beyond the widest line on each side, as on the page and as the
+        // width the stamp is placed by.
         group.insertFirst(
-            outlineShape(Shape2D::Kind::Rectangle, 0, y / 2, wmax + 15, y - 10, Globals::fl_cadre_trans));
+            outlineShape(Shape2D::Kind::Rectangle, 0, y / 2, wmax + 20, y - 10, Globals::fl_cadre_trans));
         y += 2;
         wmax += 20;
     }
