@@ -49,10 +49,6 @@ void Window1::Event_Open()
 {
     Desktop& desktop = Desktop::instance();
 
-    // The File commands go to this window's handlers; the menu bar is the
-    // window's from before its opening.
-    AddMenuHandlers();
-
     // 1. The name rule's defaults: "Piece " + " #x" + " - " + "#f" (two blanks
     // after "Piece"). The preferences may replace all three.
     Globals::prefixName = Translation::dc_Piece_spc();
