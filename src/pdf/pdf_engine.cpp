@@ -1638,15 +1638,17 @@ int PdfEngine::SetFont(const QString& name, int64_t style, double size, bool emb
     d->fontStyle = style;
     bool close = false;
     const std::optional<PdfSysFont> nearest = font_files::matchFamily(name, style, &close);
-    std::optional<PdfSysFont> chosen = close ? nearest : std::nullopt;
-    if (!chosen) {
+    PdfSysFont chosen;
+    if (close && nearest) {
+        chosen = *nearest;
+    } else {
         d->fontRequest += 1;
         d->replacement.reset();
         d->inFontRequest = true;
         const int answer = OnFontNotFound(d->fontRequest, name, style, 0, false);
         d->inFontRequest = false;
         if (answer >= 0 && d->replacement) {
-            chosen = d->replacement;
+            chosen = *d->replacement;
         } else {
             if (!d->report(kErrFontNotFound, QStringLiteral("The font \"%1\" is not installed.").arg(name), kTypeFont) ||
                 !nearest) {
@@ -1654,12 +1656,10 @@ int PdfEngine::SetFont(const QString& name, int64_t style, double size, bool emb
                 d->fontFailed = true;
                 return -1;
             }
-            chosen = nearest;  // go on with the nearest installed font
+            chosen = *nearest;  // go on with the nearest installed font
         }
     }
-    if (!d->selectFace(*chosen))
-        return -1;
-    return 0;
+    return d->selectFace(chosen) ? 0 : -1;
 }
 
 double PdfEngine::GetTextWidth(const QString& text)
