@@ -4,6 +4,7 @@
 #include "app/translation.h"
 #include "dialogs/window_frame.h"
 #include "main_window/window1.h"
+#include "numbering/text_number.h"
 #include "platform/desktop.h"
 #include "stamping/run_guard.h"
 
@@ -16,12 +17,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTreeWidget>
-#include <cmath>
 #include <exception>
-#include <limits>
 
 namespace {
 
@@ -172,19 +170,7 @@ QStringList List_to_stamp::files() const
 
 int64_t List_to_stamp::leadingInteger(const QString& text)
 {
-    static const QRegularExpression number(
-        QStringLiteral("^\\s*([+-]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][+-]?\\d+)?)"));
-    const QRegularExpressionMatch match = number.match(text);
-    if (!match.hasMatch())
-        return 0;
-    const double value = std::trunc(match.captured(1).toDouble());
-    if (!std::isfinite(value))
-        return 0;
-    if (value >= double(std::numeric_limits<int64_t>::max()))
-        return std::numeric_limits<int64_t>::max();
-    if (value <= double(std::numeric_limits<int64_t>::min()))
-        return std::numeric_limits<int64_t>::min();
-    return int64_t(value);
+    return numbering::readLeadingInteger(text);
 }
 
 void List_to_stamp::PushButton1_Action()
