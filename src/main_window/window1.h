@@ -2,11 +2,35 @@
 // The main window: the one document window of the application. Its members are
 // defined in the folder of the part of the system they belong to (numbering
 // rules in numbering/, drawing and the stamping run in stamping/).
+//
+// Controls are public members named like the controls; a control set (DataTF,
+// SizeTF) is an array of its members indexed from 0. Places and sizes are in
+// points from the top-left corner of the content area (below the menu bar).
+// Each control's handlers are bound after its layout values are applied, so
+// building the window runs no handler.
 
+#include "main_window/controls.h"
+#include "pdf/pdf_engine.h"
 #include "platform/drag_item.h"
 
 #include <QMainWindow>
+#include <array>
 #include <cstdint>
+#include <optional>
+
+class QAction;
+class QCheckBox;
+class QColor;
+class QColorDialog;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QNetworkAccessManager;
+class QPainter;
+class QPushButton;
+class QToolButton;
+class QUrl;
 
 class Window1 : public QMainWindow
 {
@@ -18,19 +42,248 @@ public:
     // The shared instance, created on first use.
     static Window1* instance();
 
+    // --- Instance properties -------------------------------------------------------
+    bool fl_ABRS = false;
+    // The stamp height of the last preview paint, in points.
+    double h_plomek = 0;
+    // Set by the files-to-stamp window while it feeds its rows to the stamping run.
+    bool fl_list_of_files = false;
+    bool fl_delete_FXC = false;   // strip the first characters of each source name
+    int64_t nb_cara_todel = 2;    // how many
+    // Frame of the last files-to-stamp window (left, top, height).
+    int64_t x_LTS = 200;
+    int64_t y_LTS = 150;
+    int64_t h_LTS = 500;
+    // Leading-zero memory of the number increment.
+    bool fl_zero = false;
+
+    // --- Window geometry of the content area (the menu bar left out) ---------------
+    static constexpr int kWidth = 800;
+    static constexpr int kHeight = 682;
+    static constexpr int kMinHeight = 590;
+    static constexpr int kMaxHeight = 32000;
+    int contentHeight() const;
+    void setContentHeight(int height);
+    int contentMinimumHeight() const;
+    void setContentMinimumHeight(int height);
+    // The widget that carries every control.
+    QWidget* content() const { return m_content; }
+
+    // --- Controls, in creation order ---------------------------------------------------
+    QLabel* Label22 = nullptr;
+    Canvas* Canvas1 = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    Canvas* Canvas2 = nullptr;
+    Canvas* Canvas3 = nullptr;
+    QLabel* Label18 = nullptr;
+    QLabel* Label10 = nullptr;
+    QNetworkAccessManager* FileDownloader = nullptr;
+    // The settings group
+    QGroupBox* GroupBox2 = nullptr;
+    SegmentedControl* SegmentedControl3 = nullptr;
+    QLineEdit* TextField5 = nullptr;
+    QCheckBox* CB_gd_rond = nullptr;
+    QCheckBox* CB_petit_rond = nullptr;
+    QLabel* Label11 = nullptr;
+    SegmentedControl* SegmentedControl2 = nullptr;
+    SegmentedControl* SegmentedControl1 = nullptr;
+    QLabel* Dest_Label = nullptr;
+    QPushButton* DestinationButton = nullptr;
+    QLabel* Label12 = nullptr;
+    QLabel* Label15 = nullptr;
+    QLineEdit* TextField2 = nullptr;
+    QLabel* Label14 = nullptr;
+    QCheckBox* CB_add = nullptr;
+    QToolButton* BevelButton2 = nullptr;
+    QToolButton* BevelButton1 = nullptr;
+    QLabel* Label20 = nullptr;
+    QCheckBox* CB_display_stampedPDF = nullptr;
+    QCheckBox* CB_compresse = nullptr;
+    QLineEdit* TextField4 = nullptr;
+    QLabel* Label19 = nullptr;
+    QLabel* Label16 = nullptr;
+    QLineEdit* TextField3 = nullptr;
+    QLineEdit* TextField1 = nullptr;
+    QCheckBox* CB_que_pages = nullptr;
+    QCheckBox* CB_increment = nullptr;
+    QCheckBox* CB_all_pages = nullptr;
+    QComboBox* PopupMenuFont = nullptr;
+    QLabel* Label21 = nullptr;
+    QComboBox* PopupMenu1 = nullptr;
+    QCheckBox* CheckBoxPDFA = nullptr;
+    QCheckBox* CB_cadre_tr = nullptr;
+    QToolButton* BevelButton3 = nullptr;
+    // The stamp-data group
+    QGroupBox* GroupBox3 = nullptr;
+    QLabel* Label13 = nullptr;
+    // Member 0: the document number and its font size; members 1 to 6: stamp
+    // lines 1 to 6 and their font sizes.
+    std::array<SetTextField*, 7> SizeTF{};
+    std::array<SetTextField*, 7> DataTF{};
+    QLabel* Label9 = nullptr;
+    QLabel* Label8 = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label1 = nullptr;
+    DisclosureTriangle* DisclosureTriangle1 = nullptr;
+    // The colour panel: not modal, no opacity choice.
+    QColorDialog* ColorPicker1 = nullptr;
+    QLabel* Label17 = nullptr;
+    QLineEdit* TextField6 = nullptr;
+    QLabel* Label23 = nullptr;
+    QLineEdit* TextField7 = nullptr;
+
+    // --- Control handlers ------------------------------------------------------------
+    // Preview and stamp-kind pictures (stamping/preview.cpp).
+    void Canvas1_Paint(QPainter& g);
+    bool Canvas1_MouseDown(int x, int y);
+    void Canvas2_Paint(QPainter& g);
+    bool Canvas2_MouseDown(int x, int y);
+    void Canvas2_MouseUp(int x, int y);
+    void Canvas3_Paint(QPainter& g);
+    void Canvas3_MouseUp(int x, int y);
+    bool Canvas3_MouseDown(int x, int y);
+    // The answer to the new-version request (main_window/window1_files.cpp):
+    // the requested address, the HTTP status and the start of the body.
+    void FileDownloader_FileReceived(const QUrl& url, int httpStatus, const QByteArray& body);
+    // Stamp appearance (main_window/window1_appearance.cpp).
+    void SegmentedControl3_Action(int index);
+    void CB_gd_rond_Action();
+    void CB_petit_rond_Action();
+    void SegmentedControl2_Action(int index);
+    void SegmentedControl1_Action(int index);
+    void TextField4_TextChange();
+    void TextField3_TextChange();
+    void PopupMenuFont_Change();
+    void PopupMenu1_Change();
+    void CB_cadre_tr_Action();
+    void SizeTF_TextChange(int index);
+    void DisclosureTriangle1_Action();
+    void ColorPicker1_ColorSelected(const QColor& color);
+    // Destination (calls do_choose_Folder).
+    void DestinationButton_Action();
+    // Stamp text, pages and naming (main_window/window1_text.cpp).
+    void TextField2_TextChange();
+    void CB_add_Action();
+    void BevelButton2_Action();
+    void BevelButton1_Action();
+    void CB_display_stampedPDF_Action();
+    void CB_que_pages_Action();
+    void CB_increment_Action();
+    void CB_all_pages_Action();
+    void BevelButton3_Action();
+    void DataTF_TextChange(int index);
+    void DataTF_LostFocus(int index);
+    void TextField6_TextChange();
+    void TextField7_TextChange();
+
+    // --- Menu items (main_window/window1_menu.cpp) -------------------------------------
+    // Binds FileOpen, LoadStampData and SaveStampData to this window's handlers.
+    void AddMenuHandlers();
+    // The item of the menu bar of that name, nullptr when there is no menu bar.
+    QAction* menuItem(const QString& name) const;
+    QAction* EditMenu() const;
+    QAction* MAbout() const;
+    QAction* UntitledSeparator() const;
+    QAction* EditListPieces() const;
+    QAction* UntitledMenu4() const;
+    QAction* EditClear() const;
+    QAction* EditPaste() const;
+    QAction* EditCopy() const;
+    QAction* EditCut() const;
+    QAction* UntitledMenu0() const;
+    QAction* EditUndo() const;
+    QAction* FileMenu() const;
+    QAction* FileQuit() const;
+    QAction* UntitledSeparator1() const;
+    QAction* SaveStampData() const;
+    QAction* LoadStampData() const;
+    QAction* UntitledSeparator0() const;
+    QAction* FileOpen() const;
+
+    // --- Window events and menu handlers --------------------------------------------------
+    // Opening and closing of the window (main_window/window1_files.cpp).
+    void Event_Open();
+    void Event_Close();
+    // Files dropped on the window (stamping/).
+    void Event_DropObject(DragItem& item);
+    // The window's background (main_window/window1_files.cpp).
+    void Event_Paint(QPainter& g);
+    // Menu handlers: true when the command was handled.
+    bool _FileOpen_Action();        // stamping/
+    bool _LoadStampData_Action();   // main_window/window1_files.cpp
+    bool _SaveStampData_Action();   // main_window/window1_files.cpp
+
+    // --- Methods ----------------------------------------------------------------------------
+    // Pushes the stored settings into the controls (main_window/window1_settings.cpp).
+    void updateUI();
+    // Adapts the controls to the stamp kind and shows the offset and the angle.
+    void updateTF();
+    // Reads the offset field in its unit into Globals::delta_Y.
+    void updateDelta_Y();
+    // The name the user knows a folder by (its last component).
+    static QString folderDisplayName(const QString& folder);
+    // Fills the font menu with the installed fonts and selects the row of the
+    // saved font, which runs the font handler for it only.
+    void fillFontMenu();
+    // The installed font the PDF engine uses for a font of the font menu, or
+    // none; answers are kept for the whole run.
+    std::optional<PdfSysFont> FindBestDynaPDFFontForFont(PdfEngine& engine, const QString& fontName);
+    // Destination folder choice (main_window/window1_files.cpp).
+    void do_choose_Folder();
+    // Stamp-data and preferences files (main_window/window1_files.cpp).
+    void load_stamp_data(const QString& path, bool forPreferences);
+    void save_stamp_data(const QString& path, bool forPreferences);
+
+    // --- Numbering rules (main_window/window1_numbering.cpp, over numbering/) -------
+    // The number that follows `num` (the second member counts up when `second`),
+    // with the leading-zero memory fl_zero.
+    QString Incremente(const QString& num, bool second);
+    bool test_isNumeric(const QString& text);
+    void incrementeStr(QString& text);
+    QString do_NewName(const QString& fileName, const QString& number);
+    QString ConvertText(const QString& text, const QString& pageText, const QString& countText);
+    QString ListWOpdf(const QString& list);
+    QString evalue_pagesToStamp(const QString& expression, int64_t nPages);
+
     // --- Stamping run (stamping/) -------------------------------------------------
     // Stamps the file that `item` points at.
     void do_Number_pdf_file(DragItem& item);
 
-    // The stamp height of the last preview paint, in points.
-    double h_plomek = 0;
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
-    // Set by the files-to-stamp window while it feeds its rows to the stamping run.
-    bool fl_list_of_files = false;
-    bool fl_delete_FXC = false;   // strip the first characters of each source name
-    int64_t nb_cara_todel = 0;    // how many
-    // Frame of the last files-to-stamp window (left, top, height).
-    int x_LTS = 0;
-    int y_LTS = 0;
-    int h_LTS = 0;
+private:
+    void Layout();
+    void CreateControls();
+    void _CreateControls0();
+    void _CreateControls1();
+    void _CreateControls2();
+    void setTabOrder();
+    int menuBarHeight() const;
+    void applySizeLimits();
+    // Keeps the controls locked to the right or bottom edge at their distance
+    // from that edge when the content area changes size.
+    void applyEdgeLocks();
+    void lockToEdges(QWidget* control, bool right, bool bottom);
+    friend class Window1Content;
+
+    struct EdgeLock {
+        QWidget* control;
+        bool right;
+        bool bottom;
+        int rightMargin;
+        int bottomMargin;
+    };
+    QList<EdgeLock> m_edgeLocks;
+    QWidget* m_content = nullptr;
+    int m_contentMinHeight = kMinHeight;
+    // While set, a write of the offset field shows the stored offset and reads
+    // nothing back.
+    bool m_showingOffset = false;
 };

@@ -243,3 +243,13 @@ void Window1::do_Number_pdf_file(DragItem& item)
     if (Globals::mWindow_List)
         Globals::mWindow_List->TextArea1()->setPlainText(Globals::list_pieces);
 }
+
+void Window1::Event_DropObject(DragItem& item)
+{
+    Q_UNUSED(item);
+}
+
+bool Window1::_FileOpen_Action()
+{
+    return true;
+}

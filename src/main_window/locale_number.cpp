@@ -1,0 +1,120 @@
+#include "main_window/locale_number.h"
+
+#include <QByteArray>
+#include <cmath>
+#include <limits>
+
+namespace LocaleNumber {
+
+namespace {
+
+// Matches `token` at `pos`; on success moves `pos` past it.
+bool take(const QString& text, qsizetype& pos, const QString& token)
+{
+    if (token.isEmpty() || !QStringView(text).mid(pos).startsWith(token))
+        return false;
+    pos += token.size();
+    return true;
+}
+
+// Appends the digits found at `pos` to `out` as ASCII; returns how many.
+int takeDigits(const QString& text, qsizetype& pos, QByteArray& out, const QString& groupSeparator)
+{
+    int count = 0;
+    while (pos < text.size()) {
+        const QChar c = text.at(pos);
+        if (c.isDigit()) {
+            out.append(char('0' + c.digitValue()));
+            ++count;
+            ++pos;
+            continue;
+        }
+        // A group separator counts only between two digits.
+        if (count > 0 && !groupSeparator.isEmpty() && QStringView(text).mid(pos).startsWith(groupSeparator)) {
+            const qsizetype after = pos + groupSeparator.size();
+            if (after < text.size() && text.at(after).isDigit()) {
+                pos = after;
+                continue;
+            }
+        }
+        break;
+    }
+    return count;
+}
+
+}  // namespace
+
+double numberAtStart(const QString& text, const QLocale& locale)
+{
+    qsizetype pos = 0;
+    while (pos < text.size() && text.at(pos).isSpace())
+        ++pos;
+
+    QByteArray number;
+    if (take(text, pos, locale.negativeSign()) || take(text, pos, QStringLiteral("-")))
+        number.append('-');
+    else if (!take(text, pos, locale.positiveSign()))
+        take(text, pos, QStringLiteral("+"));
+
+    const QString group = locale.numberOptions().testFlag(QLocale::RejectGroupSeparator)
+                              ? QString() : locale.groupSeparator();
+    int digits = takeDigits(text, pos, number, group);
+    qsizetype afterInteger = pos;
+    if (take(text, pos, locale.decimalPoint())) {
+        number.append('.');
+        const int fraction = takeDigits(text, pos, number, QString());
+        if (fraction == 0 && digits == 0)
+            return 0;
+        digits += fraction;
+        afterInteger = pos;
+    }
+    if (digits == 0)
+        return 0;
+
+    // An exponent counts only when digits follow it.
+    qsizetype expPos = afterInteger;
+    if (take(text, expPos, QStringLiteral("e")) || take(text, expPos, QStringLiteral("E"))
+        || take(text, expPos, locale.exponential())) {
+        QByteArray exponent("e");
+        if (take(text, expPos, locale.negativeSign()) || take(text, expPos, QStringLiteral("-")))
+            exponent.append('-');
+        else if (!take(text, expPos, locale.positiveSign()))
+            take(text, expPos, QStringLiteral("+"));
+        if (takeDigits(text, expPos, exponent, QString()) > 0)
+            number.append(exponent);
+    }
+
+    bool ok = false;
+    const double value = number.toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return 0;
+    return value;
+}
+
+QString text(double value, const QLocale& locale)
+{
+    QLocale plain = locale;
+    plain.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    return plain.toString(value, 'g', QLocale::FloatingPointShortest);
+}
+
+QString text(int64_t value, const QLocale& locale)
+{
+    QLocale plain = locale;
+    plain.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    return plain.toString(qlonglong(value));
+}
+
+int64_t truncated(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    const double t = std::trunc(value);
+    if (t >= 9223372036854775807.0)
+        return std::numeric_limits<int64_t>::max();
+    if (t <= -9223372036854775808.0)
+        return std::numeric_limits<int64_t>::min();
+    return int64_t(t);
+}
+
+}  // namespace LocaleNumber

@@ -1,0 +1,223 @@
+// Handlers of the controls that set how the stamp looks and where it sits:
+// colour, positions, circles and frame, angle, offset, font sizes, font, and
+// the disclosure triangle that folds the settings group.
+
+#include "main_window/window1.h"
+
+#include "app/globals.h"
+#include "app/translation.h"
+#include "main_window/locale_number.h"
+#include "platform/desktop.h"
+#include "stamping/font_matching.h"
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <optional>
+
+namespace {
+
+constexpr int kCustomColourSegment = 5;
+
+QColor segmentColour(int64_t index)
+{
+    switch (index) {
+    case 1: return QColor(255, 0, 0);
+    case 2: return QColor(0, 255, 0);
+    case 3: return QColor(0, 0, 255);
+    case 4: return QColor(122, 122, 122);
+    default: return QColor(0, 0, 0);
+    }
+}
+
+}  // namespace
+
+// --- Colour and positions ---------------------------------------------------------------------
+
+void Window1::SegmentedControl1_Action(int index)
+{
+    if (index == kCustomColourSegment) {
+        // The panel opens on the current colour and reports later; opening it
+        // changes neither the colour nor its index.
+        ColorPicker1->setOption(QColorDialog::ShowAlphaChannel, false);
+        {
+            const QSignalBlocker quiet(ColorPicker1);
+            ColorPicker1->setCurrentColor(Globals::color_Plomek);
+        }
+        ColorPicker1->setWindowTitle(QString());
+        if (!ColorPicker1->isVisible()) {
+            if (QScreen* screen = QGuiApplication::primaryScreen()) {
+                QRect frame(QPoint(0, 0), ColorPicker1->sizeHint().expandedTo(QSize(230, 415)));
+                frame.moveCenter(screen->availableGeometry().center());
+                ColorPicker1->move(frame.topLeft());
+            }
+        }
+        ColorPicker1->show();
+        ColorPicker1->raise();
+    } else {
+        Globals::NBCouleur = index;
+        Globals::color_Plomek = segmentColour(Globals::NBCouleur);
+    }
+    Canvas1->requestRepaint();
+}
+
+void Window1::ColorPicker1_ColorSelected(const QColor& color)
+{
+    Globals::NBCouleur = kCustomColourSegment;
+    QColor opaque = color.toRgb();
+    opaque.setAlpha(255);
+    Globals::color_Plomek = opaque;
+    SegmentedControl1->setSelectedSegment(kCustomColourSegment);
+    Canvas1->requestRepaint();
+}
+
+void Window1::SegmentedControl2_Action(int index)
+{
+    Globals::positionH = index - 2;
+    Canvas1->requestRepaint();
+}
+
+void Window1::SegmentedControl3_Action(int index)
+{
+    Globals::positionV = index;
+    Canvas1->requestRepaint();
+}
+
+// --- Circles and frame ----------------------------------------------------------------------------
+
+void Window1::CB_petit_rond_Action()
+{
+    Globals::fl_petit_rond_trans = CB_petit_rond->isChecked();
+    Canvas1->requestRepaint();
+}
+
+void Window1::CB_gd_rond_Action()
+{
+    // The kind in force decides which setting the box stands for.
+    if (Globals::type_Plomek == 1)
+        Globals::fl_withFrame = CB_gd_rond->isChecked();
+    else
+        Globals::fl_grand_rond_trans = CB_gd_rond->isChecked();
+    Canvas1->requestRepaint();
+}
+
+void Window1::CB_cadre_tr_Action()
+{
+    Globals::fl_cadre_trans = CB_cadre_tr->isChecked();
+    Canvas1->requestRepaint();
+}
+
+// --- Angle, offset, sizes -------------------------------------------------------------------------
+
+void Window1::TextField4_TextChange()
+{
+    Globals::angleRot = LocaleNumber::numberAtStart(TextField4->text());
+    Canvas1->requestRepaint();
+}
+
+void Window1::TextField3_TextChange()
+{
+    if (m_showingOffset)
+        return;
+    updateDelta_Y();
+}
+
+void Window1::PopupMenu1_Change()
+{
+    updateDelta_Y();
+}
+
+void Window1::SizeTF_TextChange(int index)
+{
+    Q_UNUSED(index);
+    Canvas1->requestRepaint();
+}
+
+// --- Font ----------------------------------------------------------------------------------------------
+
+void Window1::fillFontMenu()
+{
+    // Rows are added quietly: the first row added to an empty menu becomes the
+    // selected one, and that must not pass for a choice of that font.
+    const QStringList families = QFontDatabase::families();
+    int saved = -1;
+    {
+        const QSignalBlocker quiet(PopupMenuFont);
+        for (const QString& family : families) {
+            PopupMenuFont->addItem(family);
+            if (family == Globals::myFont)
+                saved = PopupMenuFont->count() - 1;
+        }
+        PopupMenuFont->setCurrentIndex(-1);
+    }
+    // Selecting the saved font's row is a real choice: the handler derives the
+    // PDF font for it.
+    if (saved >= 0)
+        PopupMenuFont->setCurrentIndex(saved);
+}
+
+void Window1::PopupMenuFont_Change()
+{
+    const int row = PopupMenuFont->currentIndex();
+    if (row < 0) {
+        Canvas1->requestRepaint();
+        return;
+    }
+    const QStringList families = QFontDatabase::families();
+    const QString name = families.value(row);
+    std::optional<PdfSysFont> match;
+    if (!name.isEmpty()) {
+        // An engine made only to look up the installed fonts.
+        PdfEngine engine;
+        match = FindBestDynaPDFFontForFont(engine, name);
+    }
+    if (match) {
+        Globals::myFont = families.value(row);
+        Globals::myDynaPDFFont = match->FamilyName;
+        Globals::myDynaPDFStyle = match->Style;
+    } else {
+        Desktop::instance().messageBox(Translation::dc_font_impossible());
+        // Back to the row of the font in use; selecting it runs this handler
+        // again for that row.
+        for (int r = 0; r < PopupMenuFont->count(); ++r) {
+            if (PopupMenuFont->itemText(r) == Globals::myFont) {
+                PopupMenuFont->setCurrentIndex(r);
+                break;
+            }
+        }
+    }
+    Canvas1->requestRepaint();
+}
+
+// --- Settings panel ------------------------------------------------------------------------------------
+
+void Window1::DisclosureTriangle1_Action()
+{
+    const bool open = DisclosureTriangle1->isChecked();
+    GroupBox2->setVisible(open);
+    Label22->setVisible(!open);
+
+    const int d = open ? GroupBox2->height() - 20 : 20 - GroupBox2->height();
+    Canvas1->move(Canvas1->x(), Canvas1->y() + d);
+    // The limit goes first when the window gets lower, last when it gets
+    // higher, so that the height is never held back by the old limit.
+    if (d < 0) {
+        setContentMinimumHeight(contentMinimumHeight() + d);
+        setContentHeight(contentHeight() + d);
+    } else {
+        setContentHeight(contentHeight() + d);
+        setContentMinimumHeight(contentMinimumHeight() + d);
+    }
+    Canvas1->resize(Canvas1->width(), contentHeight() - Canvas1->y());
+}
+
+std::optional<PdfSysFont> Window1::FindBestDynaPDFFontForFont(PdfEngine& engine, const QString& fontName)
+{
+    return ::FindBestDynaPDFFontForFont(engine, fontName);
+}
