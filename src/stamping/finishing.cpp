@@ -66,7 +66,7 @@ void Window1::do_rename_range(StampedFile& out)
             QString base = QFileInfo(out.source).fileName();
             if (fl_list_of_files && fl_delete_FXC)
                 base = output_names::stripLeading(base, nb_cara_todel);
-            wanted = numbering::do_NewName(base, firstMember);
+            wanted = do_NewName(base, firstMember);
         } else {
             wanted = output_names::rangeName(out.outName, Globals::separName, Translation::dc_to(), out.last);
         }

@@ -23,7 +23,7 @@ bool Window1::create_outputfile(QString& file, QString& name, const DragItem& it
     // Whatever the rule and the number put in it, the name stays inside the
     // destination folder.
     const QDir folder(Globals::dest_folder);
-    const auto patternName = [&] { return output_names::safeFileName(numbering::do_NewName(base, number)); };
+    const auto patternName = [&] { return output_names::safeFileName(do_NewName(base, number)); };
     name = Globals::fl_change_nom ? patternName() : output_names::safeFileName(base);
     file = folder.absoluteFilePath(name);
     if (!output_names::isUsableFileName(name) || QFileInfo::exists(file)) {

@@ -154,7 +154,7 @@ void Window1::do_Number_pdf_file(DragItem& item)
     if (listed) {
         QString spec = TextField1->text();
         Globals::fl_toDecompose = numbering::removeSplitCode(spec);
-        pageList = numbering::evalue_pagesToStamp(spec, n);
+        pageList = evalue_pagesToStamp(spec, n);
         TextField1->setText(pageList);
     } else {
         Globals::fl_toDecompose = false;
@@ -189,9 +189,9 @@ void Window1::do_Number_pdf_file(DragItem& item)
         out.pages << i;
         out.last = out.number;
         if (incrementAll)
-            out.number = numbering::Incremente(out.number, true, fl_zero);
+            out.number = Incremente(out.number, true);
         if (listed)
-            out.number = numbering::Incremente(out.number, true, fl_zero);
+            out.number = Incremente(out.number, true);
         engine.EndPage();
     }
     out.n = n;
@@ -227,7 +227,7 @@ void Window1::do_Number_pdf_file(DragItem& item)
         } else {
             second = Globals::option_Inc != 0;
         }
-        DataTF[0]->setText(numbering::Incremente(from, second, fl_zero));
+        DataTF[0]->setText(Incremente(from, second));
     }
 
     // 19, 20. Report.
@@ -236,20 +236,10 @@ void Window1::do_Number_pdf_file(DragItem& item)
     Canvas1->requestRepaint();
 
     // 21. List of stamped pieces.
-    QString line = numbering::ListWOpdf(created);
+    QString line = ListWOpdf(created);
     if (!TextField2->text().contains(QStringLiteral("#f")))
-        line += QLatin1Char(' ') + numbering::ListWOpdf(sourceInfo.fileName());
+        line += QLatin1Char(' ') + ListWOpdf(sourceInfo.fileName());
     Globals::list_pieces += line + numbering::kLineEnd;
     if (Globals::mWindow_List)
         Globals::mWindow_List->TextArea1()->setPlainText(Globals::list_pieces);
-}
-
-void Window1::Event_DropObject(DragItem& item)
-{
-    Q_UNUSED(item);
-}
-
-bool Window1::_FileOpen_Action()
-{
-    return true;
 }
