@@ -8,6 +8,8 @@ PACKAGES=(
   g++ cmake ninja-build make pkg-config
   # GUI toolkit, HTTPS and localisation tables
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libgl-dev
+  # the toolkit's own texts (dialog buttons) in the user's language
+  qt6-translations-l10n
   # PDF structure and fonts embedded in the PDF
   libqpdf-dev qpdf libfontconfig-dev libfreetype-dev libharfbuzz-dev
   # fonts present on a fresh machine ("Arial" is matched by Liberation Sans)

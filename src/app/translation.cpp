@@ -28,7 +28,7 @@ QString dc_line_5() { return lookup("dc_line_5", "Line 5 :"); }
 QString dc_line_6() { return lookup("dc_line_6", "Line 6 :"); }
 QString dc_cue_meOtherLLP() { return lookup("dc_cue_meOtherLLP", "HARTLEY & MOREAU LLP"); }
 QString dc_cue_AssociatedLawyers() { return lookup("dc_cue_AssociatedLawyers", "Associated Lawyers"); }
-QString dc_cue_mail() { return lookup("dc_cue_mail", "Mail : "); }
+QString dc_cue_mail() { return lookup("dc_cue_mail", "Mail : contact@hartley-moreau.example"); }
 QString dc_show_hide_settings() { return lookup("dc_show_hide_settings", "Show / Hide Settings"); }
 QString dc_click_show_hide_prefs() { return lookup("dc_click_show_hide_prefs", "Click to show or hide prefs"); }
 QString dc_instructions() { return lookup("dc_instructions", "Fill in the data,\nSelect the options of type, transparency, color and position,\nChoose the destination of the numbered pdf\nThen drop the pdf file(s) to be numbered on this window,\nAnd view the list of stamped pieces (Edit menu -> List of pieces),\nList that you can select and copy (in whole or in part)."); }
@@ -155,7 +155,7 @@ const QList<Constant>& all()
         {"dc_line_6", "Line 6 :"},
         {"dc_cue_meOtherLLP", "HARTLEY & MOREAU LLP"},
         {"dc_cue_AssociatedLawyers", "Associated Lawyers"},
-        {"dc_cue_mail", "Mail : "},
+        {"dc_cue_mail", "Mail : contact@hartley-moreau.example"},
         {"dc_show_hide_settings", "Show / Hide Settings"},
         {"dc_click_show_hide_prefs", "Click to show or hide prefs"},
         {"dc_instructions", "Fill in the data,\nSelect the options of type, transparency, color and position,\nChoose the destination of the numbered pdf\nThen drop the pdf file(s) to be numbered on this window,\nAnd view the list of stamped pieces (Edit menu -> List of pieces),\nList that you can select and copy (in whole or in part)."},

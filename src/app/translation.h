@@ -8,6 +8,8 @@
 #include <QList>
 #include <QPair>
 
+class QLocale;
+
 namespace Translation {
 
 QString dc_title_window();
@@ -136,6 +138,15 @@ QString dc_file_name4();
 
 // Looks up one constant by name, with its English default.
 QString lookup(const char* name, const char* englishDefault);
+
+// Installs the localisation table for `locale` ("vellox_<language>.qm" in the
+// folder "l10n" beside the executable, found with Globals::FindFile), and Qt's
+// own table for the standard dialog buttons when the system has one. Returns
+// false when Vellox has no table for that locale: the English defaults stay.
+// Call it before any window or the menu bar is built.
+bool installTables(const QLocale& locale);
+// Removes the tables that installTables put in.
+void removeTables();
 
 // Every constant: its name and English default, in table order.
 struct Constant { const char* name; const char* englishDefault; };

@@ -165,3 +165,18 @@ int64_t readLeadingInteger(QStringView text)
 }
 
 }  // namespace numbering
+
+namespace numbering {
+
+int64_t truncateToInteger(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= 9223372036854775808.0)
+        return std::numeric_limits<int64_t>::max();
+    if (value <= -9223372036854775808.0)
+        return std::numeric_limits<int64_t>::min();
+    return int64_t(value);  // the conversion cuts toward zero
+}
+
+}  // namespace numbering

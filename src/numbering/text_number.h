@@ -26,3 +26,10 @@ double readLeadingNumber(QStringView text);
 int64_t readLeadingInteger(QStringView text);
 
 }  // namespace numbering
+
+namespace numbering {
+
+// `value` cut toward zero and held to the signed 64-bit range; NaN gives 0.
+int64_t truncateToInteger(double value);
+
+}  // namespace numbering

@@ -3,7 +3,9 @@
 #include "app/globals.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QStandardPaths>
@@ -115,6 +117,31 @@ bool makeSamplePdf(const QString& path, int pages, const QString& textPrefix)
 QString fixture(const QString& name)
 {
     return QStringLiteral(VELLOX_FIXTURES_DIR "/") + name;
+}
+
+namespace {
+bool canCreateIn(const QString& folder)
+{
+    QFile probe(folder + QStringLiteral("/.probe-can-create"));
+    if (!probe.open(QIODevice::WriteOnly))
+        return false;
+    probe.close();
+    probe.remove();
+    return true;
+}
+}  // namespace
+
+QString unwritableFolder(const QString& scratch)
+{
+    const QString folder = scratch + QStringLiteral("/read-only");
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    if (!canCreateIn(folder))
+        return folder;
+    // Root ignores permissions; /sys refuses new files to everyone.
+    if (QFileInfo(QStringLiteral("/sys")).isDir() && !canCreateIn(QStringLiteral("/sys")))
+        return QStringLiteral("/sys");
+    return QString();
 }
 
 }  // namespace vellox_test

@@ -46,6 +46,10 @@ int pdfPageCount(const QString& pdfPath);
 bool makeSamplePdf(const QString& path, int pages, const QString& textPrefix = QStringLiteral("Sample page"));
 // The folder of small fixture PDFs kept with the tests.
 QString fixture(const QString& name);
+// A folder in which no file can be created, also when the tests run as root
+// (a read-only folder made inside `scratch`, else a system folder); empty
+// when none can be had.
+QString unwritableFolder(const QString& scratch);
 }  // namespace vellox_test
 
 #define VELLOX_TEST(Class) \

@@ -1,0 +1,644 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="fr_FR" sourcelanguage="en">
+<context>
+    <name>Translation</name>
+    <message>
+        <source>dc_title_window</source>
+        <extracomment>Vellox : Digital stamp for pdf files</extracomment>
+        <translation>Vellox : Tampon numérique pour fichiers pdf</translation>
+    </message>
+    <message>
+        <source>dc_kind_stamp</source>
+        <extracomment>Kind of stamp :</extracomment>
+        <translation>Type de tampon :</translation>
+    </message>
+    <message>
+        <source>dc_help_chooseStamp</source>
+        <extracomment>Choose the kind of stamp to use</extracomment>
+        <translation>Choisissez le type de tampon à utiliser</translation>
+    </message>
+    <message>
+        <source>dc_stamp_data</source>
+        <extracomment>Stamp data :</extracomment>
+        <translation>Données du tampon :</translation>
+    </message>
+    <message>
+        <source>dc_doc_number</source>
+        <extracomment>Document number:</extracomment>
+        <translation>Numéro de pièce:</translation>
+    </message>
+    <message>
+        <source>dc_number_example</source>
+        <extracomment>(1 or 2.3 or 4-5
+or A or 2.a or A-a)</extracomment>
+        <translation>(1 ou 2.3 ou 4-5
+ou A ou 2.a ou A-a)</translation>
+    </message>
+    <message>
+        <source>dc_font_size</source>
+        <extracomment>Font size :</extracomment>
+        <translation>Taille :</translation>
+    </message>
+    <message>
+        <source>dc_line_1</source>
+        <extracomment>Line 1 :</extracomment>
+        <translation>Ligne 1 :</translation>
+    </message>
+    <message>
+        <source>dc_line_2</source>
+        <extracomment>Line 2 :</extracomment>
+        <translation>Ligne 2 :</translation>
+    </message>
+    <message>
+        <source>dc_line_3</source>
+        <extracomment>Line 3 :</extracomment>
+        <translation>Ligne 3 :</translation>
+    </message>
+    <message>
+        <source>dc_line_4</source>
+        <extracomment>Line 4 :</extracomment>
+        <translation>Ligne 4 :</translation>
+    </message>
+    <message>
+        <source>dc_line_5</source>
+        <extracomment>Line 5 :</extracomment>
+        <translation>Ligne 5 :</translation>
+    </message>
+    <message>
+        <source>dc_line_6</source>
+        <extracomment>Line 6 :</extracomment>
+        <translation>Ligne 6 :</translation>
+    </message>
+    <message>
+        <source>dc_cue_meOtherLLP</source>
+        <extracomment>HARTLEY &amp; MOREAU LLP</extracomment>
+        <translation>CABINET HARTLEY &amp; MOREAU</translation>
+    </message>
+    <message>
+        <source>dc_cue_AssociatedLawyers</source>
+        <extracomment>Associated Lawyers</extracomment>
+        <translation>Avocats associés</translation>
+    </message>
+    <message>
+        <source>dc_cue_mail</source>
+        <extracomment>Mail : contact@hartley-moreau.example</extracomment>
+        <translation>Courriel : contact@hartley-moreau.example</translation>
+    </message>
+    <message>
+        <source>dc_show_hide_settings</source>
+        <extracomment>Show / Hide Settings</extracomment>
+        <translation>Afficher / Masquer les réglages</translation>
+    </message>
+    <message>
+        <source>dc_click_show_hide_prefs</source>
+        <extracomment>Click to show or hide prefs</extracomment>
+        <translation>Cliquez pour afficher ou masquer les réglages</translation>
+    </message>
+    <message>
+        <source>dc_instructions</source>
+        <extracomment>Fill in the data,
+Select the options of type, transparency, color and position,
+Choose the destination of the numbered pdf
+Then drop the pdf file(s) to be numbered on this window,
+And view the list of stamped pieces (Edit menu -&gt; List of pieces),
+List that you can select and copy (in whole or in part).</extracomment>
+        <translation>Remplissez les données,
+Choisissez les options de type, de transparence, de couleur et de position,
+Choisissez la destination des pdf numérotés
+Puis déposez sur cette fenêtre le ou les fichiers pdf à numéroter,
+Et consultez la liste des pièces tamponnées (menu Édition -&gt; Liste des pièces),
+Liste que vous pouvez sélectionner et copier (en tout ou partie).</translation>
+    </message>
+    <message>
+        <source>dc_destination</source>
+        <extracomment>Destination</extracomment>
+        <translation>Destination</translation>
+    </message>
+    <message>
+        <source>dc_help_destination</source>
+        <extracomment>Click to change the destination folder for numbered pdf files</extracomment>
+        <translation>Cliquez pour changer le dossier de destination des fichiers pdf numérotés</translation>
+    </message>
+    <message>
+        <source>dc_help_folder</source>
+        <extracomment>Destination folder for numbered pdf files</extracomment>
+        <translation>Dossier de destination des fichiers pdf numérotés</translation>
+    </message>
+    <message>
+        <source>dc_select_folder</source>
+        <extracomment>Select a folder</extracomment>
+        <translation>Choisissez un dossier</translation>
+    </message>
+    <message>
+        <source>dc_File_names</source>
+        <extracomment>File names :</extracomment>
+        <translation>Noms des fichiers :</translation>
+    </message>
+    <message>
+        <source>dc_help_add</source>
+        <extracomment>To add text before and after the name of the stamped files</extracomment>
+        <translation>Pour ajouter du texte avant et après le nom des fichiers tamponnés</translation>
+    </message>
+    <message>
+        <source>dc_not_same_folder</source>
+        <extracomment>Only works if the files to be numbered are not in the destination folder!</extracomment>
+        <translation>Ne fonctionne que si les fichiers à numéroter ne sont pas dans le dossier de destination !</translation>
+    </message>
+    <message>
+        <source>dc_circles</source>
+        <extracomment>Circles :</extracomment>
+        <translation>Cercles :</translation>
+    </message>
+    <message>
+        <source>dc_circle</source>
+        <extracomment>Circle :</extracomment>
+        <translation>Cercle :</translation>
+    </message>
+    <message>
+        <source>dc_with_frame</source>
+        <extracomment>with frame</extracomment>
+        <translation>avec cadre</translation>
+    </message>
+    <message>
+        <source>dc_help_littleCircle</source>
+        <extracomment>Little circle</extracomment>
+        <translation>Petit cercle</translation>
+    </message>
+    <message>
+        <source>dc_help_bigCircle</source>
+        <extracomment>Big circle</extracomment>
+        <translation>Grand cercle</translation>
+    </message>
+    <message>
+        <source>dc_black</source>
+        <extracomment>Black</extracomment>
+        <translation>Noir</translation>
+    </message>
+    <message>
+        <source>dc_red</source>
+        <extracomment>Red</extracomment>
+        <translation>Rouge</translation>
+    </message>
+    <message>
+        <source>dc_green</source>
+        <extracomment>Green</extracomment>
+        <translation>Vert</translation>
+    </message>
+    <message>
+        <source>dc_blue</source>
+        <extracomment>Blue</extracomment>
+        <translation>Bleu</translation>
+    </message>
+    <message>
+        <source>dc_grey</source>
+        <extracomment>Grey</extracomment>
+        <translation>Gris</translation>
+    </message>
+    <message>
+        <source>dc_left</source>
+        <extracomment>Left</extracomment>
+        <translation>Gauche</translation>
+    </message>
+    <message>
+        <source>dc_center</source>
+        <extracomment>Center</extracomment>
+        <translation>Centre</translation>
+    </message>
+    <message>
+        <source>dc_right</source>
+        <extracomment>Right</extracomment>
+        <translation>Droite</translation>
+    </message>
+    <message>
+        <source>dc_Up</source>
+        <extracomment>En haut</extracomment>
+        <translation>En haut</translation>
+    </message>
+    <message>
+        <source>dc_Below</source>
+        <extracomment>Below</extracomment>
+        <translation>En bas</translation>
+    </message>
+    <message>
+        <source>dc_allPages</source>
+        <extracomment>All pages</extracomment>
+        <translation>Toutes les pages</translation>
+    </message>
+    <message>
+        <source>dc_help_allPages</source>
+        <extracomment>Apply the stamp on all pages of the document, otherwise only on the first page</extracomment>
+        <translation>Appliquer le tampon sur toutes les pages du document, sinon seulement sur la première page</translation>
+    </message>
+    <message>
+        <source>dc_and_incrementing</source>
+        <extracomment>and incrementing</extracomment>
+        <translation>et incrémenter</translation>
+    </message>
+    <message>
+        <source>dc_help_andIncrementing</source>
+        <extracomment>increment the number on the pages of the document, otherwise, same number on all pages</extracomment>
+        <translation>incrémenter le numéro sur les pages du document, sinon, même numéro sur toutes les pages</translation>
+    </message>
+    <message>
+        <source>dc_help_onlyPages</source>
+        <extracomment>Apply the stamp on the pages opposite, otherwise only on the first page.</extracomment>
+        <translation>Appliquer le tampon sur les pages indiquées ci-contre, sinon seulement sur la première page.</translation>
+    </message>
+    <message>
+        <source>dc_help_data_onlyPages</source>
+        <extracomment>Specify the pages of the document to be stamped, for example 2-5-6-10.
+If you want to decompose into several single pieces, enter code #d.</extracomment>
+        <translation>Indiquez les pages du document à tamponner, par exemple 2-5-6-10.
+Si vous voulez décomposer en plusieurs pièces uniques, saisissez le code #d.</translation>
+    </message>
+    <message>
+        <source>dc_help_inc_Options</source>
+        <extracomment>To choose the incrementing options</extracomment>
+        <translation>Pour choisir les options d&#x27;incrémentation</translation>
+    </message>
+    <message>
+        <source>dc_Font</source>
+        <extracomment>Font :</extracomment>
+        <translation>Police :</translation>
+    </message>
+    <message>
+        <source>dc_font_impossible</source>
+        <extracomment>This font can not be used.</extracomment>
+        <translation>Cette police ne peut pas être utilisée.</translation>
+    </message>
+    <message>
+        <source>dc_open_plomfiles</source>
+        <extracomment>Display stamped pdf</extracomment>
+        <translation>Afficher les pdf tamponnés</translation>
+    </message>
+    <message>
+        <source>dc_alert_firstUse</source>
+        <extracomment>On first use, if drag-and-drop does not work, quit Vellox and then restart it!</extracomment>
+        <translation>À la première utilisation, si le glisser-déposer ne fonctionne pas, quittez Vellox puis relancez-le !</translation>
+    </message>
+    <message>
+        <source>dc_prefs_unable</source>
+        <extracomment>Unable to save preferences!</extracomment>
+        <translation>Impossible d&#x27;enregistrer les préférences !</translation>
+    </message>
+    <message>
+        <source>dc_chooseAnotherFolder</source>
+        <extracomment>Choose another folder!</extracomment>
+        <translation>Choisissez un autre dossier !</translation>
+    </message>
+    <message>
+        <source>dc_error</source>
+        <extracomment>Error : </extracomment>
+        <translation>Erreur : </translation>
+    </message>
+    <message>
+        <source>dc_defautfilename</source>
+        <extracomment>Untitled</extracomment>
+        <translation>Sans titre</translation>
+    </message>
+    <message>
+        <source>dc_newVersion</source>
+        <extracomment>A new version of Vellox is available.</extracomment>
+        <translation>Une nouvelle version de Vellox est disponible.</translation>
+    </message>
+    <message>
+        <source>dc_File</source>
+        <extracomment>File</extracomment>
+        <translation>Fichier</translation>
+    </message>
+    <message>
+        <source>dc_stamp_pdf_file</source>
+        <extracomment>Stamp pdf file(s)...</extracomment>
+        <translation>Tamponner des fichiers pdf...</translation>
+    </message>
+    <message>
+        <source>dc_LoadStampData</source>
+        <extracomment>Load stamp data...</extracomment>
+        <translation>Charger des données de tampon...</translation>
+    </message>
+    <message>
+        <source>dc_SaveStampData</source>
+        <extracomment>Save stamp data...</extracomment>
+        <translation>Enregistrer les données du tampon...</translation>
+    </message>
+    <message>
+        <source>dc_Quit</source>
+        <extracomment>Quit</extracomment>
+        <translation>Quitter</translation>
+    </message>
+    <message>
+        <source>dc_Edit</source>
+        <extracomment>Edit</extracomment>
+        <translation>Édition</translation>
+    </message>
+    <message>
+        <source>dc_Undo</source>
+        <extracomment>Undo</extracomment>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>dc_Cut</source>
+        <extracomment>Cut</extracomment>
+        <translation>Couper</translation>
+    </message>
+    <message>
+        <source>dc_Copy</source>
+        <extracomment>Copy</extracomment>
+        <translation>Copier</translation>
+    </message>
+    <message>
+        <source>dc_Paste</source>
+        <extracomment>Paste</extracomment>
+        <translation>Coller</translation>
+    </message>
+    <message>
+        <source>dc_Delete</source>
+        <extracomment>Delete</extracomment>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>dc_list_pieces</source>
+        <extracomment>List of pieces</extracomment>
+        <translation>Liste des pièces</translation>
+    </message>
+    <message>
+        <source>dc_About_M</source>
+        <extracomment>About...</extracomment>
+        <translation>À propos...</translation>
+    </message>
+    <message>
+        <source>dc_list_copied</source>
+        <extracomment>List of stamped pieces copied to the clipboard.</extracomment>
+        <translation>Liste des pièces tamponnées copiée dans le presse-papiers.</translation>
+    </message>
+    <message>
+        <source>dc_text_under_stamp</source>
+        <extracomment>This text allows you to see the effects of the option of transparent or not circles</extracomment>
+        <translation>Ce texte permet de voir l&#x27;effet de l&#x27;option de cercles transparents ou non</translation>
+    </message>
+    <message>
+        <source>dc_null_Size</source>
+        <extracomment>Font size cannot be null!</extracomment>
+        <translation>La taille de la police ne peut pas être nulle !</translation>
+    </message>
+    <message>
+        <source>dc_msg_pdfFilesCreated</source>
+        <extracomment>Pdf file(s) created : </extracomment>
+        <translation>Fichier(s) pdf créé(s) : </translation>
+    </message>
+    <message>
+        <source>dc_to</source>
+        <extracomment>to</extracomment>
+        <translation>à</translation>
+    </message>
+    <message>
+        <source>dc_Pieces_spc</source>
+        <extracomment>Pieces </extracomment>
+        <translation>Pièces </translation>
+    </message>
+    <message>
+        <source>dc_Piece_spc</source>
+        <extracomment>Piece </extracomment>
+        <translation>Pièce </translation>
+    </message>
+    <message>
+        <source>dc_About</source>
+        <extracomment>About</extracomment>
+        <translation>À propos</translation>
+    </message>
+    <message>
+        <source>dc_OK</source>
+        <extracomment>OK</extracomment>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>dc_MBS_PDF</source>
+        <extracomment>uses QPDF, FreeType and HarfBuzz</extracomment>
+        <translation>utilise QPDF, FreeType et HarfBuzz</translation>
+    </message>
+    <message>
+        <source>dc_files_to_stamp</source>
+        <extracomment>Files to stamp</extracomment>
+        <translation>Fichiers à tamponner</translation>
+    </message>
+    <message>
+        <source>dc_ordo_list</source>
+        <extracomment>Ordering the list</extracomment>
+        <translation>Trier la liste</translation>
+    </message>
+    <message>
+        <source>dc_stamp_option</source>
+        <extracomment>Stamp option:</extracomment>
+        <translation>Option de tampon:</translation>
+    </message>
+    <message>
+        <source>dc_remove_the</source>
+        <extracomment>Remove the</extracomment>
+        <translation>Retirer les</translation>
+    </message>
+    <message>
+        <source>dc_first_chara</source>
+        <extracomment>first characters</extracomment>
+        <translation>premiers caractères</translation>
+    </message>
+    <message>
+        <source>dc_Stamp</source>
+        <extracomment>Stamp</extracomment>
+        <translation>Tamponner</translation>
+    </message>
+    <message>
+        <source>dc_reset_list</source>
+        <extracomment>Reset list...</extracomment>
+        <translation>Vider la liste...</translation>
+    </message>
+    <message>
+        <source>dc_MsgRAZList</source>
+        <extracomment>Clear the list of stamped pieces?
+This command does not delete the pieces but only the list of stamped pieces, list copied to the clipboard after each new stamping.
+It is cleared when you exit the program.</extracomment>
+        <translation>Vider la liste des pièces tamponnées ?
+Cette commande ne supprime pas les pièces mais seulement la liste des pièces tamponnées, liste copiée dans le presse-papiers après chaque nouveau tamponnage.
+Elle est vidée quand vous quittez le programme.</translation>
+    </message>
+    <message>
+        <source>dc_inc_Options</source>
+        <extracomment>Incrementing options</extracomment>
+        <translation>Options d&#x27;incrémentation</translation>
+    </message>
+    <message>
+        <source>dc_inc_options_text1</source>
+        <extracomment>This option only affects the incrementation of composed numbers.</extracomment>
+        <translation>Cette option ne concerne que l&#x27;incrémentation des numéros composés.</translation>
+    </message>
+    <message>
+        <source>dc_inc_options_text2</source>
+        <extracomment>And only for the proposed number for the next document after stamping a document.</extracomment>
+        <translation>Et seulement pour le numéro proposé pour le document suivant après le tamponnage d&#x27;un document.</translation>
+    </message>
+    <message>
+        <source>dc_increment_2P</source>
+        <extracomment>Increment :</extracomment>
+        <translation>Incrémenter :</translation>
+    </message>
+    <message>
+        <source>dc_always_first_member</source>
+        <extracomment>Always the first member</extracomment>
+        <translation>Toujours le premier membre</translation>
+    </message>
+    <message>
+        <source>dc_automatic</source>
+        <extracomment>Automatic</extracomment>
+        <translation>Automatique</translation>
+    </message>
+    <message>
+        <source>dc_always_second_member</source>
+        <extracomment>Always the second member</extracomment>
+        <translation>Toujours le second membre</translation>
+    </message>
+    <message>
+        <source>dc_result_2P</source>
+        <extracomment>Result :</extracomment>
+        <translation>Résultat :</translation>
+    </message>
+    <message>
+        <source>dc_explain_result3</source>
+        <extracomment>B-x -&gt; B-(x+1+nb pages stamped)</extracomment>
+        <translation>B-x -&gt; B-(x+1+nb de pages tamponnées)</translation>
+    </message>
+    <message>
+        <source>dc_explain_auto1</source>
+        <extracomment>* The result with &quot;Automatic&quot; option depends of many parameters :</extracomment>
+        <translation>* Le résultat avec l&#x27;option &quot;Automatique&quot; dépend de plusieurs paramètres :</translation>
+    </message>
+    <message>
+        <source>dc_explain_auto2</source>
+        <extracomment>If you stamp a document with many pages and the &quot;All pages&quot; and &quot;and incrementing&quot; options on, the new number will be like &quot;Always the first member&quot;.
+In all other cases, it will be like &quot;Always the second member&quot;.</extracomment>
+        <translation>Si vous tamponnez un document de plusieurs pages avec les options &quot;Toutes les pages&quot; et &quot;et incrémenter&quot;, le nouveau numéro sera comme avec &quot;Toujours le premier membre&quot;.
+Dans tous les autres cas, il sera comme avec &quot;Toujours le second membre&quot;.</translation>
+    </message>
+    <message>
+        <source>dc_options_Num_Pages</source>
+        <extracomment>Page numbering options</extracomment>
+        <translation>Options de numérotation des pages</translation>
+    </message>
+    <message>
+        <source>dc_options_2P</source>
+        <extracomment>Options :</extracomment>
+        <translation>Options :</translation>
+    </message>
+    <message>
+        <source>dc_examples_2P</source>
+        <extracomment>Examples :</extracomment>
+        <translation>Exemples :</translation>
+    </message>
+    <message>
+        <source>dc_page_stamped_2P</source>
+        <extracomment>Stamped pages :</extracomment>
+        <translation>Pages tamponnées :</translation>
+    </message>
+    <message>
+        <source>dc_option1</source>
+        <extracomment>Simple list</extracomment>
+        <translation>Liste simple</translation>
+    </message>
+    <message>
+        <source>dc_example1</source>
+        <extracomment>1-4-6-7-10</extracomment>
+        <translation>1-4-6-7-10</translation>
+    </message>
+    <message>
+        <source>dc_result1</source>
+        <extracomment>1, 4, 6, 7, 10</extracomment>
+        <translation>1, 4, 6, 7, 10</translation>
+    </message>
+    <message>
+        <source>dc_option2</source>
+        <extracomment>Interval</extracomment>
+        <translation>Intervalle</translation>
+    </message>
+    <message>
+        <source>dc_example2</source>
+        <extracomment>2&gt;10</extracomment>
+        <translation>2&gt;10</translation>
+    </message>
+    <message>
+        <source>dc_result2</source>
+        <extracomment>2, 3, 4, 5, 6, 7, 8, 9, 10</extracomment>
+        <translation>2, 3, 4, 5, 6, 7, 8, 9, 10</translation>
+    </message>
+    <message>
+        <source>dc_option3</source>
+        <extracomment>Increment</extracomment>
+        <translation>Pas</translation>
+    </message>
+    <message>
+        <source>dc_example3</source>
+        <extracomment>2+3/15</extracomment>
+        <translation>2+3/15</translation>
+    </message>
+    <message>
+        <source>dc_result3</source>
+        <extracomment>2, 5, 8, 11, 14</extracomment>
+        <translation>2, 5, 8, 11, 14</translation>
+    </message>
+    <message>
+        <source>dc_example4</source>
+        <extracomment>2+3</extracomment>
+        <translation>2+3</translation>
+    </message>
+    <message>
+        <source>dc_result4</source>
+        <extracomment>2, 5, 8, 11, 14, 17, etc...</extracomment>
+        <translation>2, 5, 8, 11, 14, 17, etc...</translation>
+    </message>
+    <message>
+        <source>dc_option5</source>
+        <extracomment>Combined</extracomment>
+        <translation>Combiné</translation>
+    </message>
+    <message>
+        <source>dc_example5</source>
+        <extracomment>1-3&gt;7-10+5/30-31</extracomment>
+        <translation>1-3&gt;7-10+5/30-31</translation>
+    </message>
+    <message>
+        <source>dc_result5</source>
+        <extracomment>1, 3, 4, 5, 6, 7, 10, 15, 20, 25, 30, 31</extracomment>
+        <translation>1, 3, 4, 5, 6, 7, 10, 15, 20, 25, 30, 31</translation>
+    </message>
+    <message>
+        <source>dc_option6</source>
+        <extracomment>And if you want to decompose the file with many pieces into several single pieces, add #d in the list.</extracomment>
+        <translation>Et si vous voulez décomposer le fichier de plusieurs pièces en plusieurs pièces uniques, ajoutez #d dans la liste.</translation>
+    </message>
+    <message>
+        <source>dc_file_name0</source>
+        <extracomment>File name composition</extracomment>
+        <translation>Composition des noms de fichiers</translation>
+    </message>
+    <message>
+        <source>dc_file_name1</source>
+        <extracomment>The file names of stamped pdf can be configured according to the following rules if the checkbox is enabled.</extracomment>
+        <translation>Les noms des pdf tamponnés peuvent être configurés selon les règles suivantes si la case est cochée.</translation>
+    </message>
+    <message>
+        <source>dc_file_name2</source>
+        <extracomment>The file names of stamped pdf will contain EXACTLY the text entered by the user, paying attention to the characters forbidden by your computer&#x27;s OS, often / and or :, and to the total length of the text, in which the stamp number, with code #x, and the name of the original file, with code #f, can be inserted.</extracomment>
+        <translation>Les noms des pdf tamponnés contiendront EXACTEMENT le texte saisi par l&#x27;utilisateur, en prenant garde aux caractères interdits par le système de votre ordinateur, souvent / et ou :, et à la longueur totale du texte, dans lequel le numéro du tampon, avec le code #x, et le nom du fichier d&#x27;origine, avec le code #f, peuvent être insérés.</translation>
+    </message>
+    <message>
+        <source>dc_file_name3</source>
+        <extracomment>For example, if you specify &quot;Piece n°#x - #f&quot;, the stamped file names will look like &quot;Piece n°1 - original_file_name&quot;.</extracomment>
+        <translation>Par exemple, si vous indiquez &quot;Pièce n°#x - #f&quot;, les noms des fichiers tamponnés ressembleront à &quot;Pièce n°1 - nom_du_fichier_original&quot;.</translation>
+    </message>
+    <message>
+        <source>dc_file_name4</source>
+        <extracomment>If the checkbox is not activated, the name of the stamped file will be the same as that of the original file.
+In this case, the original files must not be in the destination folder.</extracomment>
+        <translation>Si la case n&#x27;est pas cochée, le nom du fichier tamponné sera le même que celui du fichier d&#x27;origine.
+Dans ce cas, les fichiers d&#x27;origine ne doivent pas être dans le dossier de destination.</translation>
+    </message>
+</context>
+</TS>

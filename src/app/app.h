@@ -1,0 +1,75 @@
+#pragma once
+// The application object: version data, the shared menu bar with the two items
+// that belong to the application ("List of pieces", "About..."), and the last
+// piece of work at quit, which puts the list of stamped pieces on the clipboard.
+// main() makes exactly one, after the QApplication and the file types and
+// before the main window.
+
+#include "app/menubar1.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QAction;
+class QWidget;
+
+class App : public QObject
+{
+    Q_OBJECT
+public:
+    // Version data.
+    static constexpr int MajorVersion = 2;
+    static constexpr int MinorVersion = 7;
+    static constexpr int BugVersion = 5;
+    static constexpr int NonReleaseVersion = 0;
+    static QString ShortVersion() { return QStringLiteral("2.75"); }
+    static QString LongVersion() { return QStringLiteral("2.75"); }
+    static QString StageCode() { return QStringLiteral("final"); }
+    static QString Copyright() { return QStringLiteral("Vellox contributors"); }
+
+    // Sets the version on the QApplication, builds the shared menu bar and binds
+    // "MAbout" and "EditListPieces" to the handlers below.
+    explicit App(QObject* parent = nullptr);
+    ~App() override;
+
+    // The one application object, or nullptr before it is made.
+    static App* instance();
+
+    MenuBar1* menuBar() const;
+
+    // The main window: the quit item closes it first (so that it writes the
+    // preferences), and closing it quits the application.
+    void setMainWindow(QWidget* window);
+    QWidget* mainWindow() const { return m_mainWindow; }
+
+    // Menu handlers; both answer true (the choice is handled).
+    bool _MAbout_Action();
+    bool _EditListPieces_Action();
+
+    // Quitting: puts a non-empty list of stamped pieces on the clipboard and says so.
+    // Runs once, when the application quits.
+    void Event_Close();
+
+    // The quit item: closes the main window, then quits the application.
+    // False when the main window refused to close (nothing quits then).
+    bool requestQuit();
+
+    // True from the moment the application starts to quit: windows that hide
+    // themselves on a close request let themselves close then.
+    static bool isQuitting();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void quitIfMainWindowClosed();
+    void quitRefused();
+
+    QPointer<QWidget> m_mainWindow;
+    QPointer<MenuBar1> m_menuBar;
+    bool m_closed = false;
+};
+
+// The menu item "EditListPieces" of the application's menu bar.
+QAction* EditListPieces();

@@ -1,0 +1,304 @@
+#include "main_window/stamp_data_file.h"
+
+#include "app/globals.h"
+#include "numbering/text_number.h"
+#include "platform/write_test.h"
+
+#include <QColor>
+#include <QDir>
+#include <QFileInfo>
+#include <cmath>
+#include <limits>
+
+namespace StampDataFile {
+
+namespace {
+
+const QString kNoFolder = QStringLiteral("????");
+
+QString flag(bool value)
+{
+    return value ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+// Texts are single-line values: a line end inside one would shift every
+// following line of the file, so it is written as a blank.
+QString oneLine(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
+int toInt(int64_t value)
+{
+    return int(qBound(int64_t(std::numeric_limits<int>::min()), value, int64_t(std::numeric_limits<int>::max())));
+}
+
+// Thrown by Lines when reading fails; the read stops there.
+struct ReadFailed {};
+
+class Lines
+{
+public:
+    explicit Lines(TextLineReader& reader) : m_reader(reader) {}
+    QString next()
+    {
+        QString line = m_reader.readLine();
+        if (m_reader.error())
+            throw ReadFailed{};
+        return line;
+    }
+    bool ended()
+    {
+        const bool end = m_reader.atEnd();
+        if (m_reader.error())
+            throw ReadFailed{};
+        return end;
+    }
+
+private:
+    TextLineReader& m_reader;
+};
+
+bool isHexDigit(QChar c)
+{
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
+        || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+}
+
+void applyColorLine(const QString& line)
+{
+    const QStringList fields = line.split(QLatin1Char(' '));
+    if (fields.size() > 1) {
+        Globals::NBCouleur = numbering::readLeadingInteger(fields.at(0));
+        // A colour text of another form keeps the current colour.
+        if (const std::optional<QColor> color = parseColorText(fields.at(1)))
+            Globals::color_Plomek = *color;
+    } else {
+        Globals::NBCouleur = numbering::readLeadingInteger(line);
+        Globals::color_Plomek = colorForIndex(Globals::NBCouleur);
+    }
+}
+
+void applyPositionLine(const QString& line)
+{
+    if (line.endsWith(QLatin1String("-5")))
+        Globals::positionH = numbering::readLeadingInteger(QStringView(line).chopped(2));
+    else  // the older three-step form
+        Globals::positionH = numbering::truncateToInteger(numbering::readLeadingNumber(line) * 2);
+}
+
+void applyDestinationLine(const QString& line)
+{
+    if (line.isEmpty())
+        return;
+    Globals::dest_folder.clear();
+    const QString path = QDir::fromNativeSeparators(line);
+    if (path.contains(QChar(0)) || !QDir::isAbsolutePath(path))
+        return;  // not a path of this system
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isDir())
+        return;
+    const QString folder = QDir::cleanPath(info.absoluteFilePath());
+    if (WriteTest::folderIsWritable(folder))
+        Globals::dest_folder = folder;
+}
+
+}  // namespace
+
+QString colorText(const QColor& color)
+{
+    const QRgb rgb = color.rgba();
+    const uint32_t value = (uint32_t(255 - qAlpha(rgb)) << 24) | (uint32_t(qRed(rgb)) << 16)
+                         | (uint32_t(qGreen(rgb)) << 8) | uint32_t(qBlue(rgb));
+    return QLatin1String("&h") + QStringLiteral("%1").arg(value, 8, 16, QLatin1Char('0')).toUpper();
+}
+
+std::optional<QColor> parseColorText(QStringView text)
+{
+    if (text.size() < 3 || text[0] != QLatin1Char('&'))
+        return std::nullopt;
+    const QChar kind = text[1].toLower();
+    qsizetype end = 2;
+    while (end < text.size() && isHexDigit(text[end]))
+        ++end;
+    const QStringView digits = text.mid(2, end - 2);
+    if (digits.isEmpty())
+        return std::nullopt;
+    if (kind == QLatin1Char('h')) {
+        // Any number of digits: the low 32 bits count (the last 8 digits).
+        const uint32_t value = digits.right(8).toUInt(nullptr, 16);
+        return QColor(int((value >> 16) & 0xFF), int((value >> 8) & 0xFF), int(value & 0xFF),
+                      255 - int(value >> 24));
+    }
+    if (kind == QLatin1Char('c')) {
+        // Red, green, blue and an optional alpha (00 = opaque), two digits each.
+        if (digits.size() != 6 && digits.size() != 8)
+            return std::nullopt;
+        const uint32_t value = digits.left(6).toUInt(nullptr, 16);
+        const int alpha = digits.size() == 8 ? int(digits.mid(6, 2).toUInt(nullptr, 16)) : 0;
+        return QColor(int((value >> 16) & 0xFF), int((value >> 8) & 0xFF), int(value & 0xFF), 255 - alpha);
+    }
+    return std::nullopt;
+}
+
+QColor colorForIndex(int64_t index)
+{
+    switch (index) {
+    case 1: return QColor(255, 0, 0);
+    case 2: return QColor(0, 255, 0);
+    case 3: return QColor(0, 0, 255);
+    case 4: return QColor(122, 122, 122);
+    default: return QColor(0, 0, 0);
+    }
+}
+
+QByteArray compose(bool forPreferences, const StampDataWindowState& state)
+{
+    QStringList lines;
+    // Block A
+    for (int i = 0; i < 6; ++i)
+        lines << oneLine(state.stampLines.value(i));
+    for (int i = 0; i < 7; ++i)
+        lines << oneLine(state.fontSizes.value(i));
+    lines << QString::number(Globals::NBCouleur) + QLatin1Char(' ') + colorText(Globals::color_Plomek);
+    lines << QString::number(Globals::positionH) + QLatin1String("-5");
+    lines << QString::number(Globals::type_Plomek);
+    lines << flag(Globals::fl_petit_rond_trans);
+    lines << flag(Globals::fl_grand_rond_trans) + QLatin1Char(' ') + flag(Globals::fl_withFrame);
+    lines << flag(Globals::fl_change_nom);
+    lines << (Globals::dest_folder.isEmpty() ? kNoFolder : oneLine(QDir::toNativeSeparators(Globals::dest_folder)));
+    lines << oneLine(Globals::prefixName);
+    // Shortest text that reads back as the same double, never in exponent form.
+    lines << QString::number(Globals::angleRot, 'f', QLocale::FloatingPointShortest);
+    lines << QString::number(Globals::option_Inc);
+    lines << flag(Globals::fl_allPages);
+    lines << flag(Globals::fl_Increment);
+    lines << oneLine(Globals::postfixName);
+    // Block B
+    if (forPreferences) {
+        lines << flag(state.listShown);
+        lines << QString::number(state.listTop);
+        lines << QString::number(state.listLeft);
+        lines << QString::number(state.listHeight);
+        lines << QString::number(state.listWidth);
+        lines << QString::number(state.mainHeight);
+    }
+    // Block C
+    lines << QString::number(Globals::positionV);
+    lines << oneLine(Globals::myFont);
+    lines << flag(Globals::fl_display_stampedPDF);
+    lines << flag(state.panelOpen);
+    lines << QString::number(state.x_LTS);
+    lines << QString::number(state.y_LTS);
+    lines << QString::number(state.h_LTS);
+    lines << oneLine(Globals::separName);
+    lines << flag(Globals::fl_cadre_trans);
+    lines << oneLine(Globals::composedName);
+
+    QByteArray out;
+    for (const QString& line : lines) {
+        out += line.toUtf8();
+        out += '\n';
+    }
+    return out;
+}
+
+std::optional<IoError> write(const QString& path, bool forPreferences, const StampDataWindowState& state)
+{
+    return writeFileAtomically(path, compose(forPreferences, state));
+}
+
+StampDataReadResult read(const QString& path, bool forPreferences)
+{
+    StampDataReadResult result;
+    TextLineReader reader;
+    if (std::optional<IoError> error = reader.open(path)) {
+        result.error = error;
+        return result;
+    }
+    Lines in(reader);
+    try {
+        // Block A
+        QStringList stampLines;
+        for (int i = 0; i < 6; ++i)
+            stampLines << in.next();
+        for (int i = 0; i < 7; ++i)
+            result.fontSizes << in.next();
+        applyColorLine(in.next());
+        applyPositionLine(in.next());
+        Globals::type_Plomek = numbering::readLeadingInteger(in.next());
+        result.stampLines = stampLines;
+
+        Globals::fl_petit_rond_trans = in.next() == QLatin1String("1");
+        const QString frames = in.next();
+        if (frames == QLatin1String("1 1") || frames == QLatin1String("1 0") || frames == QLatin1String("0 1")
+            || frames == QLatin1String("0 0")) {
+            Globals::fl_grand_rond_trans = frames.at(0) == QLatin1Char('1');
+            Globals::fl_withFrame = frames.at(2) == QLatin1Char('1');
+        }
+        Globals::fl_change_nom = in.next() != QLatin1String("0");
+        applyDestinationLine(in.next());
+        if (const QString prefix = in.next(); !prefix.isEmpty())
+            Globals::prefixName = prefix;
+        if (const QString angle = in.next(); !angle.isEmpty()) {
+            // A number beyond the range of a double is no angle: keep the current one.
+            if (const double value = numbering::readLeadingNumber(angle); std::isfinite(value))
+                Globals::angleRot = value;
+        }
+        if (const QString option = in.next(); !option.isEmpty())
+            Globals::option_Inc = numbering::readLeadingInteger(option);
+        Globals::fl_allPages = in.next() == QLatin1String("1");
+        Globals::fl_Increment = in.next() == QLatin1String("1");
+        Globals::postfixName = in.next();
+
+        // Block B
+        if (forPreferences) {
+            result.listShown = in.next() == QLatin1String("1");
+            auto number = [&in] {
+                const QString line = in.next();
+                return line.isEmpty() ? 0 : toInt(numbering::readLeadingInteger(line));
+            };
+            result.listTop = number();
+            result.listLeft = number();
+            result.listHeight = number();
+            result.listWidth = number();
+            result.mainHeight = number();
+        }
+
+        // Block C
+        if (const QString v = in.next(); !v.isEmpty())
+            Globals::positionV = numbering::readLeadingInteger(v);
+        if (const QString font = in.next(); !font.isEmpty())
+            Globals::myFont = font;
+        if (const QString display = in.next(); !display.isEmpty())
+            Globals::fl_display_stampedPDF = display == QLatin1String("1");
+        if (const QString panel = in.next(); !panel.isEmpty())
+            result.panelOpen = panel == QLatin1String("1");
+        for (std::optional<int>* frame : {&result.x_LTS, &result.y_LTS, &result.h_LTS}) {
+            if (const QString line = in.next(); !line.isEmpty())
+                *frame = toInt(numbering::readLeadingInteger(line));
+        }
+        // The last three lines came later: a file that ends before one of
+        // them keeps the current values, and one that ends right before the
+        // name rule rebuilds it from the prefix and the suffix.
+        if (!in.ended()) {
+            Globals::separName = in.next();
+            if (!in.ended()) {
+                Globals::fl_cadre_trans = in.next() != QLatin1String("0");
+                if (in.ended())
+                    Globals::composedName = Globals::prefixName + QLatin1String("#x - #f") + Globals::postfixName;
+                else
+                    Globals::composedName = in.next();
+            }
+        }
+    } catch (const ReadFailed&) {
+        result.error = reader.error();
+    }
+    reader.close();
+    return result;
+}
+
+}  // namespace StampDataFile

@@ -1,0 +1,249 @@
+#include "platform/file_io.h"
+
+#include "app/translation.h"
+#include "platform/desktop.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+IoError IoError::fromErrno(int code)
+{
+    return IoError{code, QString::fromLocal8Bit(std::strerror(code))};
+}
+
+QString IoError::text() const
+{
+    return Translation::dc_error() + QString::number(code) + QLatin1Char(' ') + message;
+}
+
+void reportIoError(const IoError& error)
+{
+    Desktop::instance().messageBox(error.text());
+}
+
+namespace {
+
+QByteArray nativePath(const QString& path)
+{
+    return QFile::encodeName(QDir::toNativeSeparators(path));
+}
+
+// write() until everything is out; false with errno set on failure.
+bool writeAll(int fd, const QByteArray& data)
+{
+    const char* p = data.constData();
+    qsizetype left = data.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        p += n;
+        left -= n;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<IoError> writeFileAtomically(const QString& path, const QByteArray& data)
+{
+    QString target = QFileInfo(path).absoluteFilePath();
+    const QFileInfo targetInfo(target);
+    if (targetInfo.isSymLink() && !targetInfo.canonicalFilePath().isEmpty())
+        target = targetInfo.canonicalFilePath();
+    const QFileInfo finalInfo(target);
+    const QString folder = finalInfo.absolutePath();
+
+    // Keep the permissions of the file being replaced; a new file gets the
+    // usual ones (0666 less the process's umask, applied by open()).
+    struct stat previous {};
+    const bool hadPrevious = ::stat(nativePath(target).constData(), &previous) == 0;
+
+    int fd = -1;
+    QByteArray tempName;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        const QString name = QStringLiteral(".%1.%2.tmp")
+                                 .arg(finalInfo.fileName())
+                                 .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        tempName = nativePath(folder + QLatin1Char('/') + name);
+        fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            return IoError::fromErrno(errno);
+    }
+    if (fd < 0)
+        return IoError::fromErrno(EEXIST);
+
+    auto fail = [&](int code) {
+        if (fd >= 0)
+            ::close(fd);
+        ::unlink(tempName.constData());
+        return IoError::fromErrno(code);
+    };
+    if (hadPrevious && S_ISREG(previous.st_mode) && ::fchmod(fd, previous.st_mode & 07777) != 0)
+        return fail(errno);
+    if (!writeAll(fd, data))
+        return fail(errno);
+    if (::fsync(fd) != 0)
+        return fail(errno);
+    const int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0)
+        return fail(errno);
+    if (::rename(tempName.constData(), nativePath(target).constData()) != 0)
+        return fail(errno);
+    return std::nullopt;
+}
+
+TextLineReader::TextLineReader(qsizetype maxLineBytes) : m_maxLine(maxLineBytes) {}
+
+TextLineReader::~TextLineReader()
+{
+    close();
+}
+
+std::optional<IoError> TextLineReader::open(const QString& path)
+{
+    close();
+    m_buffer.clear();
+    m_pos = 0;
+    m_eof = false;
+    m_started = false;
+    m_error.reset();
+    const QByteArray name = nativePath(path);
+    int fd;
+    do {
+        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return m_error = IoError::fromErrno(errno);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int code = errno;
+        ::close(fd);
+        return m_error = IoError::fromErrno(code);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return m_error = IoError::fromErrno(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    }
+    // The file is regular: reads never block, so the non-blocking flag (which
+    // only kept open() from waiting on a pipe) can go.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    m_fd = fd;
+    return std::nullopt;
+}
+
+void TextLineReader::close()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}
+
+bool TextLineReader::fill()
+{
+    if (m_eof || m_error || m_fd < 0)
+        return false;
+    if (m_pos > 0) {
+        m_buffer.remove(0, m_pos);
+        m_pos = 0;
+    }
+    constexpr qsizetype chunk = 64 * 1024;
+    const qsizetype old = m_buffer.size();
+    m_buffer.resize(old + chunk);
+    ssize_t n;
+    do {
+        n = ::read(m_fd, m_buffer.data() + old, size_t(chunk));
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) {
+        m_error = IoError::fromErrno(errno);
+        m_buffer.resize(old);
+        return false;
+    }
+    m_buffer.resize(old + n);
+    if (n == 0) {
+        m_eof = true;
+        return false;
+    }
+    return true;
+}
+
+bool TextLineReader::atEnd()
+{
+    while (m_pos >= m_buffer.size()) {
+        if (!fill())
+            return true;
+    }
+    return false;
+}
+
+QString TextLineReader::readLine()
+{
+    if (atEnd())
+        return QString();
+    QByteArray line;
+    bool cut = false;
+    for (;;) {
+        const char* begin = m_buffer.constData() + m_pos;
+        const qsizetype avail = m_buffer.size() - m_pos;
+        qsizetype end = 0;
+        while (end < avail && begin[end] != '\n' && begin[end] != '\r')
+            ++end;
+        if (!cut) {
+            const qsizetype room = m_maxLine - line.size();
+            if (end > room) {
+                line.append(begin, room);
+                cut = true;
+            } else {
+                line.append(begin, end);
+            }
+        }
+        m_pos += end;
+        if (end < avail) {
+            // A line end: "\r\n" counts as one.
+            const char c = m_buffer.at(m_pos);
+            ++m_pos;
+            if (c == '\r') {
+                if (m_pos >= m_buffer.size())
+                    fill();
+                if (m_pos < m_buffer.size() && m_buffer.at(m_pos) == '\n')
+                    ++m_pos;
+            }
+            break;
+        }
+        if (!fill())
+            break;  // the last line has no line end
+    }
+    if (m_error)
+        return QString();
+    if (cut) {
+        // Do not leave half of a UTF-8 sequence at the cut.
+        qsizetype lead = line.size() - 1;
+        while (lead >= 0 && line.size() - lead < 4 && (uchar(line.at(lead)) & 0xC0) == 0x80)
+            --lead;
+        if (lead >= 0) {
+            const uchar c = uchar(line.at(lead));
+            const qsizetype length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+            if (lead + length > line.size())
+                line.truncate(lead);
+        }
+    }
+    QString text = QString::fromUtf8(line);
+    if (!m_started) {
+        m_started = true;
+        if (text.startsWith(QChar(0xFEFF)))
+            text.remove(0, 1);
+    }
+    return text;
+}

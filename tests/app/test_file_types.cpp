@@ -1,0 +1,117 @@
+#include "app/file_types.h"
+#include "app/globals.h"
+#include "app/pictures.h"
+#include "vellox_test.h"
+
+#include <QRegularExpression>
+
+namespace {
+// Whether a Qt dialog filter ("Name (*.a *.b)") lets `fileName` through when
+// names are compared with regard to case, as file dialogs on Linux do.
+bool filterPasses(const QString& filter, const QString& fileName)
+{
+    const QString inside = filter.section(QLatin1Char('('), 1).section(QLatin1Char(')'), 0, 0);
+    for (const QString& pattern : inside.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        if (QRegularExpression::fromWildcard(pattern, Qt::CaseSensitive).match(fileName).hasMatch())
+            return true;
+    return false;
+}
+}  // namespace
+
+class TestFileTypes : public VelloxTestCase
+{
+    Q_OBJECT
+private slots:
+    void declaredFields()
+    {
+        const FileType& data = FileTypeGroup1::VelloxFile();
+        QCOMPARE(data.name, QStringLiteral("Vellox data"));
+        QCOMPARE(data.extensions, QStringLiteral(".vlxdt;.VLXDT"));
+        QVERIFY(data.macType.isEmpty() && data.macCreator.isEmpty() && data.mimeType.isEmpty());
+        QVERIFY(data.imported);
+        QCOMPARE(&FileTypes1::VelloxFile(), &data);
+
+        const FileType& pdf = FileTypes1::Pdf();
+        QCOMPARE(pdf.name, QStringLiteral("application/pdf"));
+        QCOMPARE(pdf.extensions, QStringLiteral(".pdf"));
+        QCOMPARE(pdf.macType, QStringLiteral("PDF "));
+        QCOMPARE(pdf.macCreator, QStringLiteral("prvw"));
+        QCOMPARE(pdf.conformsTo, QStringLiteral("public.data, public.composite-content"));
+        QCOMPARE(pdf.uniformTypeIdentifier, QStringLiteral("com.adobe.pdf"));
+        QVERIFY(pdf.imported);
+    }
+
+    void dialogFilters_data()
+    {
+        QTest::addColumn<bool>("pdf");
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<bool>("passes");
+        QTest::newRow("data lower") << false << "stamp.vlxdt" << true;
+        QTest::newRow("data upper") << false << "STAMP.VLXDT" << true;
+        QTest::newRow("data other") << false << "stamp.txt" << false;
+        QTest::newRow("data as pdf") << false << "stamp.pdf" << false;
+        QTest::newRow("pdf lower") << true << "brief.pdf" << true;
+        QTest::newRow("pdf upper") << true << "SCAN.PDF" << true;
+        QTest::newRow("pdf in name only") << true << "brief.pdf.txt" << false;
+        QTest::newRow("pdf as data") << true << "stamp.vlxdt" << false;
+    }
+    void dialogFilters()
+    {
+        QFETCH(bool, pdf);
+        QFETCH(QString, fileName);
+        QFETCH(bool, passes);
+        const FileType& type = pdf ? FileTypes1::Pdf() : FileTypeGroup1::VelloxFile();
+        QCOMPARE(filterPasses(type.dialogFilter(), fileName), passes);
+        QCOMPARE(type.matches(fileName), passes);
+    }
+
+    void filterText()
+    {
+        QCOMPARE(FileTypeGroup1::VelloxFile().dialogFilter(), QStringLiteral("Vellox data (*.vlxdt *.VLXDT)"));
+        QVERIFY(!FileTypes1::Pdf().matches(QStringLiteral(".pdf")));  // a bare extension is no file name
+    }
+
+    void picturesFromResources()
+    {
+        const QImage* block = type1();
+        const QImage* round = type2();
+        QVERIFY(block && round);
+        QVERIFY(!block->isNull() && !round->isNull());
+        // Kept: the same picture object comes back.
+        QCOMPARE(type1(), block);
+        QCOMPARE(type2(), round);
+        QVERIFY(block->width() >= 118 && block->height() >= 79);
+        QVERIFY(!Globals::FindFile(QStringLiteral("vellox.desktop")).isEmpty());
+        QVERIFY(!Globals::FindFile(QStringLiteral("vellox-mime.xml")).isEmpty());
+    }
+
+    void missingPictureIsAskedForAgain()
+    {
+        int loads = 0;
+        bool present = false;
+        PictureCache cache(QStringLiteral("type2"), [&](const QString& name) {
+            ++loads;
+            if (!present)
+                return QImage();
+            QImage image(8, 6, QImage::Format_ARGB32);
+            image.fill(Qt::red);
+            image.setText(QStringLiteral("name"), name);
+            return image;
+        });
+        QVERIFY(!cache.picture());
+        QVERIFY(!cache.picture());
+        QCOMPARE(loads, 2);
+        present = true;
+        const QImage* loaded = cache.picture();
+        QVERIFY(loaded);
+        QCOMPARE(loaded->text(QStringLiteral("name")), QStringLiteral("type2"));
+        QCOMPARE(cache.picture(), loaded);
+        QCOMPARE(loads, 3);
+        // A name with no resource behind it gives none.
+        PictureCache missing(QStringLiteral("no-such-picture-4711"));
+        QVERIFY(!missing.picture());
+    }
+};
+
+VELLOX_TEST(TestFileTypes)
+#include "test_file_types.moc"

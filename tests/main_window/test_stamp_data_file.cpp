@@ -1,0 +1,497 @@
+#include "app/globals.h"
+#include "main_window/stamp_data_file.h"
+#include "vellox_test.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <cerrno>
+
+namespace {
+
+// Every setting the files store, by name.
+QVariantMap stored()
+{
+    using namespace Globals;
+    return {
+        {"type_Plomek", qint64(type_Plomek)}, {"NBCouleur", qint64(NBCouleur)},
+        {"color_Plomek", color_Plomek}, {"fl_petit_rond_trans", fl_petit_rond_trans},
+        {"fl_grand_rond_trans", fl_grand_rond_trans}, {"fl_withFrame", fl_withFrame},
+        {"fl_cadre_trans", fl_cadre_trans}, {"myFont", myFont}, {"positionH", qint64(positionH)},
+        {"positionV", qint64(positionV)}, {"angleRot", angleRot}, {"fl_allPages", fl_allPages},
+        {"fl_Increment", fl_Increment}, {"option_Inc", qint64(option_Inc)}, {"dest_folder", dest_folder},
+        {"fl_change_nom", fl_change_nom}, {"composedName", composedName}, {"prefixName", prefixName},
+        {"postfixName", postfixName}, {"separName", separName}, {"fl_display_stampedPDF", fl_display_stampedPDF},
+    };
+}
+
+StampDataWindowState sampleState()
+{
+    StampDataWindowState s;
+    s.stampLines = {"Cabinet Dupré", "", "Avocats", "#p/#n", "x", "ligne 6"};
+    s.fontSizes = {"12", "10", "", "9.5", "8", "7", "6"};
+    s.listShown = true;
+    s.listTop = 120;
+    s.listLeft = -15;
+    s.listHeight = 300;
+    s.listWidth = 250;
+    s.mainHeight = 640;
+    s.panelOpen = false;
+    s.x_LTS = 40;
+    s.y_LTS = 50;
+    s.h_LTS = 420;
+    return s;
+}
+
+// The values of the file in the line-rule tests.
+void fileValues(const QString& folder)
+{
+    using namespace Globals;
+    prefixName = "File ";
+    angleRot = 7.25;
+    option_Inc = 1;
+    positionV = 0;
+    myFont = "File Font";
+    fl_display_stampedPDF = true;
+    fl_grand_rond_trans = true;
+    fl_withFrame = false;
+    fl_change_nom = false;
+    NBCouleur = 2;
+    color_Plomek = QColor(0, 255, 0);
+    positionH = 1;
+    separName = " + ";
+    fl_cadre_trans = false;
+    composedName = "R #x";
+    postfixName = "-end";
+    dest_folder = folder;
+}
+
+// Different values in place when the file is read, to tell "kept" from "read".
+void currentValues(const QString& folder)
+{
+    using namespace Globals;
+    prefixName = "Current ";
+    angleRot = 12.5;
+    option_Inc = 2;
+    positionV = 1;
+    myFont = "Current Font";
+    fl_display_stampedPDF = false;
+    fl_grand_rond_trans = false;
+    fl_withFrame = true;
+    fl_change_nom = false;
+    NBCouleur = 4;
+    color_Plomek = QColor(1, 2, 3);
+    positionH = -1;
+    separName = " = ";
+    fl_cadre_trans = true;
+    composedName = "Current rule";
+    postfixName = "-cur";
+    dest_folder = folder;
+}
+
+QStringList linesOf(const QByteArray& text)
+{
+    QStringList lines = QString::fromUtf8(text).split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+QByteArray textOf(const QStringList& lines)
+{
+    QByteArray out;
+    for (const QString& l : lines)
+        out += l.toUtf8() + '\n';
+    return out;
+}
+
+bool writeBytes(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
+}
+
+// Preferences numbering of the lines to an index in a file of either kind.
+int indexOf(int prefsLine, bool forPreferences)
+{
+    return (forPreferences || prefsLine <= 26 ? prefsLine : prefsLine - 6) - 1;
+}
+
+}  // namespace
+
+class TestStampDataFile : public VelloxTestCase
+{
+    Q_OBJECT
+private:
+    QString folderA() const { return tempPath(QStringLiteral("Dossier é")); }
+    QString folderB() const { return tempPath(QStringLiteral("other")); }
+
+    void makeFolders()
+    {
+        QDir().mkpath(folderA());
+        QDir().mkpath(folderB());
+    }
+
+    // The file of the line-rule tests with line `prefsLine` replaced, read
+    // back over the current values.
+    StampDataReadResult readWithLine(bool forPreferences, int prefsLine, const QString& text)
+    {
+        makeFolders();
+        fileValues(folderA());
+        QStringList lines = linesOf(StampDataFile::compose(forPreferences, sampleState()));
+        if (prefsLine > 0)
+            lines[indexOf(prefsLine, forPreferences)] = text;
+        const QString path = tempPath(QStringLiteral("data.vlxdt"));
+        writeBytes(path, textOf(lines));
+        currentValues(folderB());
+        return StampDataFile::read(path, forPreferences);
+    }
+
+private slots:
+    void roundTrip_data()
+    {
+        QTest::addColumn<bool>("forPreferences");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<bool>("emptyNames");
+        for (bool prefs : {false, true})
+            for (int position = -2; position <= 2; ++position)
+                QTest::addRow("%s, position %d", prefs ? "preferences" : "stamp data", position)
+                    << prefs << position << (position % 2 == 0);
+    }
+    // Every stored setting comes back as written, in both kinds of file.
+    void roundTrip()
+    {
+        QFETCH(bool, forPreferences);
+        QFETCH(int, position);
+        QFETCH(bool, emptyNames);
+        makeFolders();
+        using namespace Globals;
+        type_Plomek = 2;
+        NBCouleur = 5;
+        color_Plomek = QColor(12, 200, 56);
+        fl_petit_rond_trans = position < 0;
+        fl_grand_rond_trans = position > 0;
+        fl_withFrame = position != 0;
+        fl_cadre_trans = position == 0;
+        myFont = "DejaVu Serif Condensed";
+        positionH = position;
+        positionV = 1;
+        angleRot = -33.333333333333336 + position / 7.0;
+        fl_allPages = true;
+        fl_Increment = position >= 0;
+        option_Inc = 2;
+        dest_folder = folderA();
+        fl_change_nom = false;
+        prefixName = "Pièce ";
+        postfixName = emptyNames ? "" : " (copie)";
+        separName = emptyNames ? "" : " – ";
+        composedName = emptyNames ? "" : "Pièce #x – #f";
+        fl_display_stampedPDF = false;
+        const QVariantMap before = stored();
+        const StampDataWindowState state = sampleState();
+
+        const QString path = tempPath(QStringLiteral("data.vlxdt"));
+        QVERIFY(!StampDataFile::write(path, forPreferences, state));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray text = f.readAll();
+        QCOMPARE(text.count('\n'), forPreferences ? 42 : 36);
+        QVERIFY(text.endsWith('\n') && !text.contains('\r'));
+        // In a stamp-data file block C follows line 26 directly.
+        QCOMPARE(linesOf(text).at(indexOf(33, forPreferences)), QStringLiteral("1"));
+        QCOMPARE(linesOf(text).at(13), QStringLiteral("5 &h000CC838"));
+
+        Globals::reset();
+        const StampDataReadResult r = StampDataFile::read(path, forPreferences);
+        QVERIFY(!r.error);
+        QCOMPARE(stored(), before);
+        QCOMPARE(r.fontSizes, state.fontSizes);
+        QCOMPARE(r.stampLines.value_or(QStringList()), state.stampLines);
+        QCOMPARE(r.panelOpen, state.panelOpen);
+        QCOMPARE(r.x_LTS.value_or(-1), state.x_LTS);
+        QCOMPARE(r.y_LTS.value_or(-1), state.y_LTS);
+        QCOMPARE(r.h_LTS.value_or(-1), state.h_LTS);
+        if (forPreferences) {
+            QCOMPARE(r.listShown, state.listShown);
+            QCOMPARE(r.listTop, state.listTop);
+            QCOMPARE(r.listLeft, state.listLeft);
+            QCOMPARE(r.listHeight, state.listHeight);
+            QCOMPARE(r.listWidth, state.listWidth);
+            QCOMPARE(r.mainHeight, state.mainHeight);
+        } else {
+            QCOMPARE(r.listHeight, 0);
+            QCOMPARE(r.mainHeight, 0);
+        }
+        QCOMPARE(desk.calls.size(), 0);
+    }
+
+    // A line end inside a text must not shift the lines after it.
+    void textsStayOnOneLine()
+    {
+        Globals::prefixName = "two\nlines\r";
+        StampDataWindowState state = sampleState();
+        state.stampLines[0] = "a\r\nb";
+        const QStringList lines = linesOf(StampDataFile::compose(false, state));
+        QCOMPARE(lines.size(), 36);
+        QCOMPARE(lines.at(0), QStringLiteral("a b"));
+        QCOMPARE(lines.at(20), QStringLiteral("two lines "));
+    }
+
+    void lineRules_data()
+    {
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QVariantMap>("expect");
+        const QColor kept(1, 2, 3);
+        auto colour = [](qint64 index, QColor c) { return QVariantMap{{"NBCouleur", index}, {"color_Plomek", c}}; };
+        QTest::newRow("older colour 3") << 14 << "3" << colour(3, QColor(0, 0, 255));
+        QTest::newRow("older colour 5 is black") << 14 << "5" << colour(5, QColor(0, 0, 0));
+        QTest::newRow("older colour 4") << 14 << "4.9" << colour(4, QColor(122, 122, 122));
+        QTest::newRow("older colour 9") << 14 << "9" << colour(9, QColor(0, 0, 0));
+        QTest::newRow("&h colour") << 14 << "5 &h00112233" << colour(5, QColor(0x11, 0x22, 0x33));
+        QTest::newRow("&h low 32 bits") << 14 << "1 &h100FF0000" << colour(1, QColor(255, 0, 0));
+        QTest::newRow("&h any case, more fields") << 14 << "4 &HabCDef x y" << colour(4, QColor(0xab, 0xcd, 0xef));
+        QTest::newRow("&c colour") << 14 << "5 &c00FF7F" << colour(5, QColor(0, 255, 127));
+        QTest::newRow("&c with alpha") << 14 << "5 &c00FF7F00" << colour(5, QColor(0, 255, 127));
+        QTest::newRow("bad colour text") << 14 << "1 red" << colour(1, kept);
+        QTest::newRow("&h without digits") << 14 << "1 &h" << colour(1, kept);
+        QTest::newRow("&c of 5 digits") << 14 << "1 &c12345" << colour(1, kept);
+        QTest::newRow("two blanks") << 14 << "1  &h00FF0000" << colour(1, kept);
+        QTest::newRow("older position 1") << 15 << "1" << QVariantMap{{"positionH", qint64(2)}};
+        QTest::newRow("older position 0") << 15 << "0" << QVariantMap{{"positionH", qint64(0)}};
+        QTest::newRow("older position -1") << 15 << "-1" << QVariantMap{{"positionH", qint64(-2)}};
+        QTest::newRow("older position 0.6") << 15 << "0.6" << QVariantMap{{"positionH", qint64(1)}};
+        QTest::newRow("position -2-5") << 15 << "-2-5" << QVariantMap{{"positionH", qint64(-2)}};
+        QTest::newRow("position out of range") << 15 << "7-5" << QVariantMap{{"positionH", qint64(7)}};
+        QTest::newRow("kind not a number") << 16 << "abc" << QVariantMap{{"type_Plomek", qint64(0)}};
+        QTest::newRow("small circle not 1") << 17 << "yes" << QVariantMap{{"fl_petit_rond_trans", false}};
+        QTest::newRow("circle and frame 1 0") << 18 << "1 0"
+                                              << QVariantMap{{"fl_grand_rond_trans", true}, {"fl_withFrame", false}};
+        QTest::newRow("circle and frame single 1") << 18 << "1"
+                                                   << QVariantMap{{"fl_grand_rond_trans", false}, {"fl_withFrame", true}};
+        QTest::newRow("rename empty") << 19 << "" << QVariantMap{{"fl_change_nom", true}};
+        QTest::newRow("rename other text") << 19 << "no" << QVariantMap{{"fl_change_nom", true}};
+        QTest::newRow("empty prefix kept") << 21 << "" << QVariantMap{{"prefixName", "Current "}};
+        QTest::newRow("empty angle kept") << 22 << "" << QVariantMap{{"angleRot", 12.5}};
+        QTest::newRow("angle not cut") << 22 << "-0.25" << QVariantMap{{"angleRot", -0.25}};
+        QTest::newRow("angle out of range kept") << 22 << "1e999" << QVariantMap{{"angleRot", 12.5}};
+        QTest::newRow("empty option kept") << 23 << "" << QVariantMap{{"option_Inc", qint64(2)}};
+        QTest::newRow("option cut") << 23 << "1.9" << QVariantMap{{"option_Inc", qint64(1)}};
+        QTest::newRow("all pages not 1") << 24 << "true" << QVariantMap{{"fl_allPages", false}};
+        QTest::newRow("empty suffix taken") << 26 << "" << QVariantMap{{"postfixName", ""}};
+        QTest::newRow("empty vertical kept") << 33 << "" << QVariantMap{{"positionV", qint64(1)}};
+        QTest::newRow("empty font kept") << 34 << "" << QVariantMap{{"myFont", "Current Font"}};
+        QTest::newRow("empty display kept") << 35 << "" << QVariantMap{{"fl_display_stampedPDF", false}};
+        QTest::newRow("display 0") << 35 << "0" << QVariantMap{{"fl_display_stampedPDF", false}};
+        QTest::newRow("empty separator taken") << 40 << "" << QVariantMap{{"separName", ""}};
+        QTest::newRow("frame transparency empty") << 41 << "" << QVariantMap{{"fl_cadre_trans", true}};
+        QTest::newRow("empty name rule taken") << 42 << "" << QVariantMap{{"composedName", ""}};
+    }
+    // One line changed in a file of each kind; the rest is read as written.
+    void lineRules()
+    {
+        QFETCH(int, line);
+        QFETCH(QString, text);
+        QFETCH(QVariantMap, expect);
+        for (bool prefs : {false, true}) {
+            const StampDataReadResult r = readWithLine(prefs, line, text);
+            QVERIFY(!r.error);
+            const QVariantMap now = stored();
+            for (auto it = expect.cbegin(); it != expect.cend(); ++it)
+                QVERIFY2(now.value(it.key()) == it.value(),
+                         qPrintable(QStringLiteral("%1 in %2: %3").arg(it.key(), prefs ? "prefs" : "data",
+                                                                     now.value(it.key()).toString())));
+            // A line of the file that was not changed is read as written.
+            if (line != 21)
+                QCOMPARE(Globals::prefixName, QStringLiteral("File "));
+        }
+        QCOMPARE(desk.calls.size(), 0);
+    }
+
+    void windowLines_data()
+    {
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("list shown other than 1") << 27 << "yes";
+        QTest::newRow("empty list top") << 28 << "";
+        QTest::newRow("empty main height") << 32 << "";
+        QTest::newRow("empty panel") << 36 << "";
+        QTest::newRow("panel 0") << 36 << "0";
+        QTest::newRow("empty files-to-stamp left") << 37 << "";
+    }
+    void windowLines()
+    {
+        QFETCH(int, line);
+        QFETCH(QString, text);
+        const StampDataReadResult r = readWithLine(true, line, text);
+        QVERIFY(!r.error);
+        QCOMPARE(r.listShown, line == 27 ? false : true);
+        QCOMPARE(r.listTop, line == 28 ? 0 : 120);
+        QCOMPARE(r.mainHeight, line == 32 ? 0 : 640);
+        QCOMPARE(r.panelOpen, line == 36 && text.isEmpty());
+        QCOMPARE(r.x_LTS.has_value(), line != 37);
+    }
+
+    void endOfFile_data()
+    {
+        QTest::addColumn<bool>("forPreferences");
+        QTest::addColumn<int>("lastLine");  // in the numbering of the file's own kind
+        QTest::addColumn<QVariantMap>("expect");
+        const QVariantMap keptAll{{"separName", " = "}, {"fl_cadre_trans", true}, {"composedName", "Current rule"}};
+        QTest::newRow("after line 41") << true << 41
+                                       << QVariantMap{{"separName", " + "}, {"fl_cadre_trans", false},
+                                                      {"composedName", "File #x - #f-end"}};
+        QTest::newRow("after line 40") << true << 40
+                                       << QVariantMap{{"separName", " + "}, {"fl_cadre_trans", true},
+                                                      {"composedName", "Current rule"}};
+        QTest::newRow("after line 39") << true << 39 << keptAll;
+        QTest::newRow("stamp data after its line 35")
+            << false << 35
+            << QVariantMap{{"separName", " + "}, {"fl_cadre_trans", false}, {"composedName", "File #x - #f-end"}};
+        QVariantMap blockCEmpty = keptAll;
+        blockCEmpty.insert({{"positionV", qint64(1)}, {"myFont", "Current Font"}, {"fl_display_stampedPDF", false},
+                            {"postfixName", "-end"}, {"prefixName", "File "}});
+        QTest::newRow("stamp data of 26 lines") << false << 26 << blockCEmpty;
+    }
+    void endOfFile()
+    {
+        QFETCH(bool, forPreferences);
+        QFETCH(int, lastLine);
+        QFETCH(QVariantMap, expect);
+        makeFolders();
+        fileValues(folderA());
+        const QStringList lines = linesOf(StampDataFile::compose(forPreferences, sampleState())).mid(0, lastLine);
+        const QString path = tempPath(QStringLiteral("short.vlxdt"));
+        QVERIFY(writeBytes(path, textOf(lines)));
+        currentValues(folderB());
+        const StampDataReadResult r = StampDataFile::read(path, forPreferences);
+        QVERIFY(!r.error);
+        const QVariantMap now = stored();
+        for (auto it = expect.cbegin(); it != expect.cend(); ++it)
+            QVERIFY2(now.value(it.key()) == it.value(), qPrintable(it.key() + ": " + now.value(it.key()).toString()));
+        if (lastLine == 26) {
+            // Block C read as empty lines: the settings panel opens.
+            QVERIFY(r.panelOpen);
+            QVERIFY(!r.x_LTS && !r.y_LTS && !r.h_LTS);
+        }
+    }
+
+    // A file written with "\r\n" line ends reads like one with "\n".
+    void windowsLineEnds()
+    {
+        makeFolders();
+        fileValues(folderA());
+        const QVariantMap written = stored();
+        QByteArray text = StampDataFile::compose(true, sampleState());
+        text.replace("\n", "\r\n");
+        const QString path = tempPath(QStringLiteral("crlf.vlxdt"));
+        QVERIFY(writeBytes(path, text));
+        currentValues(folderB());
+        const StampDataReadResult r = StampDataFile::read(path, true);
+        QVERIFY(!r.error);
+        QCOMPARE(stored(), written);
+        QCOMPARE(r.mainHeight, 640);
+    }
+
+    void destination_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("expected");  // "A", "B" (kept) or "" (none)
+        QTest::newRow("writable folder") << "A" << "A";
+        QTest::newRow("empty line keeps") << "" << "B";
+        QTest::newRow("no folder saved") << "????" << "";
+        QTest::newRow("missing folder") << "gone" << "";
+        QTest::newRow("a file") << "file" << "";
+        QTest::newRow("relative path") << "relative" << "";
+        QTest::newRow("read-only folder") << "read-only" << "";
+    }
+    void destination()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, expected);
+        makeFolders();
+        writeBytes(tempPath(QStringLiteral("file")), "x");
+        QString text = line;
+        if (line == "A")
+            text = folderA();
+        else if (line == "gone" || line == "file")
+            text = tempPath(line);
+        else if (line == "relative")
+            text = QStringLiteral("other");
+        else if (line == "read-only") {
+            text = vellox_test::unwritableFolder(tempDir());
+            if (text.isEmpty())
+                QSKIP("no folder refuses new files here");
+            desk.expect(ScriptedDesktop::Message);
+        }
+        readWithLine(false, 20, text);
+        const QString want = expected == "A" ? folderA() : expected == "B" ? folderB() : QString();
+        QCOMPARE(Globals::dest_folder, want);
+        if (line == "read-only")
+            QVERIFY(desk.texts("message").value(0).startsWith(QStringLiteral("Error : ")));
+        // No file is left behind by the write test.
+        QCOMPARE(QDir(folderA()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    void unreadableFile()
+    {
+        currentValues(folderB());
+        const QVariantMap before = stored();
+        const StampDataReadResult r = StampDataFile::read(tempDir(), true);  // a folder
+        QVERIFY(r.error);
+        QCOMPARE(r.error->code, EISDIR);
+        QCOMPARE(stored(), before);
+        QVERIFY(r.panelOpen);
+        QVERIFY(!r.stampLines);
+        QCOMPARE(r.fontSizes.size(), 0);
+    }
+
+    // Cut anywhere, with any line ends: every prefix of a valid file reads
+    // without failure, applying what the lines that are there say.
+    void truncatedAnywhere()
+    {
+        makeFolders();
+        fileValues(folderA());
+        QByteArray text = StampDataFile::compose(true, sampleState());
+        text.replace("\n", "\r\n");
+        const QString path = tempPath(QStringLiteral("cut.vlxdt"));
+        for (qsizetype n = 0; n <= text.size(); ++n) {
+            QVERIFY(writeBytes(path, text.left(n)));
+            currentValues(folderB());
+            const StampDataReadResult r = StampDataFile::read(path, true);
+            QVERIFY(!r.error);
+            QCOMPARE(r.fontSizes.size(), 7);
+            QVERIFY(r.stampLines && r.stampLines->size() == 6);
+        }
+        QCOMPARE(Globals::composedName, QStringLiteral("R #x"));
+    }
+
+    // Random bytes and a line of several megabytes: no crash, bounded values.
+    void junk()
+    {
+        QRandomGenerator rng(20240611);
+        const QString path = tempPath(QStringLiteral("junk.vlxdt"));
+        for (int round = 0; round < 40; ++round) {
+            QByteArray bytes(int(rng.bounded(1, 3000)), Qt::Uninitialized);
+            for (char& c : bytes)
+                c = char(rng.bounded(256));
+            QVERIFY(writeBytes(path, bytes));
+            for (bool prefs : {false, true}) {
+                const StampDataReadResult r = StampDataFile::read(path, prefs);
+                QVERIFY(!r.error);
+                QCOMPARE(r.fontSizes.size(), 7);
+            }
+            desk.calls.clear();
+        }
+        QByteArray big = QByteArray("line 1\n") + QByteArray(5 * 1024 * 1024, 'A') + "\n12\n";
+        QVERIFY(writeBytes(path, big));
+        const StampDataReadResult r = StampDataFile::read(path, false);
+        QVERIFY(!r.error);
+        QVERIFY(r.stampLines->at(1).size() <= 64 * 1024);
+        QCOMPARE(r.stampLines->at(2), QStringLiteral("12"));
+    }
+};
+
+VELLOX_TEST(TestStampDataFile)
+#include "test_stamp_data_file.moc"

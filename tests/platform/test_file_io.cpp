@@ -1,0 +1,208 @@
+#include "platform/file_io.h"
+#include "platform/write_test.h"
+#include "vellox_test.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+bool writeBytes(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
+}
+
+QStringList allEntries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Limits the size of files this process may write, for the length of a scope.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_handler);
+    }
+
+private:
+    rlimit m_saved {};
+    void (*m_handler)(int) = nullptr;
+};
+}  // namespace
+
+class TestFileIo : public VelloxTestCase
+{
+    Q_OBJECT
+private slots:
+    // The test proves the folder writable with a file of its own and leaves
+    // the folder as it found it, a file called like the old test file included.
+    void writeTestLeavesFolderUntouched()
+    {
+        const QString userFile = tempPath(QStringLiteral("NG_test_file.pdf"));
+        QVERIFY(writeBytes(userFile, "%PDF-1.4 the user's own file"));
+        const QStringList before = allEntries(tempDir());
+
+        QVERIFY(!WriteTest::probe(tempDir()));
+        QVERIFY(WriteTest::folderIsWritable(tempDir()));
+
+        QCOMPARE(allEntries(tempDir()), before);
+        QCOMPARE(readAll(userFile), QByteArray("%PDF-1.4 the user's own file"));
+        QCOMPARE(desk.calls.size(), 0);
+    }
+
+    void writeTestReportsFailure_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QList<int>>("codes");
+        QTest::newRow("missing folder") << QStringLiteral("missing/below") << QList<int>{ENOENT};
+        QTest::newRow("a file, not a folder") << QStringLiteral("plain.txt") << QList<int>{ENOTDIR};
+        QTest::newRow("read-only folder") << QString() << QList<int>{EACCES, EROFS, EPERM};
+    }
+    void writeTestReportsFailure()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QList<int>, codes);
+        QVERIFY(writeBytes(tempPath(QStringLiteral("plain.txt")), "x"));
+        if (folder.isEmpty()) {
+            folder = vellox_test::unwritableFolder(tempDir());
+            if (folder.isEmpty())
+                QSKIP("no folder refuses new files here");
+        } else {
+            folder = tempPath(folder);
+        }
+        desk.expect(ScriptedDesktop::Message);
+        QVERIFY(!WriteTest::folderIsWritable(folder));
+        const QString text = desk.texts(QStringLiteral("message")).value(0);
+        const QRegularExpression form(QStringLiteral("^Error : (\\d+) (.+)$"));
+        const QRegularExpressionMatch m = form.match(text);
+        QVERIFY2(m.hasMatch(), qPrintable(text));
+        QVERIFY2(codes.contains(m.captured(1).toInt()), qPrintable(text));
+        QCOMPARE(m.captured(2), IoError::fromErrno(m.captured(1).toInt()).message);
+    }
+
+    void atomicWriteReplacesWholeFile()
+    {
+        const QString path = tempPath(QStringLiteral("prefs"));
+        QVERIFY(writeBytes(path, "old content that is longer than the new one\n"));
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+        QVERIFY(!writeFileAtomically(path, "new\n"));
+        QCOMPARE(readAll(path), QByteArray("new\n"));
+        QCOMPARE(QFile::permissions(path) & 0xF0FF,  // owner, group and others
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+        QCOMPARE(allEntries(tempDir()), QStringList{QStringLiteral("prefs")});
+
+        // A link is followed: the file it points at gets the new text.
+        QVERIFY(QFile::link(path, tempPath(QStringLiteral("link"))));
+        QVERIFY(!writeFileAtomically(tempPath(QStringLiteral("link")), "through the link\n"));
+        QCOMPARE(readAll(path), QByteArray("through the link\n"));
+        QVERIFY(QFileInfo(tempPath(QStringLiteral("link"))).isSymLink());
+    }
+
+    // A write that fails half-way leaves the previous file whole and no
+    // temporary file behind.
+    void atomicWriteFailureKeepsPreviousFile()
+    {
+        const QString path = tempPath(QStringLiteral("prefs"));
+        QVERIFY(writeBytes(path, "previous\n"));
+        std::optional<IoError> error;
+        {
+            FileSizeLimit limit(16);
+            error = writeFileAtomically(path, QByteArray(4096, 'x'));
+        }
+        QVERIFY(error);
+        QCOMPARE(error->code, EFBIG);
+        QCOMPARE(readAll(path), QByteArray("previous\n"));
+        QCOMPARE(allEntries(tempDir()), QStringList{QStringLiteral("prefs")});
+
+        // A folder in the way: the error is the system's, nothing changes.
+        QDir().mkpath(tempPath(QStringLiteral("taken")));
+        error = writeFileAtomically(tempPath(QStringLiteral("taken")), "x");
+        QVERIFY(error);
+        QCOMPARE(error->code, EISDIR);
+        QVERIFY(QFileInfo(tempPath(QStringLiteral("taken"))).isDir());
+        QCOMPARE(allEntries(tempDir()).size(), 2);
+    }
+
+    void lineReader_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("LF") << QByteArray("a\nb\n") << QStringList{"a", "b"};
+        QTest::newRow("CRLF") << QByteArray("a\r\nb\r\n") << QStringList{"a", "b"};
+        QTest::newRow("CR") << QByteArray("a\rb\r") << QStringList{"a", "b"};
+        QTest::newRow("empty lines kept") << QByteArray("\n\nc\n") << QStringList{"", "", "c"};
+        QTest::newRow("last line without end") << QByteArray("a\nb") << QStringList{"a", "b"};
+        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF" "a\n") << QStringList{"a"};
+        QTest::newRow("UTF-8") << QByteArray("Pi\xC3\xA8" "ce \xE2\x82\xAC\n") << QStringList{QString::fromUtf8("Pièce €")};
+        QTest::newRow("empty file") << QByteArray() << QStringList{};
+        QTest::newRow("NUL bytes") << QByteArray("a\0b\n", 4) << QStringList{QString::fromLatin1("a\0b", 3)};
+    }
+    void lineReader()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, lines);
+        const QString path = tempPath(QStringLiteral("lines.txt"));
+        QVERIFY(writeBytes(path, bytes));
+        TextLineReader reader;
+        QVERIFY(!reader.open(path));
+        QStringList got;
+        while (!reader.atEnd())
+            got << reader.readLine();
+        QCOMPARE(got, lines);
+        QCOMPARE(reader.readLine(), QString());  // past the end: empty lines
+        QVERIFY(!reader.error());
+    }
+
+    // A line of several megabytes is cut to the cap (never inside a UTF-8
+    // sequence) and the next line is read whole.
+    void lineReaderLongLine()
+    {
+        const QString path = tempPath(QStringLiteral("long.txt"));
+        QByteArray bytes = QByteArray("ab") + QByteArray(3 * 1024 * 1024, 'x');
+        bytes[9] = '\xC3';  // "é" across the cap at 10 bytes
+        bytes[10] = '\xA9';
+        bytes += "\r\nnext\n";
+        QVERIFY(writeBytes(path, bytes));
+        TextLineReader reader(10);
+        QVERIFY(!reader.open(path));
+        QCOMPARE(reader.readLine(), QStringLiteral("abxxxxxxx"));
+        QCOMPARE(reader.readLine(), QStringLiteral("next"));
+        QVERIFY(reader.atEnd());
+    }
+
+    void lineReaderRefusesFolder()
+    {
+        TextLineReader reader;
+        const std::optional<IoError> error = reader.open(tempDir());
+        QVERIFY(error);
+        QCOMPARE(error->code, EISDIR);
+        QVERIFY(reader.atEnd());
+        QCOMPARE(reader.readLine(), QString());
+        QVERIFY(reader.open(tempPath(QStringLiteral("missing"))));
+    }
+};
+
+VELLOX_TEST(TestFileIo)
+#include "test_file_io.moc"
