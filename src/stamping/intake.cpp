@@ -1,7 +1,6 @@
 #include "stamping/intake.h"
 
-#include "app/log.h"
-#include "app/translation.h"
+#include "app/file_types.h"
 #include "dialogs/list_to_stamp.h"
 #include "main_window/window1.h"
 #include "platform/desktop.h"
@@ -82,7 +81,7 @@ bool Window1::_FileOpen_Action()
         Desktop::instance().beep();
         return true;
     }
-    const QStringList chosen = Desktop::instance().openFiles(QString(), QStringLiteral("PDF (*.pdf *.PDF)"), true);
+    const QStringList chosen = Desktop::instance().openFiles(QString(), FileTypes1::Pdf().dialogFilter(), true);
     if (chosen.isEmpty())
         return true;
     if (chosen.size() == 1) {

@@ -1,9 +1,11 @@
 // The stamping run: one PDF file in, its stamped copy in the destination
 // folder out, the next number proposed and the result reported.
 
+#include "app/file_types.h"
 #include "app/globals.h"
 #include "app/log.h"
 #include "app/translation.h"
+#include "dialogs/window_list.h"
 #include "main_window/window1.h"
 #include "numbering/increment.h"
 #include "numbering/names.h"
@@ -20,12 +22,10 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMimeDatabase>
+#include <QPlainTextEdit>
 #include <cmath>
 #include <limits>
 #include <vector>
-
-#include "dialogs/window_list.h"
 
 namespace {
 
@@ -49,11 +49,10 @@ int64_t wholePoints(double height)
     return int64_t(std::trunc(height));
 }
 
-// Whether the file at `path` is a PDF as the platform types it.
+// Whether the file at `path` is of the PDF type.
 bool isPdfFile(const QString& path)
 {
-    static const QMimeDatabase types;
-    return types.mimeTypeForFile(path).inherits(QStringLiteral("application/pdf"));
+    return FileTypes1::Pdf().matches(QFileInfo(path).fileName());
 }
 
 }  // namespace
@@ -232,14 +231,14 @@ void Window1::do_Number_pdf_file(DragItem& item)
 
     // 19, 20. Report.
     const QString created = out.outName;
-    Label10->setText(Translation::dc_msg_pdfFilesCreated() + numbering::kLineEnd + created);
+    Label10->setText(Translation::dc_msg_pdfFilesCreated() + numbering::kLineEnd.toString() + created);
     Canvas1->requestRepaint();
 
     // 21. List of stamped pieces.
     QString line = ListWOpdf(created);
     if (!TextField2->text().contains(QStringLiteral("#f")))
         line += QLatin1Char(' ') + ListWOpdf(sourceInfo.fileName());
-    Globals::list_pieces += line + numbering::kLineEnd;
+    Globals::list_pieces += line + numbering::kLineEnd.toString();
     if (Globals::mWindow_List)
         Globals::mWindow_List->TextArea1()->setPlainText(Globals::list_pieces);
 }
