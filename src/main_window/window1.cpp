@@ -4,6 +4,7 @@
 
 #include "main_window/window1.h"
 
+#include "app/menubar1.h"
 #include "app/translation.h"
 
 #include <QCheckBox>
@@ -124,6 +125,7 @@ Window1::Window1(QWidget* parent) : QMainWindow(parent)
     Layout();
     CreateControls();
     setTabOrder();
+    AddMenuHandlers();
 }
 
 Window1::~Window1() = default;
@@ -146,6 +148,8 @@ void Window1::Layout()
     m_content = new Window1Content(this);
     m_content->setObjectName(QStringLiteral("content"));
     setCentralWidget(m_content);
+    // The application's shared menu bar is the window's menu bar too.
+    setMenuBar(MenuBar1::instance());
     applySizeLimits();
     setContentHeight(kHeight);
 }

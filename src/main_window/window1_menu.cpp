@@ -3,6 +3,8 @@
 
 #include "main_window/window1.h"
 
+#include "app/menubar1.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
@@ -28,18 +30,21 @@ QAction* findAction(const QList<QAction*>& actions, const QString& name)
 
 QAction* Window1::menuItem(const QString& name) const
 {
+    if (auto* shared = qobject_cast<MenuBar1*>(menuWidget()))
+        return shared->item(name);
     auto* bar = qobject_cast<QMenuBar*>(menuWidget());
     return bar ? findAction(bar->actions(), name) : nullptr;
 }
 
 void Window1::AddMenuHandlers()
 {
+    // Binding twice keeps one binding: a command never runs twice for one choice.
     if (QAction* item = FileOpen())
-        connect(item, &QAction::triggered, this, [this] { _FileOpen_Action(); });
+        connect(item, &QAction::triggered, this, &Window1::_FileOpen_Action, Qt::UniqueConnection);
     if (QAction* item = LoadStampData())
-        connect(item, &QAction::triggered, this, [this] { _LoadStampData_Action(); });
+        connect(item, &QAction::triggered, this, &Window1::_LoadStampData_Action, Qt::UniqueConnection);
     if (QAction* item = SaveStampData())
-        connect(item, &QAction::triggered, this, [this] { _SaveStampData_Action(); });
+        connect(item, &QAction::triggered, this, &Window1::_SaveStampData_Action, Qt::UniqueConnection);
 }
 
 QAction* Window1::EditMenu() const { return menuItem(QStringLiteral("EditMenu")); }

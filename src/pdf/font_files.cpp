@@ -67,8 +67,8 @@ bool embeddable(FcPattern* p)
         return false;
     if (FcPatternGetBool(p, FC_VARIABLE, 0, &b) == FcResultMatch && b)
         return false;
-    const QString format = str(p, FC_FONTFORMAT);
-    return format == QLatin1String("TrueType") || format == QLatin1String("CFF");
+    // Faces with TrueType outlines are embedded (CIDFontType2).
+    return str(p, FC_FONTFORMAT) == QLatin1String("TrueType");
 }
 
 // The face as a PdfSysFont, named by its most specific English family (the one

@@ -11,8 +11,8 @@
 
 namespace font_files {
 
-// Every installed scalable TrueType/OpenType face (no bitmap or Type 1 fonts,
-// no variable-font masters), sorted by family, weight, italic.
+// Every installed scalable face with TrueType outlines (no bitmap, Type 1 or
+// CFF-based fonts, no variable-font masters), sorted by family, weight, italic.
 std::vector<PdfSysFont> installedFonts();
 
 // The face fontconfig picks for `family` in `style` (see PdfEngine's style

@@ -1,7 +1,30 @@
+// Use QPDF's std::shared_ptr interfaces only.
+#define POINTERHOLDER_TRANSITION 4
+
 #include "pdf/pdf_engine.h"
 
 #include "app/log.h"
+#include "pdf/content_scan.h"
+#include "pdf/font_face.h"
 #include "pdf/font_files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRandomGenerator>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <qpdf/Pipeline.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFAcroFormDocumentHelper.hh>
+#include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+#include <set>
 
 void PdfMatrix::Transform(double& px, double& py) const
 {
@@ -11,12 +34,838 @@ void PdfMatrix::Transform(double& px, double& py) const
     py = ny;
 }
 
-struct PdfEngine::Impl
+namespace {
+
+// --- Content-stream text ---------------------------------------------------------
+
+void putNum(std::string& s, double v)
 {
-    QString lastError;
+    if (!std::isfinite(v))
+        v = 0;
+    double r = std::round(v * 10000.0) / 10000.0;
+    if (r == 0)
+        r = 0;  // no "-0"
+    char buf[40];
+    int n = std::snprintf(buf, sizeof buf, "%.4f", r);
+    while (n > 0 && buf[n - 1] == '0')
+        --n;
+    if (n > 0 && buf[n - 1] == '.')
+        --n;
+    s.append(buf, size_t(n));
+}
+
+void putNums(std::string& s, std::initializer_list<double> values, const char* op)
+{
+    for (double v : values) {
+        putNum(s, v);
+        s += ' ';
+    }
+    s += op;
+    s += '\n';
+}
+
+void putColor(std::string& s, int64_t color, const char* op)
+{
+    putNums(s, {double((color >> 16) & 0xFF) / 255.0, double((color >> 8) & 0xFF) / 255.0, double(color & 0xFF) / 255.0},
+            op);
+}
+
+const char* hexDigits = "0123456789ABCDEF";
+
+void putHex4(std::string& s, uint32_t v)
+{
+    s += hexDigits[(v >> 12) & 0xF];
+    s += hexDigits[(v >> 8) & 0xF];
+    s += hexDigits[(v >> 4) & 0xF];
+    s += hexDigits[v & 0xF];
+}
+
+// UTF-16 big-endian hex of a code point (for ToUnicode).
+void putUtf16Hex(std::string& s, char32_t cp)
+{
+    if (cp >= 0x10000) {
+        const char32_t v = cp - 0x10000;
+        putHex4(s, 0xD800 + (v >> 10));
+        putHex4(s, 0xDC00 + (v & 0x3FF));
+    } else {
+        putHex4(s, cp);
+    }
+}
+
+int normalisedRotation(long long r)
+{
+    r %= 360;
+    if (r < 0)
+        r += 360;
+    return int((r + 45) / 90 % 4) * 90;
+}
+
+// Collects q/Q balance from a page's decoded content.
+class BalancePipeline : public Pipeline
+{
+public:
+    BalancePipeline() : Pipeline("content balance", nullptr) {}
+    void write(unsigned char const* data, size_t len) override { balance.feed(data, len); }
+    void finish() override { balance.finish(); }
+    ContentBalance balance;
 };
 
-PdfEngine::PdfEngine() : d(std::make_unique<Impl>()) {}
+struct Box
+{
+    double x0 = 0, y0 = 0, x1 = 612, y1 = 792;
+};
+
+std::optional<Box> boxOf(QPDFObjectHandle h)
+{
+    if (!h.isRectangle())
+        return std::nullopt;
+    const QPDFObjectHandle::Rectangle r = h.getArrayAsRectangle();
+    Box b{std::min(r.llx, r.urx), std::min(r.lly, r.ury), std::max(r.llx, r.urx), std::max(r.lly, r.ury)};
+    if (b.x1 - b.x0 <= 0 || b.y1 - b.y0 <= 0)
+        return std::nullopt;
+    return b;
+}
+
+QString utf8(const std::string& s)
+{
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+}  // namespace
+
+// --- Engine state --------------------------------------------------------------------
+
+struct DocFont
+{
+    std::shared_ptr<FontFace> face;
+    QPDFObjectHandle type0, cidFont, descriptor, fontFile, toUnicode;
+    std::string resName;                   // "/VxF1"
+    std::map<uint32_t, char32_t> used;     // glyph -> character it draws
+};
+
+struct OpenPage
+{
+    int index = -1;
+    QPDFObjectHandle page;
+    Box box;
+    int rotate = 0;
+    bool orientationSet = false;
+    std::string ops;                       // the stamp's content, empty until something is drawn
+    std::set<DocFont*> fonts;
+};
+
+struct GState
+{
+    int64_t fill = 0;
+    int64_t stroke = 0;
+    double lineWidth = 1;
+};
+
+struct PdfEngine::Impl
+{
+    explicit Impl(PdfEngine* owner) : q(owner) {}
+
+    PdfEngine* q;
+    QString lastError;
+
+    // Output document
+    std::shared_ptr<QPDF> out;
+    QString outPath;
+    bool adopted = false;              // the output is the import document itself
+    QString adoptedPath;               // the file it was read from
+    std::map<int, QString> docInfo;
+    bool visibleCoords = false;
+    int64_t importFlags = 0;
+
+    // Import document
+    std::shared_ptr<QPDF> in;
+    QString inPath;
+    bool inFailed = false;
+    bool globalImp = false;
+    std::unique_ptr<QPDFAcroFormDocumentHelper> inForms;
+
+    // Page and graphics state
+    std::optional<OpenPage> page;
+    GState gs;
+    std::vector<GState> gsStack;
+
+    // Fonts
+    std::shared_ptr<FontFace> face;
+    double fontSize = 0;
+    int64_t fontStyle = 0;
+    bool fontFailed = false;
+    std::map<std::pair<QString, int>, std::unique_ptr<DocFont>> docFonts;
+    QHash<char32_t, std::shared_ptr<FontFace>> fallbacks;
+    std::set<char32_t> missingReported;
+    int fontRequest = 0;               // handle of the font OnFontNotFound asks about
+    bool inFontRequest = false;
+    std::optional<PdfSysFont> replacement;
+
+    // Colour profiles
+    std::vector<QPDFObjectHandle> iccRequests;
+    std::set<QPDFObjGen> iccChecked;
+
+    // --- Reporting -------------------------------------------------------------
+    // Raises Error; false when the handler asks to stop.
+    bool report(int code, const QString& message, int type)
+    {
+        lastError = message;
+        return q->Error(code, message, type) >= 0;
+    }
+
+    bool usage(const QString& message) { return report(kErrInternalUsage, message, kTypeUsage); }
+    static constexpr int kErrInternalUsage = PdfEngine::kErrInternal;
+
+    // Reports the problems QPDF worked around since the last call as one
+    // warning; false when the handler asks to stop.
+    bool drain(QPDF& pdf, const QString& what)
+    {
+        std::vector<QPDFExc> warnings = pdf.getWarnings();
+        if (warnings.empty())
+            return true;
+        for (const QPDFExc& w : warnings)
+            qCDebug(lcVellox).noquote() << "qpdf:" << w.what();
+        QString message = QStringLiteral("%1 is damaged and was repaired: %2").arg(what, utf8(warnings.front().what()));
+        if (warnings.size() > 1)
+            message += QStringLiteral(" (and %1 further problems)").arg(warnings.size() - 1);
+        return report(kErrDamaged, message, kTypeFile | kWarning);
+    }
+
+    // Reports an exception thrown inside the PDF library.
+    void fail(const std::exception& e, const QString& what)
+    {
+        int code = kErrInternal;
+        int type = kTypeSyntax;
+        QString message = QStringLiteral("%1: %2").arg(what, utf8(e.what()));
+        if (auto* x = dynamic_cast<const QPDFExc*>(&e)) {
+            switch (x->getErrorCode()) {
+            case qpdf_e_password:
+                code = kErrPassword;
+                type = kTypePassword;
+                message = QStringLiteral("%1 is protected by a password and cannot be stamped. "
+                                         "Remove the password first.")
+                              .arg(what);
+                break;
+            case qpdf_e_system:
+                code = kErrOpenFailed;
+                type = kTypeFile;
+                break;
+            case qpdf_e_damaged_pdf:
+                code = kErrDamaged;
+                type = kTypeFile;
+                message = QStringLiteral("%1 is damaged or is not a PDF document: %2").arg(what, utf8(x->getMessageDetail()));
+                break;
+            default:
+                break;
+            }
+        }
+        report(code, message, type);
+    }
+
+    QString describe(const QString& path) const { return QStringLiteral("The file \"%1\"").arg(QFileInfo(path).fileName()); }
+
+    // --- Input ----------------------------------------------------------------------
+    void closeInput()
+    {
+        inForms.reset();
+        in.reset();
+        inPath.clear();
+        inFailed = false;
+    }
+
+    QPDFAcroFormDocumentHelper& inputForms()
+    {
+        if (!inForms)
+            inForms = std::make_unique<QPDFAcroFormDocumentHelper>(*in);
+        return *inForms;
+    }
+
+    bool needInput()
+    {
+        if (in)
+            return true;
+        if (!inFailed)
+            usage(QStringLiteral("No import file is open."));
+        return false;
+    }
+
+    bool needOutput()
+    {
+        if (out)
+            return true;
+        report(kErrNoDocument, QStringLiteral("No output document is open."), kTypeUsage);
+        return false;
+    }
+
+    // --- Output -------------------------------------------------------------------
+    void resetOutput()
+    {
+        page.reset();
+        out.reset();
+        adopted = false;
+        adoptedPath.clear();
+        docFonts.clear();
+        docInfo.clear();
+        missingReported.clear();
+        iccRequests.clear();
+        iccChecked.clear();
+        gsStack.clear();
+    }
+
+    int pageCount() const { return out ? int(out->getAllPages().size()) : 0; }
+
+    // Copies page `p` (from 0) of the input to the output, before `before` or at the end.
+    QPDFObjectHandle copyPage(int p, QPDFObjectHandle before)
+    {
+        QPDFObjectHandle src = in->getAllPages().at(size_t(p));
+        QPDFPageDocumentHelper pages(*out);
+        if (before.isInitialized() && !before.isNull())
+            pages.addPageAt(QPDFPageObjectHelper(src), true, QPDFPageObjectHelper(before));
+        else
+            pages.addPage(QPDFPageObjectHelper(src), false);
+        // The copy is the page that now stands where it was added.
+        const std::vector<QPDFObjectHandle>& all = out->getAllPages();
+        QPDFObjectHandle copy;
+        if (before.isInitialized() && !before.isNull()) {
+            for (size_t i = 0; i < all.size(); ++i) {
+                if (all[i].getObjGen() == before.getObjGen() && i > 0) {
+                    copy = all[i - 1];
+                    break;
+                }
+            }
+        } else {
+            copy = all.back();
+        }
+        QPDFAcroFormDocumentHelper& from = inputForms();
+        if (from.hasAcroForm()) {
+            QPDFAcroFormDocumentHelper to(*out);
+            to.fixCopiedAnnotations(copy, src, from);
+        }
+        return copy;
+    }
+
+    // --- Pages ------------------------------------------------------------------------
+    void openPage(int index)
+    {
+        OpenPage p;
+        p.index = index;
+        p.page = out->getAllPages().at(size_t(index));
+        QPDFPageObjectHelper ph(p.page);
+        Box media;
+        if (auto m = boxOf(ph.getMediaBox()))
+            media = *m;
+        Box box = media;
+        if (auto c = boxOf(ph.getAttribute("/CropBox", false))) {
+            Box i{std::max(c->x0, media.x0), std::max(c->y0, media.y0), std::min(c->x1, media.x1), std::min(c->y1, media.y1)};
+            if (i.x1 > i.x0 && i.y1 > i.y0)
+                box = i;
+        }
+        p.box = box;
+        QPDFObjectHandle rot = ph.getAttribute("/Rotate", false);
+        p.rotate = rot.isNumber() ? normalisedRotation(std::llround(rot.getNumericValue())) : 0;
+        page = std::move(p);
+        gsStack.clear();
+        checkColorProfiles(ph);
+    }
+
+    int coordRotation() const { return (visibleCoords || page->orientationSet) ? page->rotate : 0; }
+
+    PdfMatrix pageMatrix() const
+    {
+        const Box& b = page->box;
+        switch (coordRotation()) {
+        case 90:
+            return {0, 1, -1, 0, b.x1, b.y0};
+        case 180:
+            return {-1, 0, 0, -1, b.x1, b.y1};
+        case 270:
+            return {0, -1, 1, 0, b.x0, b.y1};
+        default:
+            return {1, 0, 0, 1, b.x0, b.y0};
+        }
+    }
+
+    void emitStart()
+    {
+        std::string& s = page->ops;
+        s += "q\n";
+        const PdfMatrix m = pageMatrix();
+        putNums(s, {m.a, m.b, m.c, m.d, m.x, m.y}, "cm");
+        putColor(s, gs.fill, "rg");
+        putColor(s, gs.stroke, "RG");
+        putNums(s, {gs.lineWidth}, "w");
+    }
+
+    // The open page's stamp content, started when first needed; nullptr (and
+    // the error reported) without an open page.
+    std::string* ops()
+    {
+        if (!page) {
+            report(kErrBadPage, QStringLiteral("No page is open."), kTypeUsage);
+            return nullptr;
+        }
+        if (page->ops.empty())
+            emitStart();
+        return &page->ops;
+    }
+
+    // Ends the open page: isolates its own content and appends the stamp.
+    bool endPage()
+    {
+        OpenPage p = std::move(*page);
+        page.reset();
+        if (p.ops.empty())
+            return true;
+        for (size_t i = 0; i < gsStack.size(); ++i)
+            p.ops += "Q\n";
+        if (!gsStack.empty()) {
+            gs = gsStack.front();
+            gsStack.clear();
+        }
+        p.ops += "Q\n";
+
+        QPDFPageObjectHelper ph(p.page);
+        // The fonts the stamp uses, under names free on this page.
+        if (!p.fonts.empty()) {
+            QPDFObjectHandle res = ph.getAttribute("/Resources", false);
+            if (!res.isDictionary()) {
+                res = QPDFObjectHandle::newDictionary();
+                p.page.replaceKey("/Resources", res);
+            }
+            QPDFObjectHandle fonts = res.getKey("/Font");
+            if (!fonts.isDictionary()) {
+                fonts = QPDFObjectHandle::newDictionary();
+                res.replaceKey("/Font", fonts);
+            }
+            for (DocFont* f : p.fonts) {
+                QPDFObjectHandle existing = fonts.getKey(f->resName);
+                if (existing.isNull()) {
+                    fonts.replaceKey(f->resName, f->type0);
+                } else if (existing.getObjGen() != f->type0.getObjGen()) {
+                    // The name is taken on this page: use another one here.
+                    std::string name;
+                    for (int k = 1;; ++k) {
+                        name = f->resName + "_" + std::to_string(k);
+                        QPDFObjectHandle e = fonts.getKey(name);
+                        if (e.isNull() || e.getObjGen() == f->type0.getObjGen())
+                            break;
+                    }
+                    fonts.replaceKey(name, f->type0);
+                    const std::string from = f->resName + " ";
+                    const std::string to = name + " ";
+                    for (size_t pos = 0; (pos = p.ops.find(from, pos)) != std::string::npos; pos += to.size())
+                        p.ops.replace(pos, from.size(), to);
+                }
+            }
+        }
+
+        // Isolate the page's own content: whatever state it leaves behind, the
+        // stamp starts from the page's initial state.
+        int before = 1;
+        int after = 1;
+        if (!ph.getPageContents().empty()) {
+            BalancePipeline balance;
+            try {
+                ph.pipeContents(&balance);
+            } catch (const std::exception& e) {
+                qCDebug(lcVellox).noquote() << "page content not readable:" << e.what();
+            }
+            const int surplusQ = std::max(0, -balance.balance.minDepth());
+            before = 1 + surplusQ;
+            after = before + balance.balance.finalDepth();
+            if (after < 1)
+                after = 1;
+            if (!drain(*out, QStringLiteral("The content of page %1").arg(p.index + 1)))
+                return false;
+        }
+        std::string prefix;
+        for (int i = 0; i < before; ++i)
+            prefix += "q\n";
+        std::string suffix = "\n";
+        for (int i = 0; i < after; ++i)
+            suffix += "Q\n";
+        ph.addPageContents(QPDFObjectHandle::newStream(out.get(), prefix), true);
+        ph.addPageContents(QPDFObjectHandle::newStream(out.get(), suffix + p.ops), false);
+        return true;
+    }
+
+    // --- Colour profiles ---------------------------------------------------------
+    void checkProfile(QPDFObjectHandle cs, QPDFObjectHandle holder, int holderIndex)
+    {
+        if (!cs.isArray() || cs.getArrayNItems() < 2 || !cs.getArrayItem(0).isNameAndEquals("/ICCBased"))
+            return;
+        QPDFObjectHandle stream = cs.getArrayItem(1);
+        if (stream.isIndirect()) {
+            if (iccChecked.count(stream.getObjGen()))
+                return;
+            iccChecked.insert(stream.getObjGen());
+        }
+        int n = 3;
+        bool readable = false;
+        if (stream.isStream()) {
+            QPDFObjectHandle nObj = stream.getDict().getKey("/N");
+            if (nObj.isInteger())
+                n = int(nObj.getIntValue());
+            try {
+                std::shared_ptr<Buffer> data = stream.getStreamData(qpdf_dl_generalized);
+                readable = data && data->getSize() >= 128 && std::string(reinterpret_cast<const char*>(data->getBuffer()) + 36, 4) == "acsp";
+            } catch (const std::exception& e) {
+                qCDebug(lcVellox).noquote() << "colour profile not readable:" << e.what();
+            }
+            drain(*out, QStringLiteral("A colour profile"));
+        }
+        if (readable)
+            return;
+        const int type = n == 1 ? 0 : n == 4 ? 2 : 1;
+        if (!stream.isStream()) {
+            stream = out->makeIndirectObject(QPDFObjectHandle::newStream(out.get(), std::string()));
+            stream.getDict().replaceKey("/N", QPDFObjectHandle::newInteger(n));
+            cs.setArrayItem(1, stream);
+        }
+        (void)holder;
+        (void)holderIndex;
+        iccRequests.push_back(stream);
+        const int handle = int(iccRequests.size()) - 1;
+        if (q->OnReplaceICCProfile(type, handle) < 0)
+            qCDebug(lcVellox) << "no replacement for an unreadable colour profile";
+    }
+
+    void checkColorProfiles(QPDFPageObjectHelper& ph)
+    {
+        try {
+            QPDFObjectHandle res = ph.getAttribute("/Resources", false);
+            if (!res.isDictionary())
+                return;
+            QPDFObjectHandle spaces = res.getKey("/ColorSpace");
+            if (!spaces.isDictionary())
+                return;
+            for (const std::string& key : spaces.getKeys())
+                checkProfile(spaces.getKey(key), spaces, 0);
+        } catch (const std::exception& e) {
+            qCDebug(lcVellox).noquote() << "colour spaces not readable:" << e.what();
+        }
+    }
+
+    void checkOutputIntents()
+    {
+        try {
+            QPDFObjectHandle intents = out->getRoot().getKey("/OutputIntents");
+            if (!intents.isArray())
+                return;
+            for (int i = 0; i < intents.getArrayNItems(); ++i) {
+                QPDFObjectHandle intent = intents.getArrayItem(i);
+                if (!intent.isDictionary() || !intent.hasKey("/DestOutputProfile"))
+                    continue;
+                QPDFObjectHandle cs = QPDFObjectHandle::newArray(
+                    {QPDFObjectHandle::newName("/ICCBased"), intent.getKey("/DestOutputProfile")});
+                checkProfile(cs, intent, i);
+                if (cs.getArrayItem(1).getObjGen() != intent.getKey("/DestOutputProfile").getObjGen())
+                    intent.replaceKey("/DestOutputProfile", cs.getArrayItem(1));
+            }
+        } catch (const std::exception& e) {
+            qCDebug(lcVellox).noquote() << "output intents not readable:" << e.what();
+        }
+    }
+
+    // --- Fonts ----------------------------------------------------------------------
+    std::shared_ptr<FontFace> fallbackFor(char32_t cp)
+    {
+        const auto it = fallbacks.constFind(cp);
+        if (it != fallbacks.constEnd())
+            return it.value();
+        std::shared_ptr<FontFace> found;
+        if (auto f = font_files::faceForCharacter(cp, fontStyle)) {
+            found = FontFace::load(f->FilePath, f->FaceIndex);
+            if (found && found->glyphFor(cp) == 0)
+                found.reset();
+        }
+        fallbacks.insert(cp, found);
+        return found;
+    }
+
+    struct Glyph
+    {
+        FontFace* face;
+        uint32_t gid;
+        char32_t cp;
+    };
+
+    // The glyphs that draw `text`: from the current font, or from an installed
+    // font that has the character when the current one lacks it.
+    std::vector<Glyph> glyphsOf(const QString& text)
+    {
+        std::vector<Glyph> out;
+        const QList<uint> cps = text.toUcs4();
+        out.reserve(size_t(cps.size()));
+        for (uint u : cps) {
+            const char32_t cp = char32_t(u);
+            if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0))
+                continue;  // control characters draw nothing
+            uint32_t gid = face->glyphFor(cp);
+            FontFace* f = face.get();
+            if (gid == 0) {
+                if (auto fb = fallbackFor(cp)) {
+                    f = fb.get();
+                    gid = fb->glyphFor(cp);
+                }
+            }
+            out.push_back({f, gid, cp});
+        }
+        return out;
+    }
+
+    DocFont* docFont(FontFace* f)
+    {
+        const auto key = std::make_pair(f->path(), f->index());
+        auto it = docFonts.find(key);
+        if (it != docFonts.end())
+            return it->second.get();
+        auto df = std::make_unique<DocFont>();
+        df->face = FontFace::load(f->path(), f->index());
+        df->resName = "/VxF" + std::to_string(docFonts.size() + 1);
+        QPDF* pdf = out.get();
+        df->fontFile = pdf->makeIndirectObject(QPDFObjectHandle::newStream(pdf, std::string()));
+        df->toUnicode = pdf->makeIndirectObject(QPDFObjectHandle::newStream(pdf, std::string()));
+        df->descriptor = pdf->makeIndirectObject(QPDFObjectHandle::newDictionary());
+        df->cidFont = pdf->makeIndirectObject(QPDFObjectHandle::newDictionary());
+        df->type0 = pdf->makeIndirectObject(QPDFObjectHandle::newDictionary());
+        DocFont* raw = df.get();
+        docFonts.emplace(key, std::move(df));
+        return raw;
+    }
+
+    // Fills the font objects of the document with the glyphs its pages use.
+    bool finishFonts()
+    {
+        for (auto& [key, dfp] : docFonts) {
+            DocFont& df = *dfp;
+            FontFace& f = *df.face;
+            std::set<uint32_t> gids;
+            for (const auto& [g, cp] : df.used)
+                gids.insert(g);
+            QString error;
+            QByteArray program = f.subset(gids, &error);
+            if (program.isEmpty()) {
+                if (!report(kErrFontUnusable, error + QStringLiteral(" The whole font is embedded instead."),
+                            kTypeFont | kWarning))
+                    return false;
+                QFile file(f.path());
+                if (file.open(QIODevice::ReadOnly))
+                    program = file.readAll();
+            }
+            // Subset tag from the glyph set.
+            uint32_t h = 2166136261u;
+            for (uint32_t g : gids)
+                h = (h ^ g) * 16777619u;
+            for (char c : f.postscriptName())
+                h = (h ^ uint8_t(c)) * 16777619u;
+            std::string tag;
+            for (int i = 0; i < 6; ++i) {
+                tag += char('A' + h % 26);
+                h /= 26;
+            }
+            const std::string baseName = tag + "+" + f.postscriptName().toStdString();
+            const double scale = 1000.0 / f.unitsPerEm();
+
+            df.fontFile.replaceStreamData(program.toStdString(), QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+            df.fontFile.getDict().replaceKey("/Length1", QPDFObjectHandle::newInteger(program.size()));
+
+            const int* bb = f.bbox();
+            QPDFObjectHandle desc = df.descriptor;
+            desc.replaceKey("/Type", QPDFObjectHandle::newName("/FontDescriptor"));
+            desc.replaceKey("/FontName", QPDFObjectHandle::newName("/" + baseName));
+            int flags = 4;  // symbolic: glyphs are addressed by number
+            if (f.fixedPitch())
+                flags |= 1;
+            if (f.italic())
+                flags |= 64;
+            desc.replaceKey("/Flags", QPDFObjectHandle::newInteger(flags));
+            desc.replaceKey("/FontBBox", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
+                                             QPDFObjectHandle::newInteger(std::lround(bb[0] * scale)),
+                                             QPDFObjectHandle::newInteger(std::lround(bb[1] * scale)),
+                                             QPDFObjectHandle::newInteger(std::lround(bb[2] * scale)),
+                                             QPDFObjectHandle::newInteger(std::lround(bb[3] * scale))}));
+            desc.replaceKey("/ItalicAngle", QPDFObjectHandle::newReal(f.italicAngle(), 2));
+            desc.replaceKey("/Ascent", QPDFObjectHandle::newInteger(std::lround(f.ascent() * scale)));
+            desc.replaceKey("/Descent", QPDFObjectHandle::newInteger(-std::lround(f.descent() * scale)));
+            desc.replaceKey("/CapHeight", QPDFObjectHandle::newInteger(std::lround(f.capHeight() * scale)));
+            desc.replaceKey("/StemV", QPDFObjectHandle::newInteger(80));
+            desc.replaceKey("/FontFile2", df.fontFile);
+
+            // Widths of the glyphs used, runs of consecutive glyphs grouped.
+            QPDFObjectHandle w = QPDFObjectHandle::newArray();
+            QPDFObjectHandle run;
+            uint32_t prev = 0;
+            bool first = true;
+            for (uint32_t g : gids) {
+                if (first || g != prev + 1) {
+                    w.appendItem(QPDFObjectHandle::newInteger(g));
+                    run = QPDFObjectHandle::newArray();
+                    w.appendItem(run);
+                }
+                run.appendItem(QPDFObjectHandle::newReal(f.advance(g) * scale, 2));
+                prev = g;
+                first = false;
+            }
+
+            QPDFObjectHandle cid = df.cidFont;
+            cid.replaceKey("/Type", QPDFObjectHandle::newName("/Font"));
+            cid.replaceKey("/Subtype", QPDFObjectHandle::newName("/CIDFontType2"));
+            cid.replaceKey("/BaseFont", QPDFObjectHandle::newName("/" + baseName));
+            QPDFObjectHandle info = QPDFObjectHandle::newDictionary();
+            info.replaceKey("/Registry", QPDFObjectHandle::newString("Adobe"));
+            info.replaceKey("/Ordering", QPDFObjectHandle::newString("Identity"));
+            info.replaceKey("/Supplement", QPDFObjectHandle::newInteger(0));
+            cid.replaceKey("/CIDSystemInfo", info);
+            cid.replaceKey("/FontDescriptor", desc);
+            cid.replaceKey("/DW", QPDFObjectHandle::newInteger(std::lround(f.advance(0) * scale)));
+            cid.replaceKey("/W", w);
+            cid.replaceKey("/CIDToGIDMap", QPDFObjectHandle::newName("/Identity"));
+
+            // ToUnicode: every glyph but .notdef back to its character.
+            std::string cmap =
+                "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+                "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+                "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+            std::vector<std::pair<uint32_t, char32_t>> pairs;
+            for (const auto& [g, cp] : df.used) {
+                if (g != 0)
+                    pairs.emplace_back(g, cp);
+            }
+            for (size_t i = 0; i < pairs.size(); i += 100) {
+                const size_t n = std::min<size_t>(100, pairs.size() - i);
+                cmap += std::to_string(n) + " beginbfchar\n";
+                for (size_t k = i; k < i + n; ++k) {
+                    cmap += '<';
+                    putHex4(cmap, pairs[k].first);
+                    cmap += "> <";
+                    putUtf16Hex(cmap, pairs[k].second);
+                    cmap += ">\n";
+                }
+                cmap += "endbfchar\n";
+            }
+            cmap += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+            df.toUnicode.replaceStreamData(cmap, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+
+            QPDFObjectHandle t0 = df.type0;
+            t0.replaceKey("/Type", QPDFObjectHandle::newName("/Font"));
+            t0.replaceKey("/Subtype", QPDFObjectHandle::newName("/Type0"));
+            t0.replaceKey("/BaseFont", QPDFObjectHandle::newName("/" + baseName));
+            t0.replaceKey("/Encoding", QPDFObjectHandle::newName("/Identity-H"));
+            t0.replaceKey("/DescendantFonts", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{cid}));
+            t0.replaceKey("/ToUnicode", df.toUnicode);
+        }
+        return true;
+    }
+
+    bool selectFace(const PdfSysFont& font)
+    {
+        QString error;
+        std::shared_ptr<FontFace> f = FontFace::load(font.FilePath, font.FaceIndex, &error);
+        if (!f) {
+            face.reset();
+            fontFailed = true;
+            report(kErrFontUnusable, error, kTypeFont);
+            return false;
+        }
+        face = f;
+        fontFailed = false;
+        fallbacks.clear();
+        return true;
+    }
+
+    bool needFont()
+    {
+        if (face)
+            return true;
+        if (!fontFailed) {
+            fontFailed = true;
+            usage(QStringLiteral("No font is selected."));
+        }
+        return false;
+    }
+
+    // --- Writing ------------------------------------------------------------------------
+    bool write()
+    {
+        const QFileInfo target(outPath);
+        if (adopted && !adoptedPath.isEmpty()) {
+            const QString canon = target.exists() ? target.canonicalFilePath() : QString();
+            if (!canon.isEmpty() && canon == adoptedPath) {
+                report(kErrSameFile,
+                       QStringLiteral("%1 is the document being stamped; it is never overwritten.").arg(describe(outPath)),
+                       kTypeFile);
+                return false;
+            }
+        }
+        if (!finishFonts())
+            return false;
+
+        // Document information.
+        if (!docInfo.empty()) {
+            QPDFObjectHandle trailer = out->getTrailer();
+            QPDFObjectHandle info = trailer.getKey("/Info");
+            if (!info.isDictionary()) {
+                info = out->makeIndirectObject(QPDFObjectHandle::newDictionary());
+                trailer.replaceKey("/Info", info);
+            }
+            static const char* keys[] = {"/Author", "/Creator", "/Keywords", "/Producer", "/Subject", "/Title"};
+            for (const auto& [entry, text] : docInfo)
+                info.replaceKey(keys[entry], QPDFObjectHandle::newUnicodeString(text.toStdString()));
+        }
+        if (!out->getTrailer().hasKey("/Size"))
+            out->getTrailer().replaceKey("/Size", QPDFObjectHandle::newInteger(0));
+
+        // Write beside the target, then move into place: no half-written file
+        // is ever left under the target's name.
+        const QDir dir = target.absoluteDir();
+        QString tmpPath;
+        QFile tmp;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            tmpPath = dir.filePath(QStringLiteral(".%1.%2.part")
+                                       .arg(target.fileName())
+                                       .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+            tmp.setFileName(tmpPath);
+            if (tmp.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+                break;
+        }
+        if (!tmp.isOpen()) {
+            report(kErrWriteFailed, QStringLiteral("%1 cannot be written: %2").arg(describe(outPath), tmp.errorString()),
+                   kTypeFile);
+            return false;
+        }
+        tmp.close();
+        bool ok = false;
+        try {
+            QPDFWriter w(*out, QFile::encodeName(tmpPath).constData());
+            w.setPreserveEncryption(false);
+            w.setObjectStreamMode(qpdf_o_generate);
+            w.write();
+            ok = drain(*out, describe(adopted ? adoptedPath : outPath));
+        } catch (const std::exception& e) {
+            fail(e, QStringLiteral("%1 could not be written").arg(describe(outPath)));
+        }
+        if (ok) {
+            std::error_code ec;
+            std::filesystem::rename(QFile::encodeName(tmpPath).toStdString(), QFile::encodeName(outPath).toStdString(), ec);
+            if (ec) {
+                report(kErrWriteFailed,
+                       QStringLiteral("%1 cannot be written: %2").arg(describe(outPath), QString::fromStdString(ec.message())),
+                       kTypeFile);
+                ok = false;
+            }
+        }
+        if (!ok)
+            QFile::remove(tmpPath);
+        return ok;
+    }
+};
+
+// --- Public interface -------------------------------------------------------------------
+
+PdfEngine::PdfEngine() : d(std::make_unique<Impl>(this)) {}
+
 PdfEngine::~PdfEngine() = default;
 
 int64_t PdfEngine::RGB(int r, int g, int b)
@@ -37,44 +886,728 @@ int64_t PdfEngine::StyleFromWeight(int64_t weight, bool italic, bool bold)
     return ((weight & 0xFFF) << 20) | (italic ? 1 : 0) | (bold ? 2 : 0);
 }
 
-bool PdfEngine::CreateNewPDF(const QString&) { return false; }
-QString PdfEngine::GetErrorMessage() const { return d->lastError; }
-bool PdfEngine::SetDocInfo(int, const QString&) { return false; }
-bool PdfEngine::SetUseVisibleCoords(bool) { return true; }
-int64_t PdfEngine::SetImportFlags(int64_t) { return 0; }
-bool PdfEngine::CloseFile() { return false; }
-int PdfEngine::OpenImportFile(const QString&, int, const QString&) { return -1; }
-int PdfEngine::ImportPDFFile(int, double, double) { return -1; }
-bool PdfEngine::CloseImportFile() { return true; }
-int PdfEngine::GetAnnotCount() { return 0; }
-bool PdfEngine::FlattenAnnots(int64_t) { return false; }
-bool PdfEngine::SetUseGlobalImpFiles(bool) { return true; }
-int PdfEngine::GetInPageCount() { return -1; }
-int PdfEngine::ImportPDFPage(int, double, double) { return -1; }
-bool PdfEngine::Append() { return false; }
-int PdfEngine::ImportPageEx(int, double, double) { return -1; }
-bool PdfEngine::EditPage(int) { return false; }
-bool PdfEngine::EndPage() { return false; }
-int PdfEngine::GetOrientation() { return 0; }
-bool PdfEngine::SetOrientationEx(int) { return false; }
-double PdfEngine::GetPageWidth() { return 0; }
-double PdfEngine::GetPageHeight() { return 0; }
-bool PdfEngine::SetFillColor(int64_t) { return false; }
-bool PdfEngine::SetStrokeColor(int64_t) { return false; }
-bool PdfEngine::SetLineWidth(double) { return false; }
-bool PdfEngine::DrawCircle(double, double, double, int) { return false; }
-bool PdfEngine::Rectangle(double, double, double, double, int) { return false; }
-bool PdfEngine::SaveGraphicState() { return false; }
-bool PdfEngine::RotateCoords(double, double, double) { return false; }
-bool PdfEngine::RestoreGraphicState() { return false; }
-bool PdfEngine::WriteAngleText(const QString&, double, double, double, double, double) { return false; }
-int PdfEngine::SetFont(const QString&, int64_t, double, bool, int) { return -1; }
-double PdfEngine::GetTextWidth(const QString&) { return 0; }
-double PdfEngine::GetTextHeight(int, const QString&) { return 0; }
-double PdfEngine::GetDescent() { return 0; }
-std::vector<PdfSysFont> PdfEngine::GetSysFontInfos() { return font_files::installedFonts(); }
-int PdfEngine::ReplaceFont(int, const QString&, int64_t, bool) { return -1; }
-int PdfEngine::ReplaceICCProfile(int, const QString&) { return -1; }
+bool PdfEngine::CreateNewPDF(const QString& file)
+{
+    d->resetOutput();
+    const QFileInfo fi(file);
+    if (file.isEmpty() || fi.fileName().isEmpty()) {
+        d->report(kErrWriteFailed, QStringLiteral("No output file was given."), kTypeFile | kTypeUsage);
+        return false;
+    }
+    const QFileInfo folder(fi.absolutePath());
+    if (!folder.isDir() || !folder.isWritable()) {
+        d->report(kErrWriteFailed, QStringLiteral("The folder \"%1\" cannot be written.").arg(folder.absoluteFilePath()),
+                  kTypeFile);
+        return false;
+    }
+    if (fi.isDir()) {
+        d->report(kErrWriteFailed, QStringLiteral("\"%1\" is a folder.").arg(fi.absoluteFilePath()), kTypeFile);
+        return false;
+    }
+    try {
+        auto pdf = std::make_shared<QPDF>();
+        pdf->setSuppressWarnings(true);
+        pdf->emptyPDF();
+        d->out = pdf;
+        d->outPath = fi.absoluteFilePath();
+        return true;
+    } catch (const std::exception& e) {
+        d->fail(e, QStringLiteral("The new document"));
+        d->resetOutput();
+        return false;
+    }
+}
+
+QString PdfEngine::GetErrorMessage() const
+{
+    return d->lastError;
+}
+
+bool PdfEngine::SetDocInfo(int entry, const QString& text)
+{
+    if (!d->needOutput())
+        return false;
+    if (entry < diAuthor || entry > diTitle) {
+        d->usage(QStringLiteral("Unknown document-information entry %1.").arg(entry));
+        return false;
+    }
+    d->docInfo[entry] = text;
+    return true;
+}
+
+bool PdfEngine::SetUseVisibleCoords(bool visible)
+{
+    d->visibleCoords = visible;
+    return true;
+}
+
+int64_t PdfEngine::SetImportFlags(int64_t flags)
+{
+    const int64_t old = d->importFlags;
+    d->importFlags = flags;
+    return old;
+}
+
+bool PdfEngine::CloseFile()
+{
+    if (!d->needOutput())
+        return false;
+    bool ok = true;
+    try {
+        if (d->page)
+            ok = d->endPage();
+        if (ok)
+            ok = d->write();
+    } catch (const std::exception& e) {
+        d->fail(e, QStringLiteral("%1 could not be written").arg(d->describe(d->outPath)));
+        ok = false;
+    }
+    d->resetOutput();
+    if (!d->globalImp)
+        d->closeInput();
+    return ok;
+}
+
+int PdfEngine::OpenImportFile(const QString& file, int pwdType, const QString& password)
+{
+    Q_UNUSED(pwdType);
+    d->closeInput();
+    const QFileInfo fi(file);
+    const QString what = d->describe(file);
+    if (!fi.exists() || !fi.isFile()) {
+        d->inFailed = true;
+        d->report(kErrOpenFailed, QStringLiteral("%1 does not exist.").arg(what), kTypeFile);
+        return -1;
+    }
+    if (fi.size() == 0) {
+        d->inFailed = true;
+        d->report(kErrOpenFailed, QStringLiteral("%1 is empty; it is not a PDF document.").arg(what), kTypeFile);
+        return -1;
+    }
+    auto pdf = std::make_shared<QPDF>();
+    pdf->setSuppressWarnings(true);
+    try {
+        pdf->processFile(QFile::encodeName(fi.absoluteFilePath()).constData(), password.toStdString().c_str());
+    } catch (const std::exception& e) {
+        for (const QPDFExc& w : pdf->getWarnings())
+            qCDebug(lcVellox).noquote() << "qpdf:" << w.what();
+        d->inFailed = true;
+        d->fail(e, what);
+        return -1;
+    }
+    if (!d->drain(*pdf, what)) {
+        d->inFailed = true;
+        return -1;
+    }
+    d->in = pdf;
+    d->inPath = fi.canonicalFilePath();
+    return 0;
+}
+
+int PdfEngine::ImportPDFFile(int destPage, double scaleX, double scaleY)
+{
+    Q_UNUSED(scaleX);
+    Q_UNUSED(scaleY);
+    if (!d->needOutput() || !d->needInput())
+        return -1;
+    const QString what = d->describe(d->inPath);
+    try {
+        const std::vector<QPDFObjectHandle> pages = d->in->getAllPages();
+        if (!d->drain(*d->in, what))
+            return -1;
+        if (pages.empty()) {
+            d->report(kErrNoPages, QStringLiteral("%1 has no pages.").arg(what), kTypeFile);
+            return -1;
+        }
+        const int n = int(pages.size());
+        if (!d->adopted && d->pageCount() == 0 && destPage <= 1) {
+            // The whole document becomes the output: its pages, annotations,
+            // form fields, outlines and metadata stay as they are.
+            d->page.reset();
+            d->docFonts.clear();
+            d->out = d->in;
+            d->adopted = true;
+            d->adoptedPath = d->inPath;
+            d->checkOutputIntents();
+            return n;
+        }
+        QPDFObjectHandle before;
+        const int count = d->pageCount();
+        if (destPage >= 1 && destPage <= count)
+            before = d->out->getAllPages().at(size_t(destPage - 1));
+        for (int i = 0; i < n; ++i)
+            d->copyPage(i, before);
+        if (!d->drain(*d->in, what))
+            return -1;
+        return n;
+    } catch (const std::exception& e) {
+        d->fail(e, what);
+        return -1;
+    }
+}
+
+bool PdfEngine::CloseImportFile()
+{
+    d->closeInput();
+    return true;
+}
+
+int PdfEngine::GetAnnotCount()
+{
+    if (!d->out)
+        return 0;
+    int count = 0;
+    try {
+        for (QPDFObjectHandle p : d->out->getAllPages()) {
+            QPDFObjectHandle annots = p.getKey("/Annots");
+            if (annots.isArray())
+                count += annots.getArrayNItems();
+        }
+    } catch (const std::exception& e) {
+        d->fail(e, QStringLiteral("The annotations"));
+    }
+    return count;
+}
+
+bool PdfEngine::FlattenAnnots(int64_t flags)
+{
+    Q_UNUSED(flags);
+    if (!d->needOutput())
+        return false;
+    if (d->page)
+        d->endPage();
+    try {
+        QPDFAcroFormDocumentHelper forms(*d->out);
+        forms.generateAppearancesIfNeeded();
+        // Links stay links: set them aside while the others are flattened.
+        std::vector<std::pair<QPDFObjectHandle, std::vector<QPDFObjectHandle>>> links;
+        for (QPDFObjectHandle p : d->out->getAllPages()) {
+            QPDFObjectHandle annots = p.getKey("/Annots");
+            if (!annots.isArray())
+                continue;
+            std::vector<QPDFObjectHandle> keep, linkList;
+            for (QPDFObjectHandle a : annots.getArrayAsVector()) {
+                if (a.isDictionary() && a.getKey("/Subtype").isNameAndEquals("/Link"))
+                    linkList.push_back(a);
+                else
+                    keep.push_back(a);
+            }
+            if (!linkList.empty()) {
+                p.replaceKey("/Annots", QPDFObjectHandle::newArray(keep));
+                links.emplace_back(p, std::move(linkList));
+            }
+        }
+        QPDFPageDocumentHelper(*d->out).flattenAnnotations(0, an_invisible | an_hidden | an_no_view);
+        for (auto& [p, list] : links) {
+            QPDFObjectHandle annots = p.getKey("/Annots");
+            if (!annots.isArray()) {
+                annots = QPDFObjectHandle::newArray();
+                p.replaceKey("/Annots", annots);
+            }
+            for (const QPDFObjectHandle& a : list)
+                annots.appendItem(a);
+        }
+        return d->drain(*d->out, QStringLiteral("The annotations"));
+    } catch (const std::exception& e) {
+        d->fail(e, QStringLiteral("The annotations could not be flattened"));
+        return false;
+    }
+}
+
+bool PdfEngine::SetUseGlobalImpFiles(bool global)
+{
+    d->globalImp = global;
+    return true;
+}
+
+int PdfEngine::GetInPageCount()
+{
+    if (!d->needInput())
+        return -1;
+    try {
+        const int n = int(d->in->getAllPages().size());
+        if (!d->drain(*d->in, d->describe(d->inPath)))
+            return -1;
+        return n;
+    } catch (const std::exception& e) {
+        d->fail(e, d->describe(d->inPath));
+        return -1;
+    }
+}
+
+int PdfEngine::ImportPDFPage(int page, double scaleX, double scaleY)
+{
+    Q_UNUSED(scaleX);
+    Q_UNUSED(scaleY);
+    if (!d->needOutput() || !d->needInput())
+        return -1;
+    try {
+        const int n = int(d->in->getAllPages().size());
+        if (page < 1 || page > n) {
+            d->report(kErrBadPage, QStringLiteral("There is no page %1 in %2.").arg(page).arg(d->describe(d->inPath)),
+                      kTypeUsage);
+            return -1;
+        }
+        if (d->page)
+            d->endPage();
+        d->copyPage(page - 1, QPDFObjectHandle());
+        if (!d->drain(*d->in, d->describe(d->inPath)))
+            return -1;
+        return d->pageCount();
+    } catch (const std::exception& e) {
+        d->fail(e, d->describe(d->inPath));
+        return -1;
+    }
+}
+
+bool PdfEngine::Append()
+{
+    if (!d->needOutput())
+        return false;
+    try {
+        if (d->page)
+            d->endPage();
+        QPDFObjectHandle p = QPDFObjectHandle::newDictionary();
+        p.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
+        p.replaceKey("/MediaBox", QPDFObjectHandle::newFromRectangle(QPDFObjectHandle::Rectangle(0, 0, 595.28, 841.89)));
+        p.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
+        p = d->out->makeIndirectObject(p);
+        QPDFPageDocumentHelper(*d->out).addPage(QPDFPageObjectHelper(p), false);
+        d->openPage(d->pageCount() - 1);
+        return true;
+    } catch (const std::exception& e) {
+        d->fail(e, QStringLiteral("A new page"));
+        return false;
+    }
+}
+
+int PdfEngine::ImportPageEx(int page, double scaleX, double scaleY)
+{
+    Q_UNUSED(scaleX);
+    Q_UNUSED(scaleY);
+    if (!d->needOutput() || !d->needInput())
+        return -1;
+    if (!d->page) {
+        d->report(kErrBadPage, QStringLiteral("No page is open."), kTypeUsage);
+        return -1;
+    }
+    try {
+        const int n = int(d->in->getAllPages().size());
+        if (page < 1 || page > n) {
+            d->report(kErrBadPage, QStringLiteral("There is no page %1 in %2.").arg(page).arg(d->describe(d->inPath)),
+                      kTypeUsage);
+            return -1;
+        }
+        // The open page is replaced by the imported one; anything drawn on it
+        // so far is kept for the new page.
+        const QPDFObjectHandle old = d->page->page;
+        const int index = d->page->index;
+        std::string ops = std::move(d->page->ops);
+        std::set<DocFont*> fonts = std::move(d->page->fonts);
+        d->copyPage(page - 1, old);
+        QPDFPageDocumentHelper(*d->out).removePage(QPDFPageObjectHelper(old));
+        d->openPage(index);
+        d->page->ops = std::move(ops);
+        d->page->fonts = std::move(fonts);
+        if (!d->drain(*d->in, d->describe(d->inPath)))
+            return -1;
+        return index + 1;
+    } catch (const std::exception& e) {
+        d->fail(e, d->describe(d->inPath));
+        return -1;
+    }
+}
+
+bool PdfEngine::EditPage(int page)
+{
+    if (!d->needOutput())
+        return false;
+    try {
+        if (d->page && !d->endPage())
+            return false;
+        const int n = d->pageCount();
+        if (page < 1 || page > n) {
+            d->report(kErrBadPage, QStringLiteral("There is no page %1 in the document.").arg(page), kTypeUsage);
+            return false;
+        }
+        d->openPage(page - 1);
+        return true;
+    } catch (const std::exception& e) {
+        d->fail(e, QStringLiteral("Page %1").arg(page));
+        d->page.reset();
+        return false;
+    }
+}
+
+bool PdfEngine::EndPage()
+{
+    if (!d->page) {
+        d->report(kErrBadPage, QStringLiteral("No page is open."), kTypeUsage);
+        return false;
+    }
+    try {
+        return d->endPage();
+    } catch (const std::exception& e) {
+        d->fail(e, QStringLiteral("The stamp could not be added to the page"));
+        d->page.reset();
+        return false;
+    }
+}
+
+int PdfEngine::GetOrientation()
+{
+    if (!d->page) {
+        d->report(kErrBadPage, QStringLiteral("No page is open."), kTypeUsage);
+        return 0;
+    }
+    return d->page->rotate;
+}
+
+bool PdfEngine::SetOrientationEx(int orientation)
+{
+    if (!d->page) {
+        d->report(kErrBadPage, QStringLiteral("No page is open."), kTypeUsage);
+        return false;
+    }
+    if (orientation % 90 != 0) {
+        d->usage(QStringLiteral("The orientation %1 is not a multiple of 90.").arg(orientation));
+        return false;
+    }
+    const int o = normalisedRotation(orientation);
+    const int before = d->coordRotation();
+    if (o != d->page->rotate) {
+        d->page->page.replaceKey("/Rotate", QPDFObjectHandle::newInteger(o));
+        d->page->rotate = o;
+    }
+    d->page->orientationSet = true;
+    if (!d->page->ops.empty() && d->coordRotation() != before) {
+        // Start the stamp's coordinates afresh in the new orientation.
+        std::string& s = d->page->ops;
+        for (size_t i = 0; i < d->gsStack.size(); ++i)
+            s += "Q\n";
+        if (!d->gsStack.empty()) {
+            d->gs = d->gsStack.front();
+            d->gsStack.clear();
+        }
+        s += "Q\n";
+        d->emitStart();
+    }
+    return true;
+}
+
+double PdfEngine::GetPageWidth()
+{
+    if (!d->page) {
+        d->report(kErrBadPage, QStringLiteral("No page is open."), kTypeUsage);
+        return 0;
+    }
+    const Box& b = d->page->box;
+    const int r = d->coordRotation();
+    return (r == 90 || r == 270) ? b.y1 - b.y0 : b.x1 - b.x0;
+}
+
+double PdfEngine::GetPageHeight()
+{
+    if (!d->page) {
+        d->report(kErrBadPage, QStringLiteral("No page is open."), kTypeUsage);
+        return 0;
+    }
+    const Box& b = d->page->box;
+    const int r = d->coordRotation();
+    return (r == 90 || r == 270) ? b.x1 - b.x0 : b.y1 - b.y0;
+}
+
+bool PdfEngine::SetFillColor(int64_t color)
+{
+    d->gs.fill = color;
+    if (d->page && !d->page->ops.empty())
+        putColor(d->page->ops, color, "rg");
+    return true;
+}
+
+bool PdfEngine::SetStrokeColor(int64_t color)
+{
+    d->gs.stroke = color;
+    if (d->page && !d->page->ops.empty())
+        putColor(d->page->ops, color, "RG");
+    return true;
+}
+
+bool PdfEngine::SetLineWidth(double width)
+{
+    if (!(width >= 0)) {
+        d->usage(QStringLiteral("The line width %1 is not valid.").arg(width));
+        return false;
+    }
+    d->gs.lineWidth = width;
+    if (d->page && !d->page->ops.empty())
+        putNums(d->page->ops, {width}, "w");
+    return true;
+}
+
+namespace {
+const char* paintOperator(int mode)
+{
+    switch (mode) {
+    case 3:
+        return "f";
+    case 4:
+        return "S";
+    case 5:
+        return "B";
+    default:
+        return nullptr;
+    }
+}
+}  // namespace
+
+bool PdfEngine::DrawCircle(double x, double y, double radius, int mode)
+{
+    const char* op = paintOperator(mode);
+    if (!op) {
+        d->usage(QStringLiteral("The fill mode %1 is not supported.").arg(mode));
+        return false;
+    }
+    std::string* s = d->ops();
+    if (!s)
+        return false;
+    const double r = std::fabs(radius);
+    const double k = 0.5522847498 * r;
+    putNums(*s, {x + r, y}, "m");
+    putNums(*s, {x + r, y + k, x + k, y + r, x, y + r}, "c");
+    putNums(*s, {x - k, y + r, x - r, y + k, x - r, y}, "c");
+    putNums(*s, {x - r, y - k, x - k, y - r, x, y - r}, "c");
+    putNums(*s, {x + k, y - r, x + r, y - k, x + r, y}, "c");
+    *s += "h ";
+    *s += op;
+    *s += '\n';
+    return true;
+}
+
+bool PdfEngine::Rectangle(double x, double y, double width, double height, int mode)
+{
+    const char* op = paintOperator(mode);
+    if (!op) {
+        d->usage(QStringLiteral("The fill mode %1 is not supported.").arg(mode));
+        return false;
+    }
+    std::string* s = d->ops();
+    if (!s)
+        return false;
+    putNums(*s, {x, y, width, height}, "re");
+    *s += op;
+    *s += '\n';
+    return true;
+}
+
+bool PdfEngine::SaveGraphicState()
+{
+    std::string* s = d->ops();
+    if (!s)
+        return false;
+    *s += "q\n";
+    d->gsStack.push_back(d->gs);
+    return true;
+}
+
+bool PdfEngine::RotateCoords(double angle, double originX, double originY)
+{
+    std::string* s = d->ops();
+    if (!s)
+        return false;
+    const double a = angle * M_PI / 180.0;
+    putNums(*s, {std::cos(a), std::sin(a), -std::sin(a), std::cos(a), originX, originY}, "cm");
+    return true;
+}
+
+bool PdfEngine::RestoreGraphicState()
+{
+    if (d->gsStack.empty()) {
+        d->usage(QStringLiteral("There is no saved graphic state to restore."));
+        return false;
+    }
+    std::string* s = d->ops();
+    if (!s)
+        return false;
+    *s += "Q\n";
+    d->gs = d->gsStack.back();
+    d->gsStack.pop_back();
+    return true;
+}
+
+bool PdfEngine::WriteAngleText(const QString& text, double angle, double x, double y, double radius, double yOrigin)
+{
+    Q_UNUSED(radius);
+    Q_UNUSED(yOrigin);
+    if (text.isEmpty())
+        return true;
+    if (!d->page) {
+        d->report(kErrBadPage, QStringLiteral("No page is open."), kTypeUsage);
+        return false;
+    }
+    if (!d->needFont())
+        return false;
+    try {
+        const std::vector<Impl::Glyph> glyphs = d->glyphsOf(text);
+        if (glyphs.empty())
+            return true;
+        for (const Impl::Glyph& g : glyphs) {
+            if (g.gid == 0 && !d->missingReported.count(g.cp)) {
+                d->missingReported.insert(g.cp);
+                if (!d->report(kErrFontNotFound,
+                               QStringLiteral("No installed font has the character U+%1; it is drawn as a box.")
+                                   .arg(uint(g.cp), 4, 16, QLatin1Char('0'))
+                                   .toUpper(),
+                               kTypeFont | kWarning))
+                    return false;
+            }
+        }
+        std::string* s = d->ops();
+        const double a = angle * M_PI / 180.0;
+        *s += "BT\n";
+        putNums(*s, {std::cos(a), std::sin(a), -std::sin(a), std::cos(a), x, y}, "Tm");
+        FontFace* current = nullptr;
+        bool open = false;
+        for (const Impl::Glyph& g : glyphs) {
+            if (g.face != current) {
+                if (open)
+                    *s += "> Tj\n";
+                DocFont* df = d->docFont(g.face);
+                d->page->fonts.insert(df);
+                *s += df->resName;
+                *s += ' ';
+                putNum(*s, d->fontSize);
+                *s += " Tf <";
+                current = g.face;
+                open = true;
+            }
+            putHex4(*s, g.gid);
+            DocFont* df = d->docFont(g.face);
+            df->used.emplace(g.gid, g.cp);
+        }
+        *s += "> Tj\nET\n";
+        return true;
+    } catch (const std::exception& e) {
+        d->fail(e, QStringLiteral("The text could not be written"));
+        return false;
+    }
+}
+
+int PdfEngine::SetFont(const QString& name, int64_t style, double size, bool embed, int codePage)
+{
+    Q_UNUSED(embed);
+    Q_UNUSED(codePage);
+    d->fontSize = size;
+    d->fontStyle = style;
+    bool close = false;
+    const std::optional<PdfSysFont> nearest = font_files::matchFamily(name, style, &close);
+    std::optional<PdfSysFont> chosen = close ? nearest : std::nullopt;
+    if (!chosen) {
+        d->fontRequest += 1;
+        d->replacement.reset();
+        d->inFontRequest = true;
+        const int answer = OnFontNotFound(d->fontRequest, name, style, 0, false);
+        d->inFontRequest = false;
+        if (answer >= 0 && d->replacement) {
+            chosen = d->replacement;
+        } else {
+            if (!d->report(kErrFontNotFound, QStringLiteral("The font \"%1\" is not installed.").arg(name), kTypeFont) ||
+                !nearest) {
+                d->face.reset();
+                d->fontFailed = true;
+                return -1;
+            }
+            chosen = nearest;  // go on with the nearest installed font
+        }
+    }
+    if (!d->selectFace(*chosen))
+        return -1;
+    return 0;
+}
+
+double PdfEngine::GetTextWidth(const QString& text)
+{
+    if (text.isEmpty())
+        return 0;
+    if (!d->needFont())
+        return 0;
+    double units = 0;
+    FontFace* last = nullptr;
+    double total = 0;
+    for (const Impl::Glyph& g : d->glyphsOf(text)) {
+        if (g.face != last && last) {
+            total += units * d->fontSize / last->unitsPerEm();
+            units = 0;
+        }
+        last = g.face;
+        units += g.face->advance(g.gid);
+    }
+    if (last)
+        total += units * d->fontSize / last->unitsPerEm();
+    return total;
+}
+
+double PdfEngine::GetTextHeight(int align, const QString& text)
+{
+    Q_UNUSED(align);
+    Q_UNUSED(text);
+    if (!d->needFont())
+        return 0;
+    return d->fontSize;
+}
+
+double PdfEngine::GetDescent()
+{
+    if (!d->needFont())
+        return 0;
+    return double(d->face->descent()) * d->fontSize / d->face->unitsPerEm();
+}
+
+std::vector<PdfSysFont> PdfEngine::GetSysFontInfos()
+{
+    return font_files::installedFonts();
+}
+
+int PdfEngine::ReplaceFont(int font, const QString& name, int64_t style, bool nameIsFamily)
+{
+    Q_UNUSED(nameIsFamily);
+    if (!d->inFontRequest || font != d->fontRequest) {
+        d->usage(QStringLiteral("No font request %1 is waiting for a replacement.").arg(font));
+        return -1;
+    }
+    const std::optional<PdfSysFont> f = font_files::matchFamily(name, style);
+    if (!f)
+        return -1;
+    d->replacement = f;
+    return font;
+}
+
+int PdfEngine::ReplaceICCProfile(int colorSpace, const QString& file)
+{
+    if (colorSpace < 0 || colorSpace >= int(d->iccRequests.size())) {
+        d->usage(QStringLiteral("No colour space %1 is waiting for a profile.").arg(colorSpace));
+        return -1;
+    }
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        d->report(kErrOpenFailed, QStringLiteral("The colour profile \"%1\" cannot be read.").arg(file), kTypeColor);
+        return -1;
+    }
+    const QByteArray data = f.readAll();
+    if (data.size() < 128 || data.mid(36, 4) != "acsp") {
+        d->report(kErrOpenFailed, QStringLiteral("\"%1\" is not a colour profile.").arg(file), kTypeColor);
+        return -1;
+    }
+    try {
+        QPDFObjectHandle stream = d->iccRequests[size_t(colorSpace)];
+        stream.replaceStreamData(data.toStdString(), QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+        return 0;
+    } catch (const std::exception& e) {
+        d->fail(e, QStringLiteral("The colour profile"));
+        return -1;
+    }
+}
+
 QString PdfEngine::FontFilePath(const QString& family, int64_t style, int* faceIndex)
 {
     const auto f = font_files::matchFamily(family, style);
@@ -92,5 +1625,19 @@ int PdfEngine::Error(int code, const QString& message, int type)
     return 0;
 }
 
-int PdfEngine::OnFontNotFound(int, const QString&, int64_t, int, bool) { return -1; }
-int PdfEngine::OnReplaceICCProfile(int, int) { return -1; }
+int PdfEngine::OnFontNotFound(int font, const QString& fontName, int64_t style, int stdFontIndex, bool isSymbolFont)
+{
+    Q_UNUSED(font);
+    Q_UNUSED(fontName);
+    Q_UNUSED(style);
+    Q_UNUSED(stdFontIndex);
+    Q_UNUSED(isSymbolFont);
+    return -1;
+}
+
+int PdfEngine::OnReplaceICCProfile(int type, int colorSpace)
+{
+    Q_UNUSED(type);
+    Q_UNUSED(colorSpace);
+    return -1;
+}

@@ -198,11 +198,11 @@ public:
     // Answers a font request that OnFontNotFound received: the font `font` is
     // taken from the installed family `name` (nearest to `style`). `nameIsFamily`
     // is accepted. 0 (the handle) on success, negative on failure.
-    int ReplaceFont(int font, const QString& name, int64_t style, bool nameIsFamily = true);
+    virtual int ReplaceFont(int font, const QString& name, int64_t style, bool nameIsFamily = true);
     // Answers a colour-profile request that OnReplaceICCProfile received:
     // `colorSpace` takes the ICC profile in `file`. 0 on success, negative when
     // the file is not a readable ICC profile.
-    int ReplaceICCProfile(int colorSpace, const QString& file);
+    virtual int ReplaceICCProfile(int colorSpace, const QString& file);
 
     // The file fontconfig picks for `family` in `style` (empty when none): the
     // Qt preview loads this file (QFontDatabase::addApplicationFont) so that it

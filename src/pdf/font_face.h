@@ -1,0 +1,68 @@
+#pragma once
+// One installed font face as the PDF engine uses it: character-to-glyph
+// mapping and metrics read with FreeType from the font file, and subsets of
+// the file made with HarfBuzz for embedding. Faces are loaded once per
+// process and shared.
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <set>
+
+class FontFace
+{
+public:
+    ~FontFace();
+    FontFace(const FontFace&) = delete;
+    FontFace& operator=(const FontFace&) = delete;
+
+    // The face `index` of `path`; nullptr (and `error` set) when FreeType
+    // cannot read it or it is not a TrueType-outline font.
+    static std::shared_ptr<FontFace> load(const QString& path, int index, QString* error = nullptr);
+
+    // Glyph of `cp`, 0 when the face has none.
+    uint32_t glyphFor(char32_t cp);
+    // Advance width of glyph `gid` in font units (no kerning).
+    int advance(uint32_t gid);
+
+    QString path() const { return m_path; }
+    int index() const { return m_index; }
+    int unitsPerEm() const { return m_upem; }
+    // Ascent above and descent below the baseline in font units, both
+    // non-negative, chosen as Qt chooses them (hhea, or OS/2 typographic
+    // values when the font asks for them, or the Windows values when hhea is
+    // empty).
+    int ascent() const { return m_ascent; }
+    int descent() const { return m_descent; }
+    int capHeight() const { return m_capHeight; }
+    double italicAngle() const { return m_italicAngle; }
+    bool fixedPitch() const { return m_fixedPitch; }
+    bool italic() const { return m_italic; }
+    // Font bounding box in font units: xMin, yMin, xMax, yMax.
+    const int* bbox() const { return m_bbox; }
+    QByteArray postscriptName() const { return m_psName; }
+
+    // A font file holding the glyphs `gids` (and .notdef) under their own glyph
+    // numbers; empty (and `error` set) on failure.
+    QByteArray subset(const std::set<uint32_t>& gids, QString* error = nullptr) const;
+
+private:
+    FontFace() = default;
+
+    QString m_path;
+    int m_index = 0;
+    void* m_ftFace = nullptr;  // FT_Face
+    int m_upem = 1000;
+    int m_ascent = 0;
+    int m_descent = 0;
+    int m_capHeight = 0;
+    double m_italicAngle = 0;
+    bool m_fixedPitch = false;
+    bool m_italic = false;
+    int m_bbox[4] = {0, 0, 0, 0};
+    QByteArray m_psName;
+    QHash<char32_t, uint32_t> m_glyphs;
+    QHash<uint32_t, int> m_advances;
+};

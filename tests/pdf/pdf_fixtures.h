@@ -1,0 +1,49 @@
+#pragma once
+// Small PDFs for the engine tests, made on the fly, and what poppler reads
+// back from stamped output.
+
+#include <QImage>
+#include <QList>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+
+namespace pdf_fixtures {
+
+// A PDF of `pages` pages, each a QPdfWriter page of A4 with one line of text,
+// then changed with QPDF: every page's /MediaBox, /CropBox and /Rotate set as
+// given (rotate < 0 leaves it out), `inherited` putting them on the page tree
+// node instead of the pages. `extraContent` is appended to each page's content
+// (raw operators, unbalanced q/Q for example).
+struct PageSetup
+{
+    QRectF media = QRectF(0, 0, 595, 842);
+    QRectF crop;               // empty: none
+    int rotate = -1;
+    bool inherited = false;
+    QByteArray extraContent;
+};
+bool makePdf(const QString& path, int pages, const PageSetup& setup = PageSetup(), const QString& text = QStringLiteral("Sample page"));
+
+// Adds a link annotation and a text form field named "client" on page 1.
+bool addLinkAndField(const QString& path);
+
+// Runs the qpdf command-line tool; true on exit code 0 (or 3, warnings).
+bool qpdfTool(const QStringList& args);
+
+// A word poppler finds on a page: its text, box in points in the page as
+// displayed (origin top left) and rotation (0 upright, 1..3 quarter turns).
+struct Word
+{
+    QString text;
+    QRectF box;
+    int rotation = 0;
+};
+QList<Word> words(const QString& path, int page);
+// The page rendered by poppler at `dpi`.
+QImage render(const QString& path, int page, double dpi = 72);
+// "Form:" and "Encrypted:" lines of pdfinfo, and pdffonts' font names.
+QString pdfinfoValue(const QString& path, const QString& key);
+QStringList fontNames(const QString& path);
+
+}  // namespace pdf_fixtures
