@@ -69,6 +69,21 @@ class TestStampingE2E : public VelloxTestCase
         f.write("%PDF-1.4\nthis is not a PDF body at all\n");
         return path;
     }
+    // A PDF whose cross-reference offset is wrong: readable once repaired,
+    // with a warning.
+    QString repairable(const QString& name)
+    {
+        const QString path = source(name, 2);
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        QByteArray data = f.readAll();
+        f.close();
+        const qsizetype at = data.lastIndexOf("startxref");
+        data = data.left(at) + "startxref\n7\n%%EOF\n";
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(data);
+        return path;
+    }
     void drop(const QStringList& paths)
     {
         DragItem item(paths);
@@ -239,8 +254,8 @@ private slots:
         out = Globals::dest_folder;
         const QString src = source(QStringLiteral("Contract.pdf"), 1);
         const QByteArray before = digest(src);
-        w->CB_add->setChecked(false);
         desk.expect(ScriptedDesktop::Message);  // the caution of the naming box
+        w->CB_add->setChecked(false);
         desk.calls.clear();
         w->TextField2->setText(QStringLiteral("#f"));
         drop({src});
@@ -271,6 +286,36 @@ private slots:
         // A single dropped file keeps its whole name even with the option set.
         drop({source(QStringLiteral("03Deed.pdf"), 1)});
         QVERIFY(outputs().contains(QStringLiteral("Piece  3 - 03Deed.pdf")));
+    }
+
+    void cancelledRunLeavesNothing()
+    {
+        Globals::fl_display_stampedPDF = false;
+        const QString src = repairable(QStringLiteral("r.pdf"));
+        // An older file of the output's name stays as it was.
+        const QString older = out + QStringLiteral("/Piece  1 - r.pdf");
+        QFile f(older);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("older");
+        f.close();
+        const QString label = w->Label10->text();
+
+        desk.expect(ScriptedDesktop::Caution, int(Desktop::CautionCancel));
+        desk.expect(ScriptedDesktop::Message);
+        drop({src});
+
+        QCOMPARE(outputs(), QStringList{QStringLiteral("Piece  1 - r.pdf")});
+        QCOMPARE(digest(older), QCryptographicHash::hash("older", QCryptographicHash::Sha256));
+        QCOMPARE(w->DataTF[0]->text(), QStringLiteral("1"));
+        QCOMPARE(w->Label10->text(), label);
+        QCOMPARE(Globals::list_pieces, QString());
+        QVERIFY(desk.texts("message").first().contains(QStringLiteral("\"r.pdf\"")));
+
+        // Going on past the same warning stamps the repaired file.
+        desk.expect(ScriptedDesktop::Caution, int(Desktop::CautionDefault));
+        drop({src});
+        QCOMPARE(vellox_test::pdfPageCount(older), 2);
+        QCOMPARE(w->DataTF[0]->text(), QStringLiteral("2"));
     }
 
     void damagedFileAmongThree()
