@@ -4,7 +4,10 @@
 #include "app/globals.h"
 #include "app/translation.h"
 #include "main_window/window1.h"
+#include "stamping/run_guard.h"
 #include "vellox_test.h"
+
+#include <QLabel>
 
 #include <QDir>
 #include <QFile>
@@ -153,6 +156,61 @@ private slots:
         QVERIFY(!w->create_outputfile(outFile, outName, DragItem(src), QStringLiteral("..")));
         QCOMPARE(desk.texts("message"), QStringList{QStringLiteral("Error : Nil value")});
         QCOMPARE(desk.count("beep"), 2);
+    }
+
+    void noDestination()
+    {
+        // The dialogs of a run are shown while the run counts as under way, so
+        // that nothing can start a second run from them.
+        struct Watch : ScriptedDesktop {
+            QList<bool> during;
+            void messageBox(const QString& text, const QString& explanation) override
+            {
+                during << RunGuard::runInProgress();
+                ScriptedDesktop::messageBox(text, explanation);
+            }
+        } watch;
+        Desktop::setInstance(&watch);
+        Globals::dest_folder.clear();
+        w->DataTF[0]->setText(QStringLiteral("5"));
+        const QString label = w->Label10->text();
+        watch.expect(ScriptedDesktop::ChooseFolder, QString());
+        watch.expect(ScriptedDesktop::Message);
+        DragItem item(file(tempPath(QStringLiteral("in")), QStringLiteral("a.pdf")));
+        w->do_Number_pdf_file(item);
+        Desktop::setInstance(&desk);
+
+        QCOMPARE(watch.unexpected, QStringList());
+        QCOMPARE(watch.texts("message"), QStringList{Translation::dc_select_folder()});
+        QCOMPARE(watch.during, QList<bool>{true});
+        QVERIFY(!RunGuard::runInProgress());
+        QCOMPARE(w->DataTF[0]->text(), QStringLiteral("5"));
+        QCOMPARE(w->Label10->text(), label);
+    }
+
+    void sourceThatCannotBeStamped_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("not a PDF") << "notes.txt" << true;
+        QTest::newRow("gone") << "gone.pdf" << false;
+        QTest::newRow("a folder") << "folder.pdf" << false;
+    }
+    void sourceThatCannotBeStamped()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, exists);
+        const QString path = exists ? file(tempPath(QStringLiteral("in")), name) : tempPath(name);
+        if (name.startsWith(QStringLiteral("folder")))
+            QDir().mkpath(path);
+        w->DataTF[0]->setText(QStringLiteral("5"));
+        desk.expect(ScriptedDesktop::Message);
+        DragItem item(path);
+        w->do_Number_pdf_file(item);
+        QVERIFY(desk.texts("message").first().contains(QLatin1Char('"') + name + QLatin1Char('"')));
+        QCOMPARE(w->DataTF[0]->text(), QStringLiteral("5"));
+        QCOMPARE(Globals::list_pieces, QString());
+        QCOMPARE(QDir(Globals::dest_folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     }
 
     void destinationThatCannotBeWritten()
