@@ -29,10 +29,14 @@ int takeDigits(const QString& text, qsizetype& pos, QByteArray& out, const QStri
             ++pos;
             continue;
         }
-        // A group separator counts only between two digits.
+        // A group separator counts only between a digit and a group of
+        // exactly three digits ("1,234" but not "1,5").
         if (count > 0 && !groupSeparator.isEmpty() && QStringView(text).mid(pos).startsWith(groupSeparator)) {
             const qsizetype after = pos + groupSeparator.size();
-            if (after < text.size() && text.at(after).isDigit()) {
+            qsizetype end = after;
+            while (end < text.size() && text.at(end).isDigit())
+                ++end;
+            if (end - after == 3) {
                 pos = after;
                 continue;
             }

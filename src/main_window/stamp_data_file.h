@@ -90,7 +90,8 @@ StampDataReadResult read(const QString& path, bool forPreferences);
 QString colorText(const QColor& color);
 // Reads a colour text "&h<hex>" or "&c<RRGGBB>[AA]"; nothing for any other text.
 std::optional<QColor> parseColorText(QStringView text);
-// The colour of a colour index in the older one-field form.
+// The colour of a colour choice: 1 red, 2 green, 3 blue, 4 grey, any other
+// black (also the colour of the older one-field colour line).
 QColor colorForIndex(int64_t index);
 
 }  // namespace StampDataFile

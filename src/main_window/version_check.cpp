@@ -1,8 +1,8 @@
 #include "main_window/version_check.h"
 
 #include "app/log.h"
-#include "numbering/text_number.h"
 #include "app/translation.h"
+#include "numbering/text_number.h"
 #include "platform/desktop.h"
 
 #include <QNetworkAccessManager>
@@ -10,7 +10,7 @@
 #include <QNetworkRequest>
 
 #ifndef VELLOX_VERSION_HOST
-// No server by default: the ".example" domain never resolves, so the check
+// No server by default: the ".example" domain never resolves, so the request
 // fails silently until a build names the real host.
 #define VELLOX_VERSION_HOST "updates.vellox.example"
 #endif
@@ -23,13 +23,14 @@ QUrl& serverOverride()
 }
 }  // namespace
 
-VersionCheck::VersionCheck(QObject* parent) : QObject(parent) {}
+VersionCheck::VersionCheck(QNetworkAccessManager* manager, QObject* parent) : QObject(parent), m_manager(manager) {}
 
 VersionCheck::~VersionCheck()
 {
     if (m_reply) {
         m_reply->disconnect(this);
         m_reply->abort();
+        m_reply->deleteLater();
     }
 }
 
@@ -58,13 +59,37 @@ int64_t VersionCheck::versionValue(QStringView text)
     return numbering::truncateToInteger(numbering::readLeadingNumber(text) * 100.0);
 }
 
-void VersionCheck::start(const QString& localVersion)
+QString VersionCheck::firstLine(const QByteArray& answerStart)
 {
-    if (m_started)
+    QByteArray first = answerStart.left(kMaxAnswerBytes);
+    const qsizetype lf = first.indexOf('\n');
+    if (lf >= 0)
+        first.truncate(lf);
+    const qsizetype cr = first.indexOf('\r');
+    if (cr >= 0)
+        first.truncate(cr);
+    QString line = QString::fromUtf8(first);
+    if (line.startsWith(QChar(0xFEFF)))
+        line.remove(0, 1);
+    return line;
+}
+
+bool VersionCheck::noticeIfNewer(const QByteArray& answerStart, const QString& localVersion)
+{
+    const int64_t remote = versionValue(firstLine(answerStart));
+    const int64_t local = versionValue(localVersion);
+    if (local < remote) {
+        Desktop::instance().messageBox(Translation::dc_newVersion());
+        return true;
+    }
+    return false;
+}
+
+void VersionCheck::start()
+{
+    if (m_started || !m_manager)
         return;
     m_started = true;
-    m_localVersion = localVersion;
-    m_manager = new QNetworkAccessManager(this);
     QNetworkRequest request(versionUrl());
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setTransferTimeout(kTimeoutMs);
@@ -79,62 +104,38 @@ void VersionCheck::onReadyRead()
     if (!m_reply || m_done)
         return;
     m_answer += m_reply->read(kMaxAnswerBytes - m_answer.size());
-    // As soon as the first line is complete (or the room is full) the rest of
-    // the answer is not needed.
+    // Once the first line is complete (or the room is full) the rest of the
+    // answer is not needed.
     if (m_answer.contains('\n') || m_answer.contains('\r') || m_answer.size() >= kMaxAnswerBytes)
-        answerReceived();
+        deliver();
 }
 
 void VersionCheck::onFinished()
 {
-    if (m_done)
+    if (m_done || !m_reply)
         return;
-    // A server that answered at all (any status, error pages included) gave
-    // the body to read; without an answer (no network, no server, time-out,
-    // certificate refused) the check ends in silence.
-    const bool answered = m_reply && m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
-    if (answered) {
+    // A server that answered at all (error pages included) gave a body to
+    // read; without an answer the request ends in silence.
+    if (m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
         m_answer += m_reply->read(kMaxAnswerBytes - m_answer.size());
-        answerReceived();
-    } else {
-        qCDebug(lcVellox) << "version check failed:" << (m_reply ? m_reply->errorString() : QString());
-        finish(false);
-    }
-}
-
-void VersionCheck::answerReceived()
-{
-    if (m_done)
+        deliver();
         return;
-    QByteArray first = m_answer;
-    const qsizetype end = first.indexOf('\n');
-    if (end >= 0)
-        first.truncate(end);
-    const qsizetype cr = first.indexOf('\r');
-    if (cr >= 0)
-        first.truncate(cr);
-    QString line = QString::fromUtf8(first);
-    if (line.startsWith(QChar(0xFEFF)))
-        line.remove(0, 1);
-    const int64_t remote = versionValue(line);
-    const int64_t local = versionValue(m_localVersion);
-    const bool newer = local < remote;
-    if (m_reply) {
-        m_reply->disconnect(this);
-        m_reply->abort();
-        m_reply->deleteLater();
     }
-    if (newer)
-        Desktop::instance().messageBox(Translation::dc_newVersion());
-    finish(newer);
+    qCDebug(lcVellox) << "version request failed:" << m_reply->errorString();
+    m_done = true;
+    m_reply->disconnect(this);
+    m_reply->deleteLater();
+    emit failed();
 }
 
-void VersionCheck::finish(bool noticeShown)
+void VersionCheck::deliver()
 {
     m_done = true;
-    if (m_reply) {
-        m_reply->disconnect(this);
-        m_reply->deleteLater();
-    }
-    emit done(noticeShown);
+    const QUrl url = m_reply->url();
+    const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    // The transfer stops here: the reply is not needed any more.
+    m_reply->disconnect(this);
+    m_reply->abort();
+    m_reply->deleteLater();
+    emit answered(url, status, m_answer);
 }

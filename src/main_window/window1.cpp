@@ -28,10 +28,6 @@
 
 namespace {
 QPointer<Window1> shared;
-
-// The largest part of an answer handed to the window; the version page is one
-// short line.
-constexpr qint64 kMaxAnswerBytes = 64 * 1024;
 }  // namespace
 
 // The content area: the parent of every control. It paints the window's
@@ -273,13 +269,7 @@ void Window1::_CreateControls0()
     FileDownloader->setObjectName(QStringLiteral("FileDownloader"));
     FileDownloader->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     FileDownloader->setTransferTimeout(60000);
-    connect(FileDownloader, &QNetworkAccessManager::finished, this, [this](QNetworkReply* reply) {
-        reply->deleteLater();
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (!status.isValid())
-            return;
-        FileDownloader_FileReceived(reply->url(), status.toInt(), reply->read(kMaxAnswerBytes));
-    });
+    // The version request (opening) hands its answer to FileDownloader_FileReceived.
 
     // The settings group, up to Label19.
     GroupBox2 = new QGroupBox(c);

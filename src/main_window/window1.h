@@ -33,6 +33,10 @@ class QPainter;
 class QPushButton;
 class QToolButton;
 class QUrl;
+class MyDynaPDFMBS;
+namespace stamping {
+struct StampLayout;
+}
 
 class Window1 : public QMainWindow
 {
@@ -284,12 +288,30 @@ public:
     void do_plomek2(MyDynaPDFMBS& engine, int64_t h, const QString& number, int64_t colour, int64_t n,
                     int64_t total, int64_t page);
 
+    // --- Stamp measures and drawers (stamping/) -----------------------------------
+    // Lays out the stamp of the current texts, sizes, font and kind, leaves its
+    // height in h_plomek and, for the block stamp, its widest line in
+    // Globals::ind_Largeur_max, and returns the height. The preview's paint
+    // goes through it, and the stamping run calls it before its pages, so that
+    // both take the current settings even when the window was never painted.
+    double measureStamp();
+    // Draw the block stamp (kind 1) and the circular stamp (any other kind) on
+    // the open page of `engine`: the stamp height for a stamp at the bottom,
+    // the number of this page, the colour (PdfEngine::RGB), the pages the run
+    // covers, the document's page count and this page's number (from 1).
+    void do_plomek1(MyDynaPDFMBS& engine, int64_t stampHeight, const QString& number, int64_t colour,
+                    int64_t pagesCovered, int64_t pageCount, int64_t pageNumber);
+    void do_plomek2(MyDynaPDFMBS& engine, int64_t stampHeight, const QString& number, int64_t colour,
+                    int64_t pagesCovered, int64_t pageCount, int64_t pageNumber);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // measureStamp with the laid-out shapes, for the preview's paint.
+    stamping::StampLayout measureStampLayout();
     void Layout();
     void CreateControls();
     void _CreateControls0();

@@ -7,6 +7,7 @@
 #include "app/globals.h"
 #include "app/translation.h"
 #include "main_window/locale_number.h"
+#include "main_window/stamp_data_file.h"
 #include "platform/desktop.h"
 #include "stamping/font_matching.h"
 
@@ -24,17 +25,6 @@
 namespace {
 
 constexpr int kCustomColourSegment = 5;
-
-QColor segmentColour(int64_t index)
-{
-    switch (index) {
-    case 1: return QColor(255, 0, 0);
-    case 2: return QColor(0, 255, 0);
-    case 3: return QColor(0, 0, 255);
-    case 4: return QColor(122, 122, 122);
-    default: return QColor(0, 0, 0);
-    }
-}
 
 }  // namespace
 
@@ -62,7 +52,7 @@ void Window1::SegmentedControl1_Action(int index)
         ColorPicker1->raise();
     } else {
         Globals::NBCouleur = index;
-        Globals::color_Plomek = segmentColour(Globals::NBCouleur);
+        Globals::color_Plomek = StampDataFile::colorForIndex(Globals::NBCouleur);
     }
     Canvas1->requestRepaint();
 }

@@ -3,15 +3,121 @@
 
 #include "main_window/window1.h"
 
+#include "app/file_types.h"
+#include "app/globals.h"
+#include "app/translation.h"
+#include "dialogs/window_list.h"
+#include "main_window/stamp_data_file.h"
+#include "main_window/version_check.h"
+#include "platform/desktop.h"
+#include "platform/write_test.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QCheckBox>
 #include <QPainter>
+#include <QStandardPaths>
 #include <QUrl>
+#include <limits>
+
+namespace {
+
+const QString kPrefsFolder = QStringLiteral("Vellox2");
+const QString kOlderPrefsFolder = QStringLiteral("Vellox");
+const QString kPrefsFile = QStringLiteral("VelloxPref");
+
+// The user's application-data folder; empty when the platform has none.
+QString appDataFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+}
+
+int toInt(int64_t value)
+{
+    return int(qBound(int64_t(std::numeric_limits<int>::min()), value, int64_t(std::numeric_limits<int>::max())));
+}
+
+}  // namespace
 
 void Window1::Event_Open()
 {
+    Desktop& desktop = Desktop::instance();
+
+    // 1. The name rule's defaults: "Piece " + " #x" + " - " + "#f" (two blanks
+    // after "Piece"). The preferences may replace all three.
+    Globals::prefixName = Translation::dc_Piece_spc();
+    Globals::separName = QStringLiteral(" - ");
+    Globals::composedName = Globals::prefixName + QStringLiteral(" #x") + Globals::separName + QStringLiteral("#f");
+
+    // 2. The folder to read the preferences from: "Vellox2" when it exists,
+    // else the older "Vellox". Nothing is created here.
+    QString readFolder;
+    if (const QString appData = appDataFolder(); !appData.isEmpty()) {
+        const QDir dir(appData);
+        readFolder = QFileInfo::exists(dir.filePath(kPrefsFolder)) ? dir.filePath(kPrefsFolder)
+                                                                   : dir.filePath(kOlderPrefsFolder);
+    }
+
+    // 3. The list-of-pieces window of the run, hidden.
+    if (!Globals::mWindow_List)
+        Globals::mWindow_List = new Window_list;
+
+    // 4. The Option key held: no destination, no preferences, no alert.
+    if (desktop.optionKeyDown()) {
+        Globals::dest_folder.clear();
+    } else {
+        // 5. The desktop as destination (only when there is one).
+        const QString desk = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+        Globals::dest_folder = !desk.isEmpty() && QFileInfo(desk).isDir() ? QDir::cleanPath(desk) : QString();
+
+        // 6. The preferences, or the first-use alert.
+        const QString prefs = readFolder.isEmpty() ? QString() : QDir(readFolder).filePath(kPrefsFile);
+        if (!prefs.isEmpty() && QFileInfo::exists(prefs) && !desktop.optionKeyDown())
+            load_stamp_data(prefs, true);
+        else
+            desktop.messageBox(Translation::dc_alert_firstUse());
+    }
+
+    // 7. The settings into the controls.
+    updateUI();
+
+    // 8. Dropped PDF files are accepted from now on.
+    setAcceptDrops(true);
+
+    // 9. The font menu, with the saved font's row selected.
+    fillFontMenu();
+
+    // 10. The display box.
+    if (Globals::fl_display_stampedPDF)
+        CB_display_stampedPDF->setChecked(true);
+
+    // 11. The new-version request; its answer comes later as an event.
+    auto* request = new VersionCheck(FileDownloader, this);
+    connect(request, &VersionCheck::answered, this, &Window1::FileDownloader_FileReceived);
+    request->start();
 }
 
 void Window1::Event_Close()
 {
+    // The preferences always go to "Vellox2", created when missing; a failed
+    // creation shows up as the write error.
+    const QString appData = appDataFolder();
+    if (appData.isEmpty()) {
+        Desktop::instance().messageBox(Translation::dc_prefs_unable());
+        return;
+    }
+    const QDir dir(appData);
+    if (!QFileInfo::exists(dir.filePath(kPrefsFolder)))
+        dir.mkpath(kPrefsFolder);
+    save_stamp_data(QDir(dir.filePath(kPrefsFolder)).filePath(kPrefsFile), true);
+    // Closing the main window quits the application: the application object
+    // watches this window's close (App::setMainWindow).
 }
 
 void Window1::Event_Paint(QPainter& g)
@@ -21,33 +127,122 @@ void Window1::Event_Paint(QPainter& g)
 
 void Window1::do_choose_Folder()
 {
+    Desktop& desktop = Desktop::instance();
+    for (;;) {
+        // The choice is stored at once; a cancelled dialog leaves no destination.
+        const QString chosen = desktop.chooseFolder(QString(), QString());
+        Globals::dest_folder = chosen.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(chosen).absoluteFilePath());
+        if (Globals::dest_folder.isEmpty()) {
+            desktop.beep();
+            desktop.beep();
+            Dest_Label->setText(Translation::dc_select_folder());
+            return;
+        }
+        if (WriteTest::folderIsWritable(Globals::dest_folder)) {
+            Dest_Label->setText(folderDisplayName(Globals::dest_folder));
+            return;
+        }
+        desktop.beep();
+        desktop.beep();
+        desktop.messageBox(QStringLiteral("Unable to write a file : ") + Translation::dc_chooseAnotherFolder());
+    }
 }
 
 void Window1::load_stamp_data(const QString& path, bool forPreferences)
 {
-    Q_UNUSED(path);
-    Q_UNUSED(forPreferences);
+    const StampDataReadResult read = StampDataFile::read(path, forPreferences);
+
+    for (qsizetype i = 0; i < read.fontSizes.size() && i < qsizetype(SizeTF.size()); ++i)
+        SizeTF[size_t(i)]->setText(read.fontSizes.at(i));
+    if (read.stampLines) {
+        for (int i = 1; i <= 6; ++i)
+            DataTF[size_t(i)]->setText(read.stampLines->value(i - 1));
+    }
+    if (read.x_LTS)
+        x_LTS = *read.x_LTS;
+    if (read.y_LTS)
+        y_LTS = *read.y_LTS;
+    if (read.h_LTS)
+        h_LTS = *read.h_LTS;
+    if (read.error)
+        reportIoError(*read.error);
+
+    // What the whole file says about the windows, applied once it is read
+    // (also after a failure, with what was read so far).
+    Window_list* list = Globals::mWindow_List;
+    if (forPreferences && list && read.listHeight > 0 && read.listWidth > 0)
+        list->setGeometry(read.listLeft, read.listTop, read.listWidth, read.listHeight);
+    if (forPreferences && list && read.listShown) {
+        if (QAction* item = EditListPieces())
+            item->setChecked(true);
+        list->show();
+    }
+    if (forPreferences && read.mainHeight >= contentMinimumHeight())
+        setContentHeight(read.mainHeight);
+    // The same fold as a click: the handler moves the window's height too.
+    if (DisclosureTriangle1->isChecked() != read.panelOpen)
+        DisclosureTriangle1->setChecked(read.panelOpen);
 }
 
 void Window1::save_stamp_data(const QString& path, bool forPreferences)
 {
-    Q_UNUSED(path);
-    Q_UNUSED(forPreferences);
+    StampDataWindowState state;
+    for (int i = 1; i <= 6; ++i)
+        state.stampLines << DataTF[size_t(i)]->text();
+    for (SetTextField* size : SizeTF)
+        state.fontSizes << size->text();
+    if (const Window_list* list = Globals::mWindow_List) {
+        state.listShown = list->isVisible();
+        const QRect frame = list->geometry();
+        state.listTop = frame.top();
+        state.listLeft = frame.left();
+        state.listHeight = frame.height();
+        state.listWidth = frame.width();
+    }
+    // Always the height with the settings panel open.
+    state.panelOpen = DisclosureTriangle1->isChecked();
+    state.mainHeight = state.panelOpen ? contentHeight() : contentHeight() + GroupBox2->height() - 20;
+    state.x_LTS = toInt(x_LTS);
+    state.y_LTS = toInt(y_LTS);
+    state.h_LTS = toInt(h_LTS);
+    if (const std::optional<IoError> error = StampDataFile::write(path, forPreferences, state))
+        reportIoError(*error);
 }
 
 bool Window1::_LoadStampData_Action()
 {
+    const QStringList chosen =
+        Desktop::instance().openFiles(QString(), FileTypeGroup1::VelloxFile().dialogFilter(), false);
+    if (chosen.isEmpty() || !QFileInfo::exists(chosen.first()))
+        return true;
+    load_stamp_data(chosen.first(), false);
+    updateUI();
+    // The loaded font's row is selected, as at opening, so that the PDF font
+    // follows it; without such a row none stays selected.
+    int row = -1;
+    for (int i = 0; i < PopupMenuFont->count(); ++i) {
+        if (PopupMenuFont->itemText(i) == Globals::myFont)
+            row = i;
+    }
+    PopupMenuFont->setCurrentIndex(row);
     return true;
 }
 
 bool Window1::_SaveStampData_Action()
 {
+    const QString path = Desktop::instance().saveFile(
+        QString(), Translation::dc_defautfilename() + QStringLiteral(".vlxdt"),
+        FileTypeGroup1::VelloxFile().dialogFilter());
+    if (path.isEmpty())
+        return true;
+    save_stamp_data(path, false);
     return true;
 }
 
 void Window1::FileDownloader_FileReceived(const QUrl& url, int httpStatus, const QByteArray& body)
 {
+    // Only the body counts: the address and the status are not consulted.
     Q_UNUSED(url);
     Q_UNUSED(httpStatus);
-    Q_UNUSED(body);
+    VersionCheck::noticeIfNewer(body, QCoreApplication::applicationVersion());
 }

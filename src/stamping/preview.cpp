@@ -1,16 +1,67 @@
-// The stamp preview and the two stamp-kind pictures.
+// The stamp preview, the stamp measures the stamping run takes over, the two
+// stamp drawers of the window and the two stamp-kind pictures.
 
 #include "main_window/window1.h"
 
 #include "app/globals.h"
+#include "app/pictures.h"
 #include "app/translation.h"
+#include "stamping/my_dynapdf.h"
+#include "stamping/stamp_drawing.h"
+#include "stamping/stamp_preview.h"
 
 #include <QLabel>
 #include <QPainter>
 
+namespace stamping {
+
+StampFields StampFields::fromWindow(const Window1& window)
+{
+    StampFields f;
+    for (size_t i = 0; i < 7; ++i) {
+        f.text[i] = window.DataTF[i]->text();
+        f.size[i] = stampSize(window.SizeTF[i]->text());
+    }
+    return f;
+}
+
+}  // namespace stamping
+
+stamping::StampLayout Window1::measureStampLayout()
+{
+    stamping::StampLayout layout =
+        stamping::layoutStamp(stamping::StampFields::fromWindow(*this), stamping::currentStampFace());
+    h_plomek = layout.height;
+    if (layout.widest >= 0)
+        Globals::ind_Largeur_max = layout.widest;
+    return layout;
+}
+
+double Window1::measureStamp()
+{
+    return measureStampLayout().height;
+}
+
+void Window1::do_plomek1(MyDynaPDFMBS& engine, int64_t stampHeight, const QString& number, int64_t colour,
+                         int64_t pagesCovered, int64_t pageCount, int64_t pageNumber)
+{
+    stamping::drawBlockStamp(engine, stamping::StampFields::fromWindow(*this), stampHeight, number, colour,
+                             pagesCovered, pageCount, pageNumber);
+}
+
+void Window1::do_plomek2(MyDynaPDFMBS& engine, int64_t stampHeight, const QString& number, int64_t colour,
+                         int64_t pagesCovered, int64_t pageCount, int64_t pageNumber)
+{
+    stamping::drawCircularStamp(engine, stamping::StampFields::fromWindow(*this), stampHeight, number, colour,
+                                pagesCovered, pageCount, pageNumber);
+}
+
 void Window1::Canvas1_Paint(QPainter& g)
 {
-    Q_UNUSED(g);
+    stamping::StampLayout layout = measureStampLayout();
+    Globals::myGroup2D = layout.group;
+    stamping::paintPreview(g, Canvas1->width(), Canvas1->height(), layout, Label10->text(),
+                           stamping::currentStampFace());
 }
 
 bool Window1::Canvas1_MouseDown(int x, int y)
@@ -22,14 +73,39 @@ bool Window1::Canvas1_MouseDown(int x, int y)
     return false;
 }
 
+namespace {
+
+// A stamp-kind picture stretched over its canvas, with a grey frame when its
+// kind is the current one.
+void paintKindPicture(QPainter& g, const QWidget* canvas, const QImage* picture, int64_t kind)
+{
+    const QRectF area(0, 0, canvas->width(), canvas->height());
+    // A picture that cannot be loaded leaves the canvas empty.
+    if (picture && !picture->isNull()) {
+        g.setRenderHint(QPainter::SmoothPixmapTransform);
+        g.drawImage(area, *picture, QRectF(picture->rect()));
+    }
+    if (Globals::type_Plomek == kind) {
+        QPen pen(QColor(122, 122, 122));
+        pen.setWidthF(2);
+        pen.setJoinStyle(Qt::MiterJoin);
+        g.setPen(pen);
+        g.setBrush(Qt::NoBrush);
+        // The pen runs inside the canvas: its outer edge on the canvas's edge.
+        g.drawRect(area.adjusted(1, 1, -1, -1));
+    }
+}
+
+}  // namespace
+
 void Window1::Canvas2_Paint(QPainter& g)
 {
-    Q_UNUSED(g);
+    paintKindPicture(g, Canvas2, type1(), 1);
 }
 
 void Window1::Canvas3_Paint(QPainter& g)
 {
-    Q_UNUSED(g);
+    paintKindPicture(g, Canvas3, type2(), 2);
 }
 
 bool Window1::Canvas2_MouseDown(int x, int y)

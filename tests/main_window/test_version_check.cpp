@@ -2,7 +2,7 @@
 #include "vellox_test.h"
 
 #include <QFile>
-#include <QSignalSpy>
+#include <QNetworkAccessManager>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
@@ -59,17 +59,26 @@ class TestVersionCheck : public VelloxTestCase
 {
     Q_OBJECT
 private:
-    // Runs one check against `server` and tells whether the notice came.
+    // Runs one request against `server`, compares its answer with 2.75 and
+    // tells whether the notice came.
     bool runCheck(const QUrl& server)
     {
         VersionCheck::setServer(server);
-        VersionCheck check;
-        QSignalSpy done(&check, &VersionCheck::done);
-        check.start(QStringLiteral("2.75"));
-        if (!done.wait(20000))
-            qWarning("version check did not end");
+        QNetworkAccessManager manager;
+        VersionCheck check(&manager);
+        bool ended = false;
+        bool noticed = false;
+        connect(&check, &VersionCheck::answered, this, [&](const QUrl&, int, const QByteArray& answer) {
+            QVERIFY(answer.size() <= VersionCheck::kMaxAnswerBytes);
+            noticed = VersionCheck::noticeIfNewer(answer, QStringLiteral("2.75"));
+            ended = true;
+        });
+        connect(&check, &VersionCheck::failed, this, [&] { ended = true; });
+        check.start();
+        if (!QTest::qWaitFor([&] { return ended; }, 20000))
+            qWarning("version request did not end");
         VersionCheck::setServer(QUrl());
-        return !done.isEmpty() && done.first().first().toBool();
+        return noticed;
     }
 
 private slots:

@@ -1,0 +1,315 @@
+#include "stamping/stamp_drawing.h"
+
+#include "app/globals.h"
+#include "numbering/names.h"
+#include "pdf/pdf_engine.h"
+#include "stamping/rotation.h"
+
+#include <QStringList>
+#include <cmath>
+
+namespace stamping {
+
+namespace {
+
+const int64_t kWhite = 0xFFFFFF;  // RGB(255, 255, 255)
+
+// a + b + c of whole numbers, formed without overflow, then taken as a Double.
+double wholeSum(int64_t a, int64_t b, int64_t c)
+{
+    return double(__int128(a) + __int128(b) + __int128(c));
+}
+
+// Top edge of the stamp: `margin` points below the page's top edge, or the
+// stamp height plus the margin above its bottom edge, moved away from that
+// edge by the offset.
+double topEdge(PdfEngine& e, int64_t stampHeight)
+{
+    if (Globals::positionV == 0)
+        return e.GetPageHeight() - wholeSum(Globals::delta_Y, 25, 0);
+    return wholeSum(stampHeight, 25, Globals::delta_Y);
+}
+
+// Horizontal centre of a stamp `width` points wide, by Globals::positionH.
+double axisFor(PdfEngine& e, double width)
+{
+    switch (Globals::positionH) {
+    case -2:
+        return width / 2 + 25;
+    case -1:
+        return (e.GetPageWidth() / 2 + width / 2 + 25) / 2;
+    case 1: {
+        const double pw = e.GetPageWidth();
+        return (pw + pw / 2 - 25 - width / 2) / 2;
+    }
+    case 2:
+        return e.GetPageWidth() - 25 - width / 2;
+    default:
+        return e.GetPageWidth() / 2;
+    }
+}
+
+void setFont(PdfEngine& e, double size)
+{
+    e.SetFont(Globals::myDynaPDFFont, Globals::myDynaPDFStyle, size, true, 2);
+}
+
+void applyOrientation(PdfEngine& e)
+{
+    const int o = e.GetOrientation();
+    if (o != 0)
+        e.SetOrientationEx(o);
+}
+
+// Writes `text` centred on the vertical through `axisX`, its baseline at
+// `baseline`, the whole turned by -angle radians about (cx, cy).
+void writeCentred(PdfEngine& e, const QString& text, double axisX, double baseline, double cx, double cy,
+                  double angle)
+{
+    const double w = std::trunc(e.GetTextWidth(text));
+    Rotation::Rotate_Point(cx, cy, axisX - w / 2, baseline, -angle);
+    e.WriteAngleText(text, -Globals::angleRot, Globals::CX1, Globals::CY1, 0, 0);
+}
+
+const QString& fieldText(const StampFields& f, int64_t index)
+{
+    return f.text[size_t(index >= 0 && index < 7 ? index : 0)];
+}
+
+double fieldSize(const StampFields& f, int64_t index)
+{
+    return f.size[size_t(index >= 0 && index < 7 ? index : 0)];
+}
+
+}  // namespace
+
+void drawBlockStamp(PdfEngine& e, const StampFields& f, int64_t stampHeight, const QString& number, int64_t colour,
+                    int64_t pagesCovered, int64_t pageCount, int64_t pageNumber)
+{
+    const QString covered = QString::number(pagesCovered);
+    const QString count = QString::number(pageCount);
+    const QString page = QString::number(pageNumber);
+    const bool withNumber = !f.text[0].isEmpty();
+
+    applyOrientation(e);
+    double y0 = topEdge(e, stampHeight);
+
+    // Width of the block: the widest line the preview found, with "#i" filled
+    // with the pages covered so that the block keeps one width on every page.
+    const int64_t widest = Globals::ind_Largeur_max;
+    const QString widestText = numbering::ConvertText(fieldText(f, widest), covered, count);
+    setFont(e, fieldSize(f, widest));
+    double W = e.GetTextWidth(widestText);
+    if (Globals::fl_withFrame)
+        W += 20;
+    const double x = axisFor(e, W);
+
+    // Measure the height of the block and its vertical centre.
+    double y = y0;
+    double H = 0;
+    if (withNumber) {
+        setFont(e, f.size[0]);
+        const double D = e.GetDescent();
+        double R = e.GetTextHeight(0, number);
+        const double nw = e.GetTextWidth(number);
+        if (nw + 10 > 2 * R)
+            R = nw / 2 + 5;
+        y = y0 - R - (R + D + 2);
+        H = 2 * R + D + 2;
+    }
+    H += 10;
+    for (int i = 1; i <= 6; ++i) {
+        if (numbering::ConvertText(f.text[i], page, count).isEmpty())
+            continue;
+        y -= f.size[i] + 2;
+        H += f.size[i] + 2;
+    }
+    const double yc = (y0 + y) / 2;
+
+    y0 = topEdge(e, stampHeight);
+    y = y0;
+    const double a = Globals::angleRot / 180 * 3.1415926536;
+
+    if (Globals::fl_withFrame) {
+        e.SetFillColor(kWhite);
+        e.SetStrokeColor(colour);
+        const double fy = withNumber ? yc + 2 : yc - 2;
+        e.SaveGraphicState();
+        e.RotateCoords(-Globals::angleRot, x, fy);
+        if (!Globals::fl_cadre_trans)
+            e.Rectangle(-W / 2, -H / 2, W, H, 3);
+        e.Rectangle(-W / 2, -H / 2, W, H, 4);
+        e.RestoreGraphicState();
+    }
+
+    if (withNumber) {
+        setFont(e, f.size[0]);
+        const double D = e.GetDescent();
+        double R = e.GetTextHeight(0, number);
+        const double nw = e.GetTextWidth(number);
+        if (nw + 10 > 2 * R)
+            R = nw / 2 + 5;
+        y = y0 - R;
+        e.SetFillColor(kWhite);
+        e.SetStrokeColor(colour);
+        Rotation::Rotate_Point(x, yc, x, y, -a);
+        e.DrawCircle(Globals::CX1, Globals::CY1, R, Globals::fl_petit_rond_trans ? 4 : 5);
+        e.SetFillColor(colour);
+        y -= (R - D) / 2;
+        writeCentred(e, number, x, y, x, yc, a);
+        y -= (R + D) / 2 + 2;
+    }
+
+    e.SetLineWidth(1);
+
+    for (int j = 1; j <= 6; ++j) {
+        const QString line = numbering::ConvertText(f.text[j], page, count);
+        if (line.isEmpty())
+            continue;
+        y -= f.size[j] + 2;
+        setFont(e, f.size[j]);
+        e.SetFillColor(colour);
+        writeCentred(e, line, x, y, x, yc, a);
+    }
+}
+
+void drawCircularStamp(PdfEngine& e, const StampFields& f, int64_t stampHeight, const QString& number,
+                       int64_t colour, int64_t pagesCovered, int64_t pageCount, int64_t pageNumber)
+{
+    const QString covered = QString::number(pagesCovered);
+    const QString count = QString::number(pageCount);
+    const QString page = QString::number(pageNumber);
+    const QString blank = QStringLiteral(" ");
+
+    applyOrientation(e);
+    const double top = topEdge(e, stampHeight);
+    double cx = e.GetPageWidth() / 2;
+
+    // The ring between the circles is as wide as the larger rim size.
+    double R = f.size[1];
+    if (f.size[2] > R)
+        R = f.size[2];
+
+    // Measures of the centre block, "#i" filled with the pages covered so the
+    // circle keeps one size on every page of a run.
+    const QString numberText = number.isEmpty() ? blank : number;
+    setFont(e, f.size[0]);
+    const double H0 = e.GetTextHeight(0, numberText);
+    double W = e.GetTextWidth(numberText);
+
+    QString line3 = numbering::ConvertText(f.text[3], covered, count);
+    if (line3.isEmpty())
+        line3 = blank;
+    setFont(e, f.size[3]);
+    const double H3 = e.GetTextHeight(0, line3);
+    const double W3 = e.GetTextWidth(line3);
+
+    const QString line4 = numbering::ConvertText(f.text[4], covered, count);
+    double H4 = 0;
+    double W4 = 0;
+    if (!line4.isEmpty()) {
+        setFont(e, f.size[4]);
+        H4 = e.GetTextHeight(0, line4);
+        W4 = e.GetTextWidth(line4);
+    }
+    if (W3 > W)
+        W = W3;
+    if (W4 > W)
+        W = W4;
+
+    const double Hs = H0 + H3 + H4;
+    const double D = (W + 20 > Hs * 2) ? (W + 20) + (6 + R) * 2 : (Hs + R + 6) * 2;
+
+    cx = axisFor(e, D);
+    const double cy = top - D / 2;
+    const double theta = Globals::angleRot / 180 * 3.1415926536;
+
+    e.SetFillColor(kWhite);
+    e.SetStrokeColor(colour);
+    e.DrawCircle(cx, cy, D / 2, Globals::fl_grand_rond_trans ? 4 : 5);
+    e.DrawCircle(cx, cy, D / 2 - R - 6, Globals::fl_petit_rond_trans ? 4 : 5);
+
+    e.SetFillColor(colour);
+    e.SetLineWidth(1.0);
+
+    PdfMatrix m;
+    double r = D / 2 - 4;
+
+    // Line 3 above the number, the number, line 4 below it.
+    QString text3 = numbering::ConvertText(f.text[3], page, count);
+    if (text3.isEmpty())
+        text3 = blank;
+    setFont(e, f.size[3]);
+    double y = (Hs / 2 + cy - H3) + e.GetDescent();
+    if (H4 > 0)
+        y += H0 / 3;
+    writeCentred(e, text3, cx, y, cx, cy, theta);
+    y = y - e.GetDescent() - 2;
+    if (text3 == blank)
+        y = cy + H3 + H4 / 2;
+
+    setFont(e, f.size[0]);
+    y = (e.GetDescent() - e.GetTextHeight(0, number) - 3) + y;
+    writeCentred(e, number, cx, y, cx, cy, theta);
+    y = y - (e.GetDescent() + 2);
+
+    if (H4 > 0) {
+        const QString text4 = numbering::ConvertText(f.text[4], page, count);
+        if (!text4.isEmpty()) {
+            setFont(e, f.size[4]);
+            y = (e.GetDescent() - e.GetTextHeight(0, text4) - 3) + y;
+            writeCentred(e, text4, cx, y, cx, cy, theta);
+        }
+    }
+
+    // Line 1 along the upper rim, centred on the top, left to right.
+    const QString text1 = numbering::ConvertText(f.text[1], page, count);
+    setFont(e, f.size[1]);
+    const double w1 = std::trunc(e.GetTextWidth(text1));
+    const double r1 = (r - e.GetTextHeight(0, text1)) + e.GetDescent();
+    if (r1 > 0) {
+        double alpha = -1.5707963268 + (3.1415926536 / (6.2831853072 * r1)) * w1 - theta;
+        for (const QString& ch : rimCharacters(text1)) {
+            const double cw = e.GetTextWidth(ch);
+            m.a = std::cos(alpha);
+            m.b = std::sin(alpha);
+            m.c = -std::sin(alpha);
+            m.d = std::cos(alpha);
+            m.x = cx;
+            m.y = cy;
+            double px = -r1;
+            double py = 0;
+            m.Transform(px, py);
+            const double angle = ((alpha - (cw / r1) * 0.5) * 180 / 3.1415926536) + 90;
+            e.WriteAngleText(ch, angle, px, py, 0, 0);
+            alpha = alpha - cw / r1;
+        }
+    }
+
+    // Line 2 along the lower rim, centred on the bottom, left to right.
+    r = D / 2 - 3;
+    const QString text2 = numbering::ConvertText(f.text[2], page, count);
+    setFont(e, f.size[2]);
+    const double w2 = std::trunc(e.GetTextWidth(text2));
+    const double r2 = r - e.GetDescent();
+    if (r2 > 0) {
+        double alpha = 1.5707963268 - (3.1415926536 / (6.2831853072 * r2)) * w2 - theta;
+        for (const QString& ch : rimCharacters(text2)) {
+            const double cw = e.GetTextWidth(ch);
+            m.a = std::cos(alpha);
+            m.b = std::sin(alpha);
+            m.c = -std::sin(alpha);
+            m.d = std::cos(alpha);
+            m.x = cx;
+            m.y = cy;
+            double px = -r2;
+            double py = 0;
+            m.Transform(px, py);
+            const double angle = (((cw / r2) * 0.5 + alpha) * 180 / 3.1415926536) - 90;
+            e.WriteAngleText(ch, angle, px, py, 0, 0);
+            alpha = cw / r2 + alpha;
+        }
+    }
+}
+
+}  // namespace stamping

@@ -1,0 +1,34 @@
+#pragma once
+// The stamp texts and font sizes as the main window holds them: member 0 is
+// the document number, members 1 to 6 the stamp lines. Sizes are in points.
+
+#include <QString>
+#include <QStringList>
+#include <array>
+
+class Window1;
+
+namespace stamping {
+
+struct StampFields
+{
+    std::array<QString, 7> text;
+    std::array<double, 7> size{};
+
+    // The texts of DataTF and the sizes of SizeTF of the main window now.
+    static StampFields fromWindow(const Window1& window);
+};
+
+// A font-size text read as a number, the way every part of the stamp reads
+// it: the number the text starts with, 0 when it starts with none.
+double stampSize(const QString& text);
+
+// A font size that can be measured and drawn: finite and above 0. Any other
+// size measures 0 and draws nothing in the preview.
+bool isDrawableSize(double size);
+
+// The characters of `text` one by one, as the rim of the circular stamp
+// places them: a pair of surrogates stays one character.
+QStringList rimCharacters(const QString& text);
+
+}  // namespace stamping

@@ -1,0 +1,422 @@
+#include "stamping/stamp_preview.h"
+
+#include "app/globals.h"
+#include "app/translation.h"
+#include "numbering/names.h"
+#include "pdf/pdf_engine.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QImage>
+#include <QPainter>
+#include <QRawFont>
+#include <QStringList>
+#include <cmath>
+
+namespace stamping {
+
+namespace {
+
+const QColor kWhite(0xFF, 0xFF, 0xFF);
+
+// Every stamp measurement is made on this device, so that the preview, a
+// window that was never shown and the stamping run all get the same values.
+// At 72 dots per inch one device unit is one point.
+const QPaintDevice* measuringDevice()
+{
+    static QImage image = [] {
+        QImage img(1, 1, QImage::Format_ARGB32_Premultiplied);
+        img.setDotsPerMeterX(2835);
+        img.setDotsPerMeterY(2835);
+        return img;
+    }();
+    return &image;
+}
+
+QFontMetricsF metricsAt(const QFont& face, double size)
+{
+    const QPaintDevice* device = measuringDevice();
+    return QFontMetricsF(fontAt(face, size, device), const_cast<QPaintDevice*>(device));
+}
+
+Shape2D textShape(const QString& text, const QFont& face, double size, const QColor& colour, double x, double y)
+{
+    Shape2D s;
+    s.kind = Shape2D::Kind::Text;
+    s.text = text;
+    s.face = face;
+    s.fontSize = size;
+    s.borderColor = colour;
+    s.fillColor = colour;
+    s.x = x;
+    s.y = y;
+    return s;
+}
+
+Shape2D outlineShape(Shape2D::Kind kind, double x, double y, double w, double h, bool transparent)
+{
+    Shape2D s;
+    s.kind = kind;
+    s.x = x;
+    s.y = y;
+    s.width = w;
+    s.height = h;
+    s.borderOpacity = 100;
+    s.borderColor = Globals::color_Plomek;
+    s.fillColor = kWhite;
+    s.fillOpacity = transparent ? 0 : 100;
+    return s;
+}
+
+QString line(const StampFields& f, int i)
+{
+    return numbering::ConvertText(f.text[size_t(i)], QStringLiteral("999"), QStringLiteral("999"));
+}
+
+void layoutBlock(StampLayout& out, const StampFields& f, const QFont& face)
+{
+    Group2D& group = *out.group;
+    const QColor colour = Globals::color_Plomek;
+    const QString& t0 = f.text[0];
+    const double s0 = f.size[0];
+    const double w0 = textWidth(face, s0, t0);
+    const double A0 = textAscent(face, s0);
+    double wmax = w0;
+    int64_t widest = 0;
+
+    double y = 10;
+    if (!t0.isEmpty()) {
+        const double r = (w0 / 2 > s0 - 5) ? w0 / 2 + 5 : s0;
+        group.append(outlineShape(Shape2D::Kind::Oval, 0, y + r, 2 * r, 2 * r, Globals::fl_petit_rond_trans));
+        group.append(textShape(t0, face, s0, colour, 0, y + r + A0 / 2));
+        y += 2 * r + 2;
+    }
+    y += 15;
+    for (int i = 1; i <= 6; ++i) {
+        const QString s = line(f, i);
+        if (s.isEmpty())
+            continue;
+        const double size = f.size[size_t(i)];
+        const double w = textWidth(face, size, s);
+        if (w > wmax) {
+            wmax = w;
+            widest = i;
+        }
+        group.append(textShape(s, face, size, colour, 0, y));
+        y += size + 2;
+    }
+    if (Globals::fl_withFrame) {
+        group.insertFirst(
+            outlineShape(Shape2D::Kind::Rectangle, 0, y / 2, wmax + 15, y - 10, Globals::fl_cadre_trans));
+        y += 2;
+        wmax += 20;
+    }
+    out.wmax = wmax;
+    out.widest = widest;
+    out.height = y - 10;
+}
+
+void layoutCircular(StampLayout& out, const StampFields& f, const QFont& face)
+{
+    Group2D& group = *out.group;
+    const QColor colour = Globals::color_Plomek;
+    const QString& t0 = f.text[0];
+    const double s0 = f.size[0];
+    const double w0 = textWidth(face, s0, t0);
+    const double A0 = textAscent(face, s0);
+    double wmax = w0;
+
+    Shape2D N = textShape(t0, face, s0, colour, 0, 0);
+
+    const QString s3 = line(f, 3);
+    const double z3 = f.size[3];
+    const double w3 = textWidth(face, z3, s3);
+    if (w3 > wmax)
+        wmax = w3;
+    Shape2D L3 = textShape(s3, face, z3, colour, 0, 0);
+
+    const bool line4Empty = f.text[4].isEmpty();
+    const QString s4 = line(f, 4);
+    const double z4 = f.size[4];
+    const double w4 = textWidth(face, z4, s4);
+    if (w4 > wmax)
+        wmax = w4;
+    Shape2D L4 = textShape(s4, face, line4Empty ? 0 : z4, colour, 0, 0);
+
+    // The small circle holds the widest of the three rows, or is as high as
+    // their sizes together. The rows start at the same depth in both cases,
+    // so that the stamp's top keeps its place in the group.
+    const double S = s0 + z3 + (line4Empty ? 0 : z4);
+    if (!(wmax + 20 > 2 * S))
+        wmax = 2 * S - 20;
+    const double o = (wmax / 2 + 10) - s0;
+    const double small = wmax + 20;
+
+    const double A4 = textAscent(face, z4);
+    const double D4 = lineHeight(face, z4) - A4;
+    L3.y = 10 + o + A4;
+    N.y = L3.y + A0 + D4 + 2;
+    L4.y = N.y + A0 + D4 + 2;
+    double smallY = line4Empty ? (N.y + L3.y - A4) / 2 : (N.y + L3.y + L4.y - A4) / 3;
+    if (s3.isEmpty())
+        N.y += A0 / 2 - 2;
+    if (t0.isEmpty())
+        L4.y = L3.y + A0 + D4 + 2;
+
+    // The ring takes the taller of the two rim sizes.
+    const double z1 = f.size[1];
+    const double z2 = f.size[2];
+    double T = lineHeight(face, z1);
+    double A = textAscent(face, z1);
+    if (lineHeight(face, z2) > T) {
+        T = lineHeight(face, z2);
+        A = textAscent(face, z2);
+    }
+    const double shift = T + 6;
+    smallY += shift;
+    N.y += shift;
+    L3.y += shift;
+    L4.y += shift;
+    const double cy = smallY;
+    const double big = small + 2 * shift;
+
+    group.append(outlineShape(Shape2D::Kind::Oval, 0, cy, big, big, Globals::fl_grand_rond_trans));
+    group.append(outlineShape(Shape2D::Kind::Oval, 0, cy, small, small, Globals::fl_petit_rond_trans));
+    group.append(N);
+    group.append(L3);
+    if (!line4Empty)
+        group.append(L4);
+    wmax = big;
+
+    // Line 1 over the top, the tops of the characters outwards.
+    const QString s1 = line(f, 1);
+    const double w1 = textWidth(face, z1, s1);
+    const double R1 = small / 2 + 3 + T - A;
+    const double alpha = 4.7123889804 - 3.1415926536 * w1 / (6.2831853072 * R1);
+    QString prefix;
+    for (const QString& ch : rimCharacters(s1)) {
+        const double p = textWidth(face, z1, prefix);
+        prefix += ch;
+        const double q = textWidth(face, z1, prefix);
+        const double theta = alpha + (p + q) / (2 * R1);
+        Shape2D c = textShape(ch, face, z1, colour, R1 * std::cos(theta), cy + R1 * std::sin(theta));
+        c.rotation = theta - 4.7123889804;
+        group.append(c);
+    }
+
+    // Line 2 along the bottom, upright.
+    const QString s2 = line(f, 2);
+    const double w2 = textWidth(face, z2, s2);
+    const double R2 = small / 2 + 3 + textAscent(face, z2);
+    const double beta = 1.5707963268 + w2 / (2 * R2);
+    prefix.clear();
+    for (const QString& ch : rimCharacters(s2)) {
+        const double p = textWidth(face, z2, prefix);
+        prefix += ch;
+        const double q = textWidth(face, z2, prefix);
+        const double theta = beta - (p + q) / (2 * R2);
+        Shape2D c = textShape(ch, face, z2, colour, R2 * std::cos(theta), cy + R2 * std::sin(theta));
+        c.rotation = theta - 1.5707963268;
+        group.append(c);
+    }
+
+    out.wmax = wmax;
+    out.cy = cy;
+    out.height = big;
+    out.widest = -1;
+}
+
+void drawShape(QPainter& g, const Shape2D& s)
+{
+    switch (s.kind) {
+    case Shape2D::Kind::Text: {
+        if (s.text.isEmpty() || !isDrawableSize(s.fontSize))
+            return;
+        const QFont font = fontAt(s.face, s.fontSize, g.device());
+        const double w = QFontMetricsF(font, g.device()).horizontalAdvance(s.text);
+        g.save();
+        g.translate(s.x, s.y);
+        g.rotate(s.rotation * 180 / 3.1415926536);
+        g.setFont(font);
+        g.setPen(s.borderColor);
+        g.drawText(QPointF(-w / 2, 0), s.text);
+        g.restore();
+        return;
+    }
+    case Shape2D::Kind::Oval:
+    case Shape2D::Kind::Rectangle: {
+        QColor border = s.borderColor;
+        border.setAlphaF(s.borderOpacity / 100.0);
+        QColor fill = s.fillColor;
+        fill.setAlphaF(s.fillOpacity / 100.0);
+        g.save();
+        g.setPen(QPen(border, 1));
+        g.setBrush(s.fillOpacity > 0 ? QBrush(fill) : QBrush(Qt::NoBrush));
+        const QRectF r(s.x - s.width / 2, s.y - s.height / 2, s.width, s.height);
+        if (s.kind == Shape2D::Kind::Oval)
+            g.drawEllipse(r);
+        else
+            g.drawRect(r);
+        g.restore();
+        return;
+    }
+    }
+}
+
+}  // namespace
+
+QFont stampFace(const QString& pdfFamily, int64_t pdfStyle)
+{
+    // Font file -> the face Qt knows it by, for files added already.
+    static QHash<QString, QFont> faces;
+    const QString path = PdfEngine::FontFilePath(pdfFamily, pdfStyle);
+    QFont face;
+    auto known = faces.constFind(path);
+    if (!path.isEmpty() && known != faces.constEnd()) {
+        face = *known;
+    } else if (!path.isEmpty()) {
+        const int id = QFontDatabase::addApplicationFont(path);
+        const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
+        if (!families.isEmpty()) {
+            const QRawFont raw(path, 12);
+            face = QFont(families.first());
+            if (raw.isValid()) {
+                face.setWeight(QFont::Weight(raw.weight()));
+                face.setItalic(raw.style() != QFont::StyleNormal);
+            }
+        } else {
+            face = QFont(pdfFamily);
+        }
+        faces.insert(path, face);
+    } else {
+        face = QFont(pdfFamily);
+    }
+    face.setKerning(false);
+    face.setHintingPreference(QFont::PreferNoHinting);
+    return face;
+}
+
+QFont currentStampFace()
+{
+    return stampFace(Globals::myDynaPDFFont, Globals::myDynaPDFStyle);
+}
+
+QFont fontAt(const QFont& face, double size, const QPaintDevice* device)
+{
+    QFont f(face);
+    if (isDrawableSize(size))
+        f.setPointSizeF(size * 72.0 / device->logicalDpiY());
+    return f;
+}
+
+double textWidth(const QFont& face, double size, const QString& text)
+{
+    if (text.isEmpty() || !isDrawableSize(size))
+        return 0;
+    return metricsAt(face, size).horizontalAdvance(text);
+}
+
+double textAscent(const QFont& face, double size)
+{
+    return isDrawableSize(size) ? metricsAt(face, size).ascent() : 0;
+}
+
+double lineHeight(const QFont& face, double size)
+{
+    return isDrawableSize(size) ? metricsAt(face, size).height() : 0;
+}
+
+StampLayout layoutStamp(const StampFields& fields, const QFont& face)
+{
+    StampLayout out;
+    out.group = std::make_shared<Group2D>();
+    if (Globals::type_Plomek == 1)
+        layoutBlock(out, fields, face);
+    else
+        layoutCircular(out, fields, face);
+    return out;
+}
+
+StampPlacement placeStamp(StampLayout& layout, int W, int H)
+{
+    StampPlacement p;
+    const double wmax = layout.wmax;
+    switch (Globals::positionH) {
+    case -2:
+        p.posX = wmax / 2 + 5;
+        break;
+    case -1:
+        p.posX = ((wmax / 2 + 5) + W / 2.0) / 2;
+        break;
+    case 1:
+        p.posX = (W / 2.0 + (W - 5) - wmax / 2) / 2;
+        break;
+    case 2:
+        p.posX = (W - 5) - wmax / 2;
+        break;
+    default:
+        p.posX = W / 2.0;
+        break;
+    }
+    const double theta = Globals::angleRot / 180 * 3.1415926536;
+    layout.group->rotation = theta;
+    const double h = layout.height;
+    // The stamp turns about a point of its axis that stays in place whatever
+    // the angle, at the top and at the bottom alike, as on the page: 1.1 h/2
+    // below the group's top for the block stamp (near its middle), the centre
+    // of the circles for the circular stamp, whose circles do not move.
+    const double c = Globals::type_Plomek == 1 ? 1.1 * h / 2 : layout.cy;
+    const double turn = c * (1 - std::cos(theta));
+    p.dx = p.posX + c * std::sin(theta);
+    if (Globals::positionV == 0)
+        p.dy = double(Globals::delta_Y) + turn;
+    else if (Globals::type_Plomek == 1)
+        p.dy = (H - double(Globals::delta_Y)) - h - 10 + turn;
+    else
+        p.dy = (H - double(Globals::delta_Y)) - 2 * layout.cy + turn;
+    return p;
+}
+
+void drawGroup(QPainter& g, const Group2D& group, double dx, double dy)
+{
+    g.save();
+    g.translate(dx, dy);
+    g.rotate(group.rotation * 180 / 3.1415926536);
+    for (const Shape2D& s : group.shapes)
+        drawShape(g, s);
+    g.restore();
+}
+
+void paintPreview(QPainter& g, int W, int H, StampLayout& layout, const QString& message, const QFont& face)
+{
+    g.save();
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setRenderHint(QPainter::TextAntialiasing);
+    g.fillRect(QRectF(0, 0, W, H), kWhite);
+
+    const bool top = Globals::positionV == 0;
+    const double delta = double(Globals::delta_Y);
+
+    // The sample text under the stamp shows what the filled or open circles
+    // and frame hide.
+    Group2D sample;
+    sample.append(textShape(Translation::dc_text_under_stamp(), face, 18, Qt::black, 360, 0));
+    drawGroup(g, sample, 0, top ? delta + 60 : H - 60 - delta);
+
+    // The message lines, on the side away from the stamp.
+    const QStringList lines = message.split(numbering::kLineEnd.toString());
+    const QColor textColour = g.pen().color();
+    for (qsizetype k = 0; k < lines.size(); ++k) {
+        Group2D one;
+        one.append(textShape(lines.at(k), QFont(), 12, textColour, W / 2.0, 0));
+        drawGroup(g, one, 0, top ? H - 116 + 16.0 * k : 35 + 16.0 * k);
+    }
+
+    const StampPlacement p = placeStamp(layout, W, H);
+    Globals::posX = p.posX;
+    drawGroup(g, *layout.group, p.dx, p.dy);
+    g.restore();
+}
+
+}  // namespace stamping

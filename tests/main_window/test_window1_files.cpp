@@ -1,0 +1,388 @@
+// The main window's opening and closing with the preferences, the stamp-data
+// commands, the destination choice and the new-version answer, driven with a
+// temporary home folder and the scripted desktop.
+
+#include "vellox_test.h"
+
+#include "app/app.h"
+#include "app/globals.h"
+#include "app/menubar1.h"
+#include "app/translation.h"
+#include "dialogs/window_list.h"
+#include "main_window/version_check.h"
+#include "main_window/window1.h"
+#include "platform/file_io.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <cerrno>
+#include <memory>
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString& path, const QByteArray& data)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
+}
+
+QStringList fileLines(const QString& path)
+{
+    QStringList lines = QString::fromUtf8(readAll(path)).split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+}  // namespace
+
+class TestWindow1Files : public VelloxTestCase
+{
+    Q_OBJECT
+
+    std::unique_ptr<Window1> w;
+    QByteArray savedHome;
+    QString home;
+
+    QString appData() const { return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation); }
+    QString prefsPath(const QString& folder = QStringLiteral("Vellox2")) const
+    {
+        return appData() + QLatin1Char('/') + folder + QStringLiteral("/VelloxPref");
+    }
+    QString desktopFolder() const { return QDir::cleanPath(home + QStringLiteral("/Desktop")); }
+
+    // A window built, given fresh settings and closed again: the text of the
+    // preferences such a run writes, with `change` applied before closing.
+    QByteArray preferencesOfARun(const std::function<void(Window1&)>& change)
+    {
+        Window1 other;
+        desk.optionKey = true;  // no alert, nothing read
+        other.Event_Open();
+        desk.optionKey = false;
+        change(other);
+        other.Event_Close();
+        delete Globals::mWindow_List;
+        const QByteArray text = readAll(prefsPath());
+        QDir(appData() + QStringLiteral("/Vellox2")).removeRecursively();
+        Globals::reset();
+        return text;
+    }
+
+    void openWithFirstUseAlert()
+    {
+        desk.expect(ScriptedDesktop::Message);
+        w->Event_Open();
+        QCOMPARE(desk.texts(QStringLiteral("message")), QStringList{Translation::dc_alert_firstUse()});
+    }
+
+private slots:
+    void init()
+    {
+        VelloxTestCase::init();
+        // A home folder of the test's own: application data and desktop in it.
+        savedHome = qgetenv("HOME");
+        home = tempPath(QStringLiteral("home"));
+        QDir().mkpath(home + QStringLiteral("/Desktop"));
+        qputenv("HOME", QFile::encodeName(home));
+        QCoreApplication::setApplicationVersion(QStringLiteral("2.75"));
+        // Nothing listens there: the version request fails at once.
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        VersionCheck::setServer(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(probe.serverPort())));
+        w = std::make_unique<Window1>();
+    }
+    void cleanup()
+    {
+        w.reset();
+        delete Globals::mWindow_List;
+        Globals::mWindow_List = nullptr;
+        VersionCheck::setServer(QUrl());
+        qputenv("HOME", savedHome);
+        VelloxTestCase::cleanup();
+    }
+
+    // First run: alert, desktop as destination, the default name rule with two
+    // blanks after "Piece"; closing creates "Vellox2" with 42 lines.
+    void firstRun()
+    {
+        QVERIFY(appData().startsWith(home));
+        openWithFirstUseAlert();
+        QCOMPARE(Globals::dest_folder, desktopFolder());
+        QCOMPARE(w->Dest_Label->text(), QStringLiteral("Desktop"));
+        QCOMPARE(Globals::composedName, QStringLiteral("Piece  #x - #f"));
+        QCOMPARE(w->TextField2->text(), QStringLiteral("Piece  #x - #f"));
+        QVERIFY(w->acceptDrops());
+        QVERIFY(Globals::mWindow_List && Globals::mWindow_List->isHidden());
+        QVERIFY(w->CB_display_stampedPDF->isChecked());
+
+        w->Event_Close();
+        QCOMPARE(fileLines(prefsPath()).size(), 42);
+        QCOMPARE(fileLines(prefsPath()).at(19), desktopFolder());
+        QCOMPARE(desk.calls.size(), 1);
+    }
+
+    // Only the older folder holds preferences: they are read, and closing
+    // writes them to "Vellox2", leaving the older file as it was.
+    void olderFolderReadThenNewFolderWritten()
+    {
+        const QByteArray older = preferencesOfARun([](Window1& win) {
+            Globals::prefixName = QStringLiteral("Exhibit ");
+            Globals::composedName = QStringLiteral("Exhibit #x");
+            win.DataTF[1]->setText(QStringLiteral("Old firm"));
+        });
+        QVERIFY(writeBytes(prefsPath(QStringLiteral("Vellox")), older));
+        QVERIFY(!QFileInfo::exists(appData() + QStringLiteral("/Vellox2")));
+
+        w->Event_Open();  // no alert
+        QCOMPARE(Globals::prefixName, QStringLiteral("Exhibit "));
+        QCOMPARE(w->TextField2->text(), QStringLiteral("Exhibit #x"));
+        QCOMPARE(w->DataTF[1]->text(), QStringLiteral("Old firm"));
+        w->DataTF[1]->setText(QStringLiteral("New firm"));
+        w->Event_Close();
+        QCOMPARE(fileLines(prefsPath()).at(0), QStringLiteral("New firm"));
+        QCOMPARE(readAll(prefsPath(QStringLiteral("Vellox"))), older);
+    }
+
+    // "Vellox2" exists without preferences: the older file is not read.
+    void newFolderWithoutFileGivesAlert()
+    {
+        QVERIFY(writeBytes(prefsPath(QStringLiteral("Vellox")), preferencesOfARun([](Window1&) {
+            Globals::prefixName = QStringLiteral("Exhibit ");
+        })));
+        QDir().mkpath(appData() + QStringLiteral("/Vellox2"));
+        openWithFirstUseAlert();
+        QCOMPARE(Globals::prefixName, QStringLiteral("Piece "));
+    }
+
+    // The Option key held at start: no alert, no destination, nothing read;
+    // closing still writes the preferences.
+    void optionKeyAtStart()
+    {
+        QVERIFY(writeBytes(prefsPath(), preferencesOfARun([](Window1&) { Globals::angleRot = 45; })));
+        desk.optionKey = true;
+        w->Event_Open();
+        QCOMPARE(desk.calls.size(), 0);
+        QVERIFY(Globals::dest_folder.isEmpty());
+        QCOMPARE(w->Dest_Label->text(), QStringLiteral("Select a folder"));
+        QCOMPARE(Globals::angleRot, 0.0);
+        w->Event_Close();
+        QCOMPARE(fileLines(prefsPath()).at(19), QStringLiteral("????"));
+        QCOMPARE(fileLines(prefsPath()).at(21), QStringLiteral("0"));
+    }
+
+    // The window state a run leaves is the one the next run opens with: the
+    // list window shown at its place, the folded panel with the window's
+    // height, the stamp lines, the font sizes and the display box.
+    void windowStateComesBack()
+    {
+        const QString font = QStringLiteral("DejaVu Sans");
+        if (!QFontDatabase::families().contains(font))
+            QSKIP("DejaVu Sans is not installed");
+        const QByteArray prefs = preferencesOfARun([&](Window1& win) {
+            Globals::mWindow_List->setGeometry(130, 140, 260, 320);
+            Globals::mWindow_List->show();
+            win.setContentHeight(700);
+            win.DisclosureTriangle1->click();  // fold the settings
+            win.SizeTF[3]->setText(QStringLiteral("14"));
+            win.DataTF[6]->setText(QStringLiteral("Line 6 é"));
+            win.x_LTS = 33;
+            Globals::myFont = font;
+            Globals::fl_display_stampedPDF = true;
+        });
+        QCOMPARE(QString::fromUtf8(prefs).split(QLatin1Char('\n')).at(31), QStringLiteral("700"));
+        QVERIFY(writeBytes(prefsPath(), prefs));
+
+        w->Event_Open();
+        Window_list* list = Globals::mWindow_List;
+        QVERIFY(list->isVisible());
+        QCOMPARE(list->geometry(), QRect(130, 140, 260, 320));
+        QVERIFY(!w->DisclosureTriangle1->isChecked());
+        QVERIFY(w->GroupBox2->isHidden());
+        QCOMPARE(w->contentHeight(), 700 - w->GroupBox2->height() + 20);
+        QCOMPARE(w->SizeTF[3]->text(), QStringLiteral("14"));
+        QCOMPARE(w->DataTF[6]->text(), QStringLiteral("Line 6 é"));
+        QCOMPARE(w->x_LTS, int64_t(33));
+        QCOMPARE(w->PopupMenuFont->currentText(), font);
+        QVERIFY(w->CB_display_stampedPDF->isChecked());
+    }
+
+    // A preferences file that cannot be read gives the error, and the opening
+    // goes on; one that cannot be written gives the error at close.
+    void unreadableAndUnwritablePreferences()
+    {
+        QDir().mkpath(prefsPath());  // a folder where the file should be
+        desk.expect(ScriptedDesktop::Message);
+        w->Event_Open();
+        QCOMPARE(desk.texts(QStringLiteral("message")).value(0), (QStringLiteral("Error : ") + QString::number(EISDIR) + QStringLiteral(" ")) + IoError::fromErrno(EISDIR).message);
+        QCOMPARE(w->TextField2->text(), QStringLiteral("Piece  #x - #f"));
+        desk.expect(ScriptedDesktop::Message);
+        w->Event_Close();
+        QVERIFY(desk.texts(QStringLiteral("message")).value(1).startsWith((QStringLiteral("Error : ") + QString::number(EISDIR) + QStringLiteral(" "))));
+        QVERIFY(QFileInfo(prefsPath()).isDir());
+    }
+
+    // A destination that fails the write test, then cancel: the error, two
+    // beeps, "Unable to write a file : Choose another folder!", the dialog
+    // again, two beeps, no destination.
+    void destinationUnwritableThenCancel()
+    {
+        const QString readOnly = vellox_test::unwritableFolder(tempDir());
+        if (readOnly.isEmpty())
+            QSKIP("no folder refuses new files here");
+        Globals::dest_folder = desktopFolder();
+        desk.expect(ScriptedDesktop::ChooseFolder, readOnly);
+        desk.expect(ScriptedDesktop::Message);
+        desk.expect(ScriptedDesktop::Message);
+        desk.expect(ScriptedDesktop::ChooseFolder, QString());
+        w->DestinationButton->click();
+        QStringList kinds;
+        for (const ScriptedDesktop::Call& call : desk.calls)
+            kinds << call.kind;
+        QCOMPARE(kinds, (QStringList{"folder", "message", "beep", "beep", "message", "folder", "beep", "beep"}));
+        QVERIFY(desk.calls.at(1).text.startsWith(QStringLiteral("Error : ")));
+        QCOMPARE(desk.calls.at(4).text, QStringLiteral("Unable to write a file : Choose another folder!"));
+        QVERIFY(Globals::dest_folder.isEmpty());
+        QCOMPARE(w->Dest_Label->text(), QStringLiteral("Select a folder"));
+    }
+
+    void destinationWritable()
+    {
+        const QString folder = tempPath(QStringLiteral("Sortie"));
+        QDir().mkpath(folder);
+        QVERIFY(writeBytes(folder + QStringLiteral("/NG_test_file.pdf"), "user data"));
+        desk.expect(ScriptedDesktop::ChooseFolder, folder);
+        w->do_choose_Folder();
+        QCOMPARE(Globals::dest_folder, folder);
+        QCOMPARE(w->Dest_Label->text(), QStringLiteral("Sortie"));
+        QCOMPARE(desk.count(QStringLiteral("beep")), 0);
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("NG_test_file.pdf")});
+        QCOMPARE(readAll(folder + QStringLiteral("/NG_test_file.pdf")), QByteArray("user data"));
+    }
+
+    // Save and load through the File commands: the dialogs' name and filter,
+    // 36 lines, the settings and the panel back, the number left alone, the
+    // font row of the loaded font selected.
+    void stampDataCommands()
+    {
+        const QString font = QStringLiteral("DejaVu Sans");
+        if (!QFontDatabase::families().contains(font))
+            QSKIP("DejaVu Sans is not installed");
+        desk.optionKey = true;
+        w->Event_Open();
+        desk.optionKey = false;
+        const QString path = tempPath(QStringLiteral("firm.vlxdt"));
+
+        // Cancelled dialogs change nothing and write nothing.
+        desk.expect(ScriptedDesktop::SaveFile, QString());
+        desk.expect(ScriptedDesktop::OpenFiles, QStringList());
+        QVERIFY(w->_SaveStampData_Action());
+        QVERIFY(w->_LoadStampData_Action());
+        QCOMPARE(desk.calls.at(0).explanation, QStringLiteral("Untitled.vlxdt|Vellox data (*.vlxdt *.VLXDT)"));
+        QCOMPARE(desk.calls.at(1).explanation, QStringLiteral("Vellox data (*.vlxdt *.VLXDT)"));
+
+        Globals::NBCouleur = 3;
+        Globals::color_Plomek = QColor(0, 0, 255);
+        Globals::separName = QString();
+        Globals::composedName = QStringLiteral("#x#f");
+        Globals::myFont = font;
+        w->DataTF[2]->setText(QStringLiteral("Avocats"));
+        w->DisclosureTriangle1->click();  // folded in the file
+        desk.expect(ScriptedDesktop::SaveFile, path);
+        QVERIFY(w->_SaveStampData_Action());
+        QCOMPARE(fileLines(path).size(), 36);
+
+        // Other values in place, then the file loaded back.
+        w->DisclosureTriangle1->click();
+        Globals::NBCouleur = 0;
+        Globals::color_Plomek = QColor(0, 0, 0);
+        Globals::separName = QStringLiteral(" - ");
+        Globals::composedName = QStringLiteral("other");
+        Globals::myFont = QStringLiteral("Arial");
+        w->PopupMenuFont->setCurrentIndex(-1);
+        Globals::myDynaPDFFont = QStringLiteral("untouched");
+        w->DataTF[2]->setText(QString());
+        w->DataTF[0]->setText(QStringLiteral("12-4"));
+        desk.expect(ScriptedDesktop::OpenFiles, QStringList{path});
+        QVERIFY(w->_LoadStampData_Action());
+        QCOMPARE(Globals::NBCouleur, int64_t(3));
+        QCOMPARE(w->SegmentedControl1->selectedSegment(), 3);
+        QCOMPARE(Globals::separName, QString());
+        QCOMPARE(w->TextField2->text(), QStringLiteral("#x#f"));
+        QCOMPARE(w->DataTF[2]->text(), QStringLiteral("Avocats"));
+        QCOMPARE(w->DataTF[0]->text(), QStringLiteral("12-4"));
+        QVERIFY(!w->DisclosureTriangle1->isChecked());
+        QCOMPARE(w->PopupMenuFont->currentText(), font);
+        QVERIFY(Globals::myDynaPDFFont != QLatin1String("untouched"));
+
+        // A chosen file that has gone away: nothing happens.
+        desk.expect(ScriptedDesktop::OpenFiles, QStringList{tempPath(QStringLiteral("gone.vlxdt"))});
+        QVERIFY(w->_LoadStampData_Action());
+    }
+
+    // With the application's menu bar: the opening binds the File commands,
+    // and quitting by the menu goes through the main window's closing, so the
+    // preferences are written.
+    void quitByMenuWritesPreferences()
+    {
+        App app;
+        w->setMenuBar(app.menuBar());
+        app.setMainWindow(w.get());
+        desk.optionKey = true;
+        w->Event_Open();
+        w->show();
+        desk.expect(ScriptedDesktop::OpenFiles, QStringList());
+        w->LoadStampData()->trigger();
+        QCOMPARE(desk.count(QStringLiteral("open")), 1);
+
+        QVERIFY(!QFileInfo::exists(prefsPath()));
+        MenuBar1::instance()->item(QStringLiteral("FileQuit"))->trigger();
+        QVERIFY(!w->isVisible());
+        QCOMPARE(fileLines(prefsPath()).size(), 42);
+    }
+
+    // The opening's version request reaches the window, which tells of a
+    // newer version.
+    void versionNoticeAtOpening()
+    {
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        connect(&server, &QTcpServer::newConnection, this, [&server] {
+            QTcpSocket* socket = server.nextPendingConnection();
+            connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                socket->readAll();
+                socket->write("HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: close\r\n\r\n2.76\n");
+                socket->disconnectFromHost();
+            });
+        });
+        VersionCheck::setServer(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort())));
+        desk.optionKey = true;
+        w->Event_Open();
+        QCOMPARE(desk.calls.size(), 0);  // the answer comes later
+        desk.expect(ScriptedDesktop::Message);
+        QTRY_COMPARE_WITH_TIMEOUT(desk.count(QStringLiteral("message")), 1, 20000);
+        QCOMPARE(desk.texts(QStringLiteral("message")), QStringList{Translation::dc_newVersion()});
+    }
+};
+
+VELLOX_TEST(TestWindow1Files)
+#include "test_window1_files.moc"

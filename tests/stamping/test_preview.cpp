@@ -1,0 +1,372 @@
+// The stamp preview: the layout of both stamp kinds, the two values the
+// stamping run takes over (stamp height, widest line), the placement on the
+// canvas, the message lines, and the click on the preview.
+
+#include "vellox_test.h"
+
+#include "app/globals.h"
+#include "app/translation.h"
+#include "main_window/window1.h"
+#include "stamping/stamp_preview.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <cmath>
+#include <memory>
+
+using stamping::StampFields;
+using stamping::StampLayout;
+
+namespace {
+
+StampFields fields(const QStringList& texts, const QList<double>& sizes = {20, 14, 12, 10, 10, 10, 10})
+{
+    StampFields f;
+    for (int i = 0; i < 7; ++i) {
+        f.text[size_t(i)] = texts.value(i);
+        f.size[size_t(i)] = sizes.value(i);
+    }
+    return f;
+}
+
+QFont face()
+{
+    return stamping::currentStampFace();
+}
+
+QList<const Shape2D*> shapesOf(const StampLayout& l, Shape2D::Kind kind)
+{
+    QList<const Shape2D*> out;
+    for (const Shape2D& s : l.group->shapes)
+        if (s.kind == kind)
+            out << &s;
+    return out;
+}
+
+const Shape2D* textShape(const StampLayout& l, const QString& text)
+{
+    for (const Shape2D& s : l.group->shapes)
+        if (s.kind == Shape2D::Kind::Text && s.text == text)
+            return &s;
+    return nullptr;
+}
+
+// Where the group's point (x, y) lands on the canvas.
+QPointF onCanvas(const StampLayout& l, const stamping::StampPlacement& p, double x, double y)
+{
+    const double t = l.group->rotation;
+    return {x * std::cos(t) - y * std::sin(t) + p.dx, x * std::sin(t) + y * std::cos(t) + p.dy};
+}
+
+// Rows of `image` (within the columns [x0, x1)) that hold a dark pixel.
+QList<int> inkRows(const QImage& image, int x0, int x1)
+{
+    QList<int> rows;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = x0; x < x1; ++x)
+            if (qGray(image.pixel(x, y)) < 128) {
+                rows << y;
+                break;
+            }
+    return rows;
+}
+
+}  // namespace
+
+class TestPreview : public VelloxTestCase
+{
+    Q_OBJECT
+
+private slots:
+    void blockLayout_data()
+    {
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<bool>("frame");
+        QTest::addColumn<double>("height");
+        QTest::addColumn<QList<double>>("baselines");  // lines shown, in order
+        QTest::addColumn<int>("widest");
+
+        const QStringList four{"12", "Maitre Dupont", "Avocat a la Cour du Palais", "42 Bd", "75000"};
+        // r = 20: circle to y 50, cursor 52 + 15 = 67, then lines of 14, 12, 10, 10.
+        QTest::newRow("number and four lines") << four << false << 111.0 << QList<double>{67, 83, 97, 109} << 2;
+        QTest::newRow("with frame") << four << true << 113.0 << QList<double>{67, 83, 97, 109} << 2;
+        QTest::newRow("empty number")
+            << QStringList{"", "Maitre Dupont", "Avocat"} << false << 15.0 + 16 + 14 << QList<double>{25, 41} << 1;
+        QTest::newRow("empty line between filled ones")
+            << QStringList{"", "Maitre", "", "Avocat"} << false << 15.0 + 16 + 12 << QList<double>{25, 41} << 1;
+        QTest::newRow("nothing") << QStringList{} << false << 15.0 << QList<double>{} << 0;
+        QTest::newRow("frame only") << QStringList{} << true << 17.0 << QList<double>{} << 0;
+        QTest::newRow("number widest") << QStringList{"2024-000123", "a", "b"} << false << -1.0 << QList<double>{}
+                                       << 0;
+    }
+    void blockLayout()
+    {
+        QFETCH(QStringList, texts);
+        QFETCH(bool, frame);
+        QFETCH(double, height);
+        QFETCH(QList<double>, baselines);
+        QFETCH(int, widest);
+        Globals::fl_withFrame = frame;
+        const StampFields f = fields(texts);
+        const StampLayout l = stamping::layoutStamp(f, face());
+
+        QCOMPARE(l.widest, widest);
+        if (height >= 0)
+            QCOMPARE(l.height, height);
+        QList<double> got;
+        for (int i = 1; i <= 6; ++i)
+            if (const Shape2D* s = textShape(l, f.text[size_t(i)]); s && !f.text[size_t(i)].isEmpty())
+                got << s->y;
+        if (height >= 0)
+            QCOMPARE(got, baselines);
+        for (const Shape2D& s : l.group->shapes)
+            QCOMPARE(s.x, 0.0);
+
+        const auto rects = shapesOf(l, Shape2D::Kind::Rectangle);
+        QCOMPARE(rects.size(), frame ? 1 : 0);
+        if (frame) {
+            // Behind everything, from y 5 to the cursor less 5, 15 wider than the widest line.
+            QCOMPARE(&l.group->shapes.front(), rects.first());
+            QCOMPARE(rects.first()->y - rects.first()->height / 2, 5.0);
+            QCOMPARE(rects.first()->y + rects.first()->height / 2, l.height + 10 - 2 - 5);
+            QCOMPARE(rects.first()->width + 5, l.wmax);
+        }
+        QCOMPARE(shapesOf(l, Shape2D::Kind::Oval).size(), f.text[0].isEmpty() ? 0 : 1);
+    }
+
+    // The circle holds the number: radius s0, or half the number's width + 5
+    // when that is larger; the number is centred vertically in it.
+    void blockNumberCircle()
+    {
+        for (const QString& number : {QStringLiteral("7"), QStringLiteral("2024-000123-B")}) {
+            const StampLayout l = stamping::layoutStamp(fields({number}), face());
+            const double w0 = stamping::textWidth(face(), 20, number);
+            const double r = std::max(20.0, w0 / 2 + 5);
+            const Shape2D* circle = shapesOf(l, Shape2D::Kind::Oval).first();
+            QCOMPARE(circle->width, 2 * r);
+            QCOMPARE(circle->y, 10 + r);
+            QCOMPARE(textShape(l, number)->y, 10 + r + stamping::textAscent(face(), 20) / 2);
+            QCOMPARE(l.height, 2 * r + 2 + 15);
+        }
+    }
+
+    void circularLayout_data()
+    {
+        QTest::addColumn<QStringList>("texts");
+        QTest::addRow("all rows") << QStringList{"12", "MAITRE DUPONT", "BARREAU DE PARIS", "Piece", "Page #i/#n",
+                                                 "five", "six"};
+        QTest::addRow("empty line 4") << QStringList{"12", "A", "B", "Piece"};
+        QTest::addRow("empty line 3") << QStringList{"12", "A", "B", "", "Page"};
+        QTest::addRow("empty number") << QStringList{"", "A", "B", "Piece", "Page"};
+        QTest::addRow("wide centre") << QStringList{"12", "", "", "A very long third line of the stamp", "x"};
+    }
+    void circularLayout()
+    {
+        QFETCH(QStringList, texts);
+        Globals::type_Plomek = 2;
+        Globals::ind_Largeur_max = 4;
+        const StampFields f = fields(texts);
+        const StampLayout l = stamping::layoutStamp(f, face());
+        QCOMPARE(l.widest, -1);
+
+        const auto circles = shapesOf(l, Shape2D::Kind::Oval);
+        QCOMPARE(circles.size(), 2);
+        const Shape2D* big = circles[0];
+        const Shape2D* small = circles[1];
+        QCOMPARE(big->y, l.cy);
+        QCOMPARE(small->y, l.cy);
+        QCOMPARE(l.height, big->width);
+        QCOMPARE(l.wmax, big->width);
+        const double T = std::max(stamping::lineHeight(face(), 14), stamping::lineHeight(face(), 12));
+        QCOMPARE(big->width, small->width + 2 * (T + 6));
+        const double S = 20 + 10 + (f.text[4].isEmpty() ? 0 : 10);
+        QVERIFY(small->width >= 2 * S - 1e-9);
+
+        // Lines 5 and 6 never show; line 4 only when it holds text.
+        QVERIFY(!textShape(l, "five") && !textShape(l, "six"));
+        QCOMPARE(textShape(l, "Page") != nullptr || textShape(l, "Page 999/999") != nullptr || texts.value(4) == "x",
+                 !f.text[4].isEmpty());
+
+        const double A0 = stamping::textAscent(face(), 20);
+        const double A4 = stamping::textAscent(face(), 10);
+        const double D4 = stamping::lineHeight(face(), 10) - A4;
+        const Shape2D* n = &l.group->shapes[2];
+        const Shape2D* l3 = &l.group->shapes[3];
+        QCOMPARE(n->text, f.text[0]);
+        if (f.text[3].isEmpty())
+            QCOMPARE(n->y, l3->y + A0 + D4 + 2 + A0 / 2 - 2);
+        else
+            QCOMPARE(n->y, l3->y + A0 + D4 + 2);
+        if (!f.text[4].isEmpty()) {
+            const Shape2D* l4 = &l.group->shapes[4];
+            // Without a number line 4 takes the number's row.
+            QCOMPARE(l4->y, l3->y + (f.text[0].isEmpty() ? 1 : 2) * (A0 + D4 + 2));
+        }
+
+        // Rim characters: on their circles about the centre, line 1 over the
+        // top and line 2 under the bottom, each reading left to right.
+        for (int lineNo : {1, 2}) {
+            const QString text = f.text[size_t(lineNo)];
+            // After the circles, the number and lines 3 (and 4): line 1, then line 2.
+            const size_t firstChar = f.text[4].isEmpty() ? 4 : 5;
+            QList<const Shape2D*> chars;
+            for (size_t i = firstChar; i < l.group->shapes.size(); ++i)
+                chars << &l.group->shapes[i];
+            chars = lineNo == 1 ? chars.mid(0, f.text[1].size()) : chars.mid(f.text[1].size());
+            QCOMPARE(chars.size(), text.size());
+            double radius = -1;
+            double sumX = 0;
+            for (int k = 0; k < chars.size(); ++k) {
+                QCOMPARE(chars[k]->text, QString(text.at(k)));
+                const double d = std::hypot(chars[k]->x, chars[k]->y - l.cy);
+                if (radius < 0)
+                    radius = d;
+                QVERIFY(std::abs(d - radius) < 1e-6);
+                if (k > 0)
+                    QVERIFY(chars[k]->x > chars[k - 1]->x);
+                QVERIFY(lineNo == 1 ? chars[k]->y < l.cy : chars[k]->y > l.cy);
+                sumX += chars[k]->x;
+            }
+            if (!chars.isEmpty()) {
+                // Centred on the vertical axis (within one character's width).
+                QVERIFY(std::abs(sumX / chars.size()) < f.size[size_t(lineNo)]);
+                QVERIFY(radius > small->width / 2 && radius < big->width / 2);
+            }
+        }
+    }
+
+    void placement_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("positionH");
+        QTest::addColumn<int>("positionV");
+        QTest::addColumn<int>("delta");
+        for (int kind : {1, 2})
+            for (int h : {-2, -1, 0, 1, 2, 7})
+                for (int v : {0, 1})
+                    QTest::addRow("kind %d h %d v %d", kind, h, v) << kind << h << v << 12;
+    }
+    void placement()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, positionH);
+        QFETCH(int, positionV);
+        QFETCH(int, delta);
+        Globals::type_Plomek = kind;
+        Globals::positionH = positionH;
+        Globals::positionV = positionV;
+        Globals::delta_Y = delta;
+        const int W = 760;
+        const int H = 262;
+        StampLayout l = stamping::layoutStamp(fields({"12", "Maitre", "Avocat", "Piece", "Page"}), face());
+        const stamping::StampPlacement p = stamping::placeStamp(l, W, H);
+
+        const double half = l.wmax / 2;
+        const QHash<int, double> posX{{-2, half + 5}, {-1, (half + 5 + W / 2.0) / 2},
+                                      {1, (W / 2.0 + W - 5 - half) / 2}, {2, W - 5 - half}};
+        QCOMPARE(p.posX, posX.value(positionH, W / 2.0));
+        QCOMPARE(p.dx, p.posX);
+        const double dy = positionV == 0 ? delta : kind == 1 ? H - delta - l.height - 10 : H - delta - 2 * l.cy;
+        QCOMPARE(p.dy, dy);
+
+        // Turned, the stamp keeps its pivot in place: a point near the middle
+        // of the block's axis, the centre of the circles.
+        const double pivot = kind == 1 ? 1.1 * l.height / 2 : l.cy;
+        for (double angle : {30.0, 90.0, 180.0, -45.0}) {
+            Globals::angleRot = angle;
+            const stamping::StampPlacement q = stamping::placeStamp(l, W, H);
+            QCOMPARE(l.group->rotation, angle / 180 * 3.1415926536);
+            const QPointF at = onCanvas(l, q, 0, pivot);
+            QVERIFY(std::abs(at.x() - p.posX) < 1e-6);
+            QVERIFY(std::abs(at.y() - (p.dy + pivot)) < 1e-6);
+        }
+    }
+
+    // The mend: the values the run takes over come from the current texts,
+    // sizes and font whether or not the window was ever painted.
+    void measureWithoutPaint()
+    {
+        Window1 w;
+        QCOMPARE(w.h_plomek, 0.0);
+        const QStringList texts{"12", "Maitre Dupont", "Avocat a la Cour du Palais", "42 Bd", "75000"};
+        for (int i = 0; i < 7; ++i)
+            w.DataTF[size_t(i)]->setText(texts.value(i));
+        QCOMPARE(w.measureStamp(), 111.0);
+        QCOMPARE(w.h_plomek, 111.0);
+        QCOMPARE(Globals::ind_Largeur_max, 2);
+
+        // Line 2 emptied: the next measure finds the new widest line and height.
+        w.DataTF[2]->setText(QString());
+        QCOMPARE(w.measureStamp(), 111.0 - 14);
+        QCOMPARE(Globals::ind_Largeur_max, 1);
+        w.SizeTF[1]->setText(QStringLiteral("30"));
+        QCOMPARE(w.measureStamp(), 111.0 - 14 + 16);
+
+        // The circular stamp leaves the widest line as the block stamp left it.
+        Globals::type_Plomek = 2;
+        const double diameter = w.measureStamp();
+        QCOMPARE(Globals::ind_Largeur_max, 1);
+        QCOMPARE(diameter, stamping::layoutStamp(stamping::StampFields::fromWindow(w), face()).height);
+
+        // A paint measures the same way.
+        Globals::type_Plomek = 1;
+        w.h_plomek = 0;
+        QImage image(w.Canvas1->size(), QImage::Format_RGB32);
+        QPainter g(&image);
+        w.Canvas1_Paint(g);
+        QCOMPARE(w.h_plomek, 111.0 - 14 + 16);
+        QVERIFY(Globals::myGroup2D);
+        QCOMPARE(Globals::posX, w.Canvas1->width() / 2.0);
+    }
+
+    // "#i" and "#n" show as 999; the number shows as typed.
+    void placeholders()
+    {
+        const StampLayout l = stamping::layoutStamp(fields({"#i", "Page #i of #n"}), face());
+        QVERIFY(textShape(l, "#i"));
+        QVERIFY(textShape(l, "Page 999 of 999"));
+    }
+
+    // Six message lines at the edge away from the stamp: baselines H - 116 to
+    // H - 36 with the stamp at the top, 35 to 115 with it at the bottom.
+    void messageLines()
+    {
+        Window1 w;
+        for (int i = 0; i < 7; ++i)
+            w.DataTF[size_t(i)]->clear();
+        w.Label10->setText(QStringLiteral("one\ntwo\nthree\nfour\nfive\nsix"));
+        const int H = w.Canvas1->height();
+        const int mid = w.Canvas1->width() / 2;
+        for (int v : {0, 1}) {
+            Globals::positionV = v;
+            QImage image(w.Canvas1->size(), QImage::Format_RGB32);
+            QPainter g(&image);
+            w.Canvas1_Paint(g);
+            g.end();
+            // The half of the canvas away from the sample text.
+            QList<int> rows;
+            for (int y : inkRows(image, mid - 20, mid + 20))
+                if (v == 0 ? y > 100 : y < 160)
+                    rows << y;
+            QVERIFY(!rows.isEmpty());
+            const int first = v == 0 ? H - 116 : 35;
+            QVERIFY2(rows.first() >= first - 12 && rows.first() <= first - 6 && rows.last() <= first + 80 + 4
+                         && rows.last() >= first + 80 - 4,
+                     qPrintable(QStringLiteral("%1..%2").arg(rows.first()).arg(rows.last())));
+        }
+    }
+
+    void clickShowsInstructions()
+    {
+        Window1 w;
+        w.Label10->setText(QStringLiteral("Pdf file(s) created : \nx.pdf"));
+        const int before = w.Canvas1->repaintRequests();
+        QCOMPARE(w.Canvas1_MouseDown(3, 4), false);
+        QCOMPARE(w.Label10->text(), Translation::dc_instructions());
+        QVERIFY(w.Canvas1->repaintRequests() > before);
+    }
+};
+
+VELLOX_TEST(TestPreview)
+#include "test_preview.moc"
