@@ -23,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <cstdio>
 #include <sys/resource.h>
 
@@ -80,6 +81,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The debug log (one line per number) is not part of the measure.
+    QLoggingCategory::setFilterRules(QStringLiteral("vellox.debug=false"));
 
     QString stampData, number, pages, out;
     bool allPages = false, increment = false;

@@ -264,8 +264,10 @@ public:
     // True (after telling the user and selecting the field) when a font size
     // the stamp will use is not above 0.
     bool taille_nulle();
-    // The stamp height the last preview paint measured.
-    double calcul_h_plomekPDF() const;
+    // The stamp height for the current stamp settings, measured as the
+    // preview measures it (which also leaves the widest block line for the
+    // block stamp's width).
+    double calcul_h_plomekPDF();
     // Output file and engine set-up (stamping/output_file.cpp). Chooses the
     // output's name and path in the destination folder (never the source
     // itself) and proves the folder writable; false ends the run (the user
@@ -281,12 +283,6 @@ public:
     // (stamping/finishing.cpp).
     void do_rename_range(StampedFile& out);
     void do_split_pieces(StampedFile& out);
-    // The block stamp and the circular stamp on the open page of `engine`
-    // (stamping/).
-    void do_plomek1(MyDynaPDFMBS& engine, int64_t h, const QString& number, int64_t colour, int64_t n,
-                    int64_t total, int64_t page);
-    void do_plomek2(MyDynaPDFMBS& engine, int64_t h, const QString& number, int64_t colour, int64_t n,
-                    int64_t total, int64_t page);
 
     // --- Stamp measures and drawers (stamping/) -----------------------------------
     // Lays out the stamp of the current texts, sizes, font and kind, leaves its

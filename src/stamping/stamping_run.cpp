@@ -57,9 +57,12 @@ bool isPdfFile(const QString& path)
 
 }  // namespace
 
-double Window1::calcul_h_plomekPDF() const
+double Window1::calcul_h_plomekPDF()
 {
-    return h_plomek;
+    // Measured now rather than taken from the last paint, which may not have
+    // happened yet for the current settings (a window never shown, a change
+    // whose repaint is still queued).
+    return measureStamp();
 }
 
 bool Window1::taille_nulle()

@@ -120,7 +120,6 @@ private slots:
         for (int i = 1; i < 7; ++i)
             w->DataTF[size_t(i)]->clear();
         w->SizeTF[0]->setText(QStringLiteral("20"));
-        w->h_plomek = 24;
     }
     void cleanup()
     {
