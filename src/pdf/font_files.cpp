@@ -183,7 +183,33 @@ std::vector<PdfSysFont> installedFonts()
     return out;
 }
 
+namespace {
+std::optional<PdfSysFont> matchUncached(const QString& family, int64_t style, bool* closeMatch);
+}
+
 std::optional<PdfSysFont> matchFamily(const QString& family, int64_t style, bool* closeMatch)
+{
+    // The installed fonts do not change during a run: one search per request.
+    struct Answer
+    {
+        std::optional<PdfSysFont> font;
+        bool close = false;
+    };
+    static QHash<QPair<QString, int64_t>, Answer> cache;
+    const auto key = qMakePair(family, style);
+    auto it = cache.constFind(key);
+    if (it == cache.constEnd()) {
+        Answer a;
+        a.font = matchUncached(family, style, &a.close);
+        it = cache.insert(key, a);
+    }
+    if (closeMatch)
+        *closeMatch = it->close;
+    return it->font;
+}
+
+namespace {
+std::optional<PdfSysFont> matchUncached(const QString& family, int64_t style, bool* closeMatch)
 {
     if (closeMatch)
         *closeMatch = false;
@@ -212,6 +238,7 @@ std::optional<PdfSysFont> matchFamily(const QString& family, int64_t style, bool
     FcPatternDestroy(p);
     return out;
 }
+}  // namespace
 
 std::optional<PdfSysFont> faceForCharacter(char32_t codepoint, int64_t style)
 {

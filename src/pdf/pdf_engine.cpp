@@ -25,6 +25,7 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 #include <set>
+#include <zlib.h>
 
 void PdfMatrix::Transform(double& px, double& py) const
 {
@@ -109,6 +110,116 @@ public:
     void finish() override { balance.finish(); }
     ContentBalance balance;
 };
+
+// Deflate for the small streams the engine writes: a compact state reused
+// from stream to stream, so that a thousand stamps cost a thousand small
+// compressions rather than a thousand set-ups of a full-size compressor.
+class SmallDeflater
+{
+public:
+    SmallDeflater()
+    {
+        m_ok = deflateInit2(&m_z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 12, 4, Z_DEFAULT_STRATEGY) == Z_OK;
+    }
+    ~SmallDeflater()
+    {
+        if (m_ok)
+            deflateEnd(&m_z);
+    }
+    // The zlib stream of `data`; false when compression failed.
+    bool compress(const std::string& data, std::string& out)
+    {
+        if (!m_ok || deflateReset(&m_z) != Z_OK)
+            return false;
+        out.resize(deflateBound(&m_z, uLong(data.size())) + 16);
+        m_z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+        m_z.avail_in = uInt(data.size());
+        m_z.next_out = reinterpret_cast<Bytef*>(out.data());
+        m_z.avail_out = uInt(out.size());
+        if (deflate(&m_z, Z_FINISH) != Z_STREAM_END)
+            return false;
+        out.resize(out.size() - m_z.avail_out);
+        return true;
+    }
+
+private:
+    z_stream m_z{};
+    bool m_ok = false;
+};
+
+// Inflates Flate-encoded content straight into the balance scanner.
+class Inflater
+{
+public:
+    Inflater() { m_ok = inflateInit(&m_z) == Z_OK; }
+    ~Inflater()
+    {
+        if (m_ok)
+            inflateEnd(&m_z);
+    }
+    bool run(const unsigned char* data, size_t len, ContentBalance& into)
+    {
+        if (!m_ok || inflateReset(&m_z) != Z_OK)
+            return false;
+        m_z.next_in = const_cast<Bytef*>(data);
+        m_z.avail_in = uInt(len);
+        unsigned char buf[16384];
+        for (;;) {
+            m_z.next_out = buf;
+            m_z.avail_out = sizeof buf;
+            const int r = inflate(&m_z, Z_NO_FLUSH);
+            into.feed(buf, sizeof buf - m_z.avail_out);
+            if (r == Z_STREAM_END)
+                return true;
+            if (r != Z_OK)
+                return false;
+            if (m_z.avail_in == 0 && m_z.avail_out != 0)
+                return true;  // data ends without an end marker: take what there is
+        }
+    }
+
+private:
+    z_stream m_z{};
+    bool m_ok = false;
+};
+
+// Feeds the decoded content of `page` to `balance`.
+void scanContents(QPDFPageObjectHelper& page, ContentBalance& balance, Inflater& inflater)
+{
+    for (QPDFObjectHandle s : page.getPageContents()) {
+        QPDFObjectHandle dict = s.getDict();
+        QPDFObjectHandle filter = dict.getKey("/Filter");
+        if (filter.isArray() && filter.getArrayNItems() == 1)
+            filter = filter.getArrayItem(0);
+        QPDFObjectHandle parms = dict.getKey("/DecodeParms");
+        const bool plainFlate = filter.isNameAndEquals("/FlateDecode") &&
+                                (parms.isNull() || (parms.isArray() && parms.getArrayNItems() == 0) ||
+                                 (parms.isDictionary() && !parms.hasKey("/Predictor")));
+        bool done = false;
+        if (plainFlate) {
+            std::shared_ptr<Buffer> raw = s.getRawStreamData();
+            done = raw && inflater.run(raw->getBuffer(), raw->getSize(), balance);
+        } else if (filter.isNull()) {
+            std::shared_ptr<Buffer> raw = s.getRawStreamData();
+            if (raw)
+                balance.feed(raw->getBuffer(), raw->getSize());
+            done = true;
+        }
+        if (!done) {
+            BalancePipeline other;
+            s.pipeStreamData(&other, 0, qpdf_dl_all);
+            // Only the counts matter: add them as a separate run.
+            other.balance.finish();
+            balance.feed("\n");
+            for (int i = 0; i < -other.balance.minDepth(); ++i)
+                balance.feed(" Q");
+            for (int i = 0; i < other.balance.finalDepth() - other.balance.minDepth(); ++i)
+                balance.feed(" q");
+        }
+        balance.feed(" ");
+    }
+    balance.finish();
+}
 
 struct Box
 {
@@ -200,6 +311,11 @@ struct PdfEngine::Impl
     int fontRequest = 0;               // handle of the font OnFontNotFound asks about
     bool inFontRequest = false;
     std::optional<PdfSysFont> replacement;
+
+    // Streams
+    SmallDeflater deflater;
+    Inflater inflater;
+    QPDFObjectHandle sharedPrefix;
 
     // Colour profiles
     std::vector<QPDFObjectHandle> iccRequests;
@@ -310,6 +426,7 @@ struct PdfEngine::Impl
         iccRequests.clear();
         iccChecked.clear();
         gsStack.clear();
+        sharedPrefix = QPDFObjectHandle();
     }
 
     int pageCount() const { return out ? int(out->getAllPages().size()) : 0; }
@@ -464,29 +581,52 @@ struct PdfEngine::Impl
         int before = 1;
         int after = 1;
         if (!ph.getPageContents().empty()) {
-            BalancePipeline balance;
+            ContentBalance balance;
             try {
-                ph.pipeContents(&balance);
+                scanContents(ph, balance, inflater);
             } catch (const std::exception& e) {
                 qCDebug(lcVellox).noquote() << "page content not readable:" << e.what();
             }
-            const int surplusQ = std::max(0, -balance.balance.minDepth());
+            const int surplusQ = std::max(0, -balance.minDepth());
             before = 1 + surplusQ;
-            after = before + balance.balance.finalDepth();
+            after = before + balance.finalDepth();
             if (after < 1)
                 after = 1;
             if (!drain(*out, QStringLiteral("The content of page %1").arg(p.index + 1)))
                 return false;
         }
-        std::string prefix;
-        for (int i = 0; i < before; ++i)
-            prefix += "q\n";
-        std::string suffix = "\n";
+        ph.addPageContents(prefixStream(before), true);
+        std::string stamp = "\n";
         for (int i = 0; i < after; ++i)
-            suffix += "Q\n";
-        ph.addPageContents(QPDFObjectHandle::newStream(out.get(), prefix), true);
-        ph.addPageContents(QPDFObjectHandle::newStream(out.get(), suffix + p.ops), false);
+            stamp += "Q\n";
+        stamp += p.ops;
+        ph.addPageContents(compressedStream(stamp), false);
         return true;
+    }
+
+    // A content stream holding `data`, compressed here.
+    QPDFObjectHandle compressedStream(const std::string& data)
+    {
+        std::string z;
+        if (!deflater.compress(data, z))
+            return QPDFObjectHandle::newStream(out.get(), data);
+        QPDFObjectHandle s = QPDFObjectHandle::newStream(out.get(), z);
+        s.getDict().replaceKey("/Filter", QPDFObjectHandle::newName("/FlateDecode"));
+        return s;
+    }
+
+    // The stream "q" repeated `count` times; the common single one is shared
+    // by every page of the document.
+    QPDFObjectHandle prefixStream(int count)
+    {
+        std::string data;
+        for (int i = 0; i < count; ++i)
+            data += "q\n";
+        if (count != 1)
+            return QPDFObjectHandle::newStream(out.get(), data);
+        if (!sharedPrefix.isInitialized() || sharedPrefix.isNull())
+            sharedPrefix = QPDFObjectHandle::newStream(out.get(), data);
+        return sharedPrefix;
     }
 
     // --- Colour profiles ---------------------------------------------------------
@@ -864,7 +1004,9 @@ struct PdfEngine::Impl
 
 // --- Public interface -------------------------------------------------------------------
 
-PdfEngine::PdfEngine() : d(std::make_unique<Impl>(this)) {}
+PdfEngine::PdfEngine() : d(std::make_unique<Impl>(this))
+{
+}
 
 PdfEngine::~PdfEngine() = default;
 

@@ -59,9 +59,8 @@ Desktop::CautionAnswer ScriptedDesktop::cautionDialog(const QString& message, co
                                                       const QString& defaultCaption,
                                                       const QString& alternateCaption)
 {
-    calls.append({QStringLiteral("caution"), message, explanation});
-    Q_UNUSED(defaultCaption);
-    Q_UNUSED(alternateCaption);
+    calls.append({QStringLiteral("caution"), message, explanation,
+                  alternateCaption.isEmpty() ? defaultCaption : defaultCaption + QLatin1Char('|') + alternateCaption});
     QVariant a;
     if (!take(Caution, QStringLiteral("caution: ") + message + QLatin1Char(' ') + explanation, &a))
         return CautionCancel;

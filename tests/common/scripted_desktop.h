@@ -18,6 +18,7 @@ public:
         QString kind;        // "message", "question", "caution", "open", "save", "folder", "beep", "openFile", "openUrl"
         QString text;        // the message, title or path
         QString explanation; // informative text, filter or suggested name
+        QString buttons;     // caution dialog: default caption, then "|" and the third button's caption (if any)
     };
 
     // Scripts the answer of the next dialog of this kind:

@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QRawFont>
 #include <functional>
+#define POINTERHOLDER_TRANSITION 4
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFWriter.hh>
 
 using namespace pdf_fixtures;
 
@@ -87,12 +90,331 @@ const Word* findWord(const QList<Word>& ws, const QString& text)
     return nullptr;
 }
 
+// Annotation subtypes on each page and the names of the form fields, read
+// with QPDF's plain object model (poppler's API does not list them).
+struct Structure
+{
+    QStringList annots;   // "page:subtype"
+    QStringList fields;
+};
+Structure structureOf(const QString& path)
+{
+    Structure st;
+    QPDF pdf;
+    pdf.processFile(QFile::encodeName(path).constData());
+    int n = 0;
+    for (QPDFObjectHandle p : pdf.getAllPages()) {
+        ++n;
+        QPDFObjectHandle annots = p.getKey("/Annots");
+        if (!annots.isArray())
+            continue;
+        for (QPDFObjectHandle a : annots.getArrayAsVector())
+            st.annots << QString("%1:%2").arg(n).arg(QString::fromStdString(a.getKey("/Subtype").getName()));
+    }
+    QPDFObjectHandle form = pdf.getRoot().getKey("/AcroForm");
+    QPDFObjectHandle fields = form.isDictionary() ? form.getKey("/Fields") : QPDFObjectHandle::newNull();
+    if (fields.isArray())
+        for (QPDFObjectHandle f : fields.getArrayAsVector())
+            st.fields << QString::fromStdString(f.getKey("/T").getUTF8Value());
+    return st;
+}
+
+// Files in a folder other than the ones named.
+QStringList otherFiles(const QString& dir, const QStringList& known)
+{
+    QStringList out;
+    for (const QString& f : QDir(dir).entryList(QDir::Files | QDir::Hidden))
+        if (!known.contains(f))
+            out << f;
+    return out;
+}
+
+void drawSmallStamp(PdfEngine& en, int page)
+{
+    en.SetFillColor(PdfEngine::RGB(255, 255, 255));
+    en.SetStrokeColor(PdfEngine::RGB(200, 0, 0));
+    en.DrawCircle(60, 60, 20, 5);
+    en.SaveGraphicState();
+    en.RotateCoords(-15, 140, 60);
+    en.Rectangle(-40, -12, 80, 24, 4);
+    en.RestoreGraphicState();
+    en.SetFont("Liberation Sans", 0, 12, true, 2);
+    en.SetFillColor(PdfEngine::RGB(200, 0, 0));
+    en.WriteAngleText(QString("STAMP%1").arg(page), 0, 40, 20, 0, 0);
+}
+
 }  // namespace
 
 class PdfEngineTest : public VelloxTestCase
 {
     Q_OBJECT
 private slots:
+    // The page's own content is isolated: whatever graphic state it leaves
+    // open or closes too often, the stamp lands where it is drawn, and nothing
+    // outside the stamp changes.
+    void fidelity_data()
+    {
+        QTest::addColumn<QByteArray>("extra");
+        QTest::newRow("balanced") << QByteArray();
+        QTest::newRow("q left open with a scale") << QByteArray("q 3 0 0 3 0 0 cm 0 0 1 rg q 2 w");
+        QTest::newRow("surplus Q") << QByteArray("Q Q 1 0 0 1 300 300 cm");
+        QTest::newRow("operators in strings and comments") << QByteArray("BT (q q \\) q) Tj ET % q q q\n");
+    }
+    void fidelity()
+    {
+        QFETCH(QByteArray, extra);
+        PageSetup setup;
+        setup.extraContent = extra;
+        const QString src = tempPath("src.pdf");
+        QVERIFY(makePdf(src, 2, setup));
+        const QString out = tempPath("out.pdf");
+        RecordingEngine e;
+        QVERIFY(stampFile(e, src, out, drawSmallStamp));
+        QVERIFY2(e.reports.isEmpty(), qPrintable(e.reports.value(0).message));
+
+        for (int page = 1; page <= 2; ++page) {
+            const QImage before = render(src, page);
+            const QImage after = render(out, page);
+            QCOMPARE(after.size(), before.size());
+            const QRect stamp(0, before.height() - 110, 210, 110);  // bottom-left corner
+            int changedInside = 0;
+            for (int y = 0; y < before.height(); ++y) {
+                for (int x = 0; x < before.width(); ++x) {
+                    const bool same = before.pixel(x, y) == after.pixel(x, y);
+                    if (stamp.contains(x, y))
+                        changedInside += same ? 0 : 1;
+                    else if (!same)
+                        QFAIL(qPrintable(QString("page %1 changed at %2,%3").arg(page).arg(x).arg(y)));
+                }
+            }
+            QVERIFY(changedInside > 100);
+            const Word* w = findWord(words(out, page), QString("STAMP%1").arg(page));
+            QVERIFY(w);
+            QVERIFY2(qAbs(w->box.left() - 40) < 2, qPrintable(QString::number(w->box.left())));
+        }
+    }
+
+    // Pages, annotations, form fields, links, outlines' text and document
+    // information survive stamping; flattening keeps links as links.
+    void keepsDocument()
+    {
+        const QString src = tempPath("src.pdf");
+        QVERIFY(makePdf(src, 3));
+        QVERIFY(addLinkAndField(src));
+        const QString out = tempPath("out.pdf");
+        RecordingEngine e;
+        QVERIFY(e.CreateNewPDF(out));
+        QVERIFY(e.SetDocInfo(PdfEngine::diProducer, "Vellox"));
+        QVERIFY(e.SetDocInfo(PdfEngine::diCreator, QString::fromUtf8("© Cabinet Ünal")));
+        QCOMPARE(e.OpenImportFile(src, 0, QString()), 0);
+        QCOMPARE(e.ImportPDFFile(1, 1.0, 1.0), 3);
+        QVERIFY(e.CloseImportFile());
+        QCOMPARE(e.GetAnnotCount(), 2);
+        for (int i = 1; i <= 3; ++i) {
+            QVERIFY(e.EditPage(i));
+            drawSmallStamp(e, i);
+            QVERIFY(e.EndPage());
+        }
+        QVERIFY(e.CloseFile());
+        QVERIFY(e.reports.isEmpty());
+        QCOMPARE(vellox_test::pdfPageCount(out), 3);
+        QCOMPARE(pdfinfoValue(out, "Producer"), QString("Vellox"));
+        QCOMPARE(pdfinfoValue(out, "Creator"), QString::fromUtf8("© Cabinet Ünal"));
+        QCOMPARE(pdfinfoValue(out, "Form"), QString("AcroForm"));
+        const Structure st = structureOf(out);
+        QCOMPARE(st.annots, (QStringList{"1:/Link", "1:/Widget"}));
+        QCOMPARE(st.fields, QStringList{"client"});
+
+        // Flattened: the field's look becomes page content, the link stays.
+        const QString flat = tempPath("flat.pdf");
+        RecordingEngine f;
+        QVERIFY(stampFile(f, src, flat, drawSmallStamp));
+        QVERIFY(f.reports.isEmpty());
+        const Structure fs = structureOf(flat);
+        QCOMPARE(fs.annots, QStringList{"1:/Link"});
+        const QImage img = render(flat, 1);
+        // The field's blue appearance at (100..250, 200..220) is drawn on the page.
+        QCOMPARE(QColor(img.pixel(120, img.height() - 210)), QColor(0, 0, 255));
+    }
+
+    // A split keeps each piece's pages, form fields and links.
+    void splitKeepsFields()
+    {
+        const QString src = tempPath("src.pdf");
+        QVERIFY(makePdf(src, 5));
+        QVERIFY(addLinkAndField(src));
+        RecordingEngine e;
+        QVERIFY(e.SetUseGlobalImpFiles(true));
+        e.SetImportFlags(0x8FFFFFFE);
+        QCOMPARE(e.OpenImportFile(src, 0, QString()), 0);
+        QCOMPARE(e.GetInPageCount(), 5);
+        const QList<QPair<int, int>> pieces = {{1, 3}, {4, 5}};
+        for (const auto& [first, last] : pieces) {
+            QVERIFY(e.CreateNewPDF(tempPath(QString("Piece %1.pdf").arg(first))));
+            QCOMPARE(e.ImportPDFPage(first, 1.0, 1.0), 1);
+            for (int q = first + 1; q <= last; ++q) {
+                QVERIFY(e.Append());
+                QCOMPARE(e.ImportPageEx(q, 1.0, 1.0), q - first + 1);
+                QVERIFY(e.EndPage());
+            }
+            QVERIFY(e.CloseFile());
+        }
+        QVERIFY2(e.reports.isEmpty(), qPrintable(e.reports.value(0).message));
+        const QString p1 = tempPath("Piece 1.pdf"), p4 = tempPath("Piece 4.pdf");
+        QCOMPARE(vellox_test::pdfPageCount(p1), 3);
+        QCOMPARE(vellox_test::pdfPageCount(p4), 2);
+        QVERIFY(vellox_test::pdfText(p1, 3).contains("Sample page 3"));
+        QVERIFY(vellox_test::pdfText(p4, 1).contains("Sample page 4"));
+        QCOMPARE(pdfinfoValue(p1, "Form"), QString("AcroForm"));
+        const Structure st = structureOf(p1);
+        QCOMPARE(st.annots, (QStringList{"1:/Link", "1:/Widget"}));
+        QCOMPARE(st.fields, QStringList{"client"});
+        QVERIFY(structureOf(p4).annots.isEmpty());
+    }
+
+    // Sources encrypted with an empty user password are stamped, and the
+    // output is not encrypted.
+    void encryptedSources_data()
+    {
+        QTest::addColumn<QStringList>("encrypt");
+        QTest::newRow("AES-256") << QStringList{"256", "--"};
+        QTest::newRow("AES-128") << QStringList{"128", "--use-aes=y", "--"};
+        QTest::newRow("RC4-128") << QStringList{"128", "--use-aes=n", "--"};
+        QTest::newRow("RC4-40") << QStringList{"40", "--"};
+    }
+    void encryptedSources()
+    {
+        QFETCH(QStringList, encrypt);
+        const QString plain = tempPath("plain.pdf");
+        QVERIFY(makePdf(plain, 2));
+        const QString src = tempPath("src.pdf");
+        QVERIFY(qpdfTool(QStringList{"--allow-weak-crypto", "--encrypt", "", "owner"} + encrypt + QStringList{plain, src}));
+        QCOMPARE(pdfinfoValue(src, "Encrypted").left(3), QString("yes"));
+        const QString out = tempPath("out.pdf");
+        RecordingEngine e;
+        QVERIFY(stampFile(e, src, out, drawSmallStamp));
+        QVERIFY2(e.reports.isEmpty(), qPrintable(e.reports.value(0).message));
+        QCOMPARE(pdfinfoValue(out, "Encrypted"), QString("no"));
+        const QString text = vellox_test::pdfText(out, 2);
+        QVERIFY(text.contains("STAMP2"));
+        QVERIFY(text.contains("Sample page 2"));
+    }
+
+    // Bad sources give a clear error through Error and leave no output.
+    void badSources_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("user password") << "password" << int(PdfEngine::kErrPassword) << "password";
+        QTest::newRow("truncated") << "truncated" << -999 << "src.pdf";
+        QTest::newRow("garbage") << "garbage" << int(PdfEngine::kErrDamaged) << "not a PDF";
+        QTest::newRow("empty file") << "empty" << int(PdfEngine::kErrOpenFailed) << "empty";
+        QTest::newRow("no pages") << "nopages" << int(PdfEngine::kErrNoPages) << "no pages";
+        QTest::newRow("missing") << "missing" << int(PdfEngine::kErrOpenFailed) << "does not exist";
+    }
+    void badSources()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, code);
+        QFETCH(QString, words);
+        const QString srcDir = tempPath("in");
+        QVERIFY(QDir().mkpath(srcDir));
+        const QString src = srcDir + "/src.pdf";
+        const QString plain = tempPath("plain.pdf");
+        QVERIFY(makePdf(plain, 6));
+        if (kind == "password") {
+            QVERIFY(qpdfTool({"--encrypt", "user", "owner", "256", "--", plain, src}));
+        } else if (kind == "truncated") {
+            QFile f(plain);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QByteArray all = f.readAll();
+            QFile t(src);
+            QVERIFY(t.open(QIODevice::WriteOnly));
+            t.write(all.left(all.size() / 5));
+        } else if (kind == "garbage") {
+            QFile t(src);
+            QVERIFY(t.open(QIODevice::WriteOnly));
+            for (int i = 0; i < 2000; ++i)
+                t.write(QByteArray::number(i * 7919 % 10007, 36));
+        } else if (kind == "empty") {
+            QFile t(src);
+            QVERIFY(t.open(QIODevice::WriteOnly));
+        } else if (kind == "nopages") {
+            QPDF pdf;
+            pdf.emptyPDF();
+            QPDFWriter w(pdf, QFile::encodeName(src).constData());
+            w.write();
+        }
+        const QString outDir = tempPath("out");
+        QVERIFY(QDir().mkpath(outDir));
+        const QString out = outDir + "/out.pdf";
+        {
+            RecordingEngine e;
+            QVERIFY(!stampFile(e, src, out, drawSmallStamp));
+            QVERIFY(!e.reports.isEmpty());
+            const RecordingEngine::Report last = e.reports.last();
+            QVERIFY2(!(last.type & PdfEngine::kWarning), qPrintable(last.message));
+            if (code != -999)
+                QCOMPARE(last.code, code);
+            QVERIFY2(last.message.contains(words, Qt::CaseInsensitive), qPrintable(last.message));
+            QCOMPARE(e.GetErrorMessage(), last.message);
+        }
+        QCOMPARE(otherFiles(outDir, {}), QStringList());
+        QCOMPARE(otherFiles(srcDir, {"src.pdf"}), QStringList());
+    }
+
+    // Damage that could be repaired is a warning: going on stamps the file,
+    // stopping leaves no output.
+    void repairedDamage()
+    {
+        const QString good = tempPath("good.pdf");
+        QVERIFY(makePdf(good, 2));
+        QFile f(good);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QByteArray bytes = f.readAll();
+        f.close();
+        const qsizetype at = bytes.lastIndexOf("startxref");
+        QVERIFY(at > 0);
+        bytes = bytes.left(at) + "startxref\n12345\n%%EOF\n";  // wrong cross-reference offset
+        const QString src = tempPath("damaged.pdf");
+        QFile d(src);
+        QVERIFY(d.open(QIODevice::WriteOnly));
+        d.write(bytes);
+        d.close();
+
+        const QString out = tempPath("out.pdf");
+        RecordingEngine goOn;
+        QVERIFY(stampFile(goOn, src, out, drawSmallStamp));
+        QVERIFY(goOn.hasWarning());
+        QVERIFY(goOn.reports.first().type & PdfEngine::kWarning);
+        QVERIFY(vellox_test::pdfText(out, 2).contains("STAMP2"));
+
+        const QString out2 = tempPath("out2.pdf");
+        RecordingEngine stop;
+        stop.answer = -1;
+        QVERIFY(!stampFile(stop, src, out2, drawSmallStamp));
+        QCOMPARE(stop.reports.size(), 1);
+        QVERIFY(!QFile::exists(out2));
+    }
+
+    // The source is never overwritten, even when asked to.
+    void sourceNeverOverwritten()
+    {
+        const QString src = tempPath("src.pdf");
+        QVERIFY(makePdf(src, 1));
+        QFile f(src);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+        RecordingEngine e;
+        QVERIFY(!stampFile(e, src, src, drawSmallStamp));
+        QVERIFY(e.hasError(PdfEngine::kErrSameFile));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+        QCOMPARE(otherFiles(tempDir(), {"src.pdf"}), QStringList());
+    }
+
     // A stamp placed at a corner in visible coordinates lands in that corner,
     // upright, whatever the page's rotation, crop box and inheritance.
     void visibleCorners_data()
