@@ -38,6 +38,7 @@ void reset()
     postfixName.clear();
     separName.clear();
     fl_display_stampedPDF = true;
+    copyright_line = QStringLiteral("Copyright (c) the Vellox developers");
 
     list_pieces.clear();
     mWindow_List = nullptr;

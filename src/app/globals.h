@@ -48,6 +48,8 @@ inline QString prefixName;
 inline QString postfixName;
 inline QString separName;
 inline bool fl_display_stampedPDF = true;
+// The copyright line written into the document information of stamped files.
+inline QString copyright_line = QStringLiteral("Copyright (c) the Vellox developers");
 
 // Run-time state
 inline QString list_pieces;

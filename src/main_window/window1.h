@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <optional>
 
+class MyDynaPDFMBS;
+struct StampedFile;
 class QAction;
 class QCheckBox;
 class QColor;
@@ -254,8 +256,33 @@ public:
     QString evalue_pagesToStamp(const QString& expression, int64_t nPages);
 
     // --- Stamping run (stamping/) -------------------------------------------------
-    // Stamps the file that `item` points at.
+    // Stamps the file that `item` points at into the destination folder, then
+    // proposes the next number and reports the file made. Tells the user
+    // itself why a file could not be stamped; a failed run leaves no file and
+    // changes no number.
     void do_Number_pdf_file(DragItem& item);
+    // True (after telling the user and selecting the field) when a font size
+    // the stamp will use is not above 0.
+    bool taille_nulle();
+    // The stamp height for the current stamp settings, measured as the
+    // preview measures it (which also leaves the widest block line for the
+    // block stamp's width).
+    double calcul_h_plomekPDF();
+    // Output file and engine set-up (stamping/output_file.cpp). Chooses the
+    // output's name and path in the destination folder (never the source
+    // itself) and proves the folder writable; false ends the run (the user
+    // was told).
+    bool create_outputfile(QString& file, QString& name, const DragItem& item, const QString& number);
+    // True when new files can be written beside `file`; otherwise shows the
+    // system's error and returns false. No file of the user's is touched.
+    bool test_OutputFile(const QString& file);
+    // Document information, visible coordinates and import options.
+    void init_pdf(MyDynaPDFMBS& engine);
+    // After the stamped file is written: the name showing the range of
+    // numbers (and the opening of the file), or the split into pieces
+    // (stamping/finishing.cpp).
+    void do_rename_range(StampedFile& out);
+    void do_split_pieces(StampedFile& out);
 
     // --- Stamp measures and drawers (stamping/) -----------------------------------
     // Lays out the stamp of the current texts, sizes, font and kind, leaves its

@@ -405,6 +405,25 @@ struct PdfEngine::Impl
         return false;
     }
 
+    // True when the import file has page `page` (from 1); reported otherwise.
+    bool inputPageExists(int page)
+    {
+        const int n = int(in->getAllPages().size());
+        if (page >= 1 && page <= n)
+            return true;
+        report(kErrBadPage, QStringLiteral("There is no page %1 in %2.").arg(page).arg(describe(inPath)), kTypeUsage);
+        return false;
+    }
+
+    // True when a page is open; reported otherwise.
+    bool needPage()
+    {
+        if (page)
+            return true;
+        report(kErrBadPage, QStringLiteral("No page is open."), kTypeUsage);
+        return false;
+    }
+
     bool needOutput()
     {
         if (out)
@@ -517,10 +536,8 @@ struct PdfEngine::Impl
     // the error reported) without an open page.
     std::string* ops()
     {
-        if (!page) {
-            report(kErrBadPage, QStringLiteral("No page is open."), kTypeUsage);
+        if (!needPage())
             return nullptr;
-        }
         if (page->ops.empty())
             emitStart();
         return &page->ops;
@@ -1284,12 +1301,8 @@ int PdfEngine::ImportPDFPage(int page, double scaleX, double scaleY)
     if (!d->needOutput() || !d->needInput())
         return -1;
     try {
-        const int n = int(d->in->getAllPages().size());
-        if (page < 1 || page > n) {
-            d->report(kErrBadPage, QStringLiteral("There is no page %1 in %2.").arg(page).arg(d->describe(d->inPath)),
-                      kTypeUsage);
+        if (!d->inputPageExists(page))
             return -1;
-        }
         if (d->page)
             d->endPage();
         d->copyPage(page - 1, QPDFObjectHandle());
@@ -1329,17 +1342,11 @@ int PdfEngine::ImportPageEx(int page, double scaleX, double scaleY)
     Q_UNUSED(scaleY);
     if (!d->needOutput() || !d->needInput())
         return -1;
-    if (!d->page) {
-        d->report(kErrBadPage, QStringLiteral("No page is open."), kTypeUsage);
+    if (!d->needPage())
         return -1;
-    }
     try {
-        const int n = int(d->in->getAllPages().size());
-        if (page < 1 || page > n) {
-            d->report(kErrBadPage, QStringLiteral("There is no page %1 in %2.").arg(page).arg(d->describe(d->inPath)),
-                      kTypeUsage);
+        if (!d->inputPageExists(page))
             return -1;
-        }
         // The open page is replaced by the imported one; anything drawn on it
         // so far is kept for the new page.
         const QPDFObjectHandle old = d->page->page;
@@ -1383,10 +1390,8 @@ bool PdfEngine::EditPage(int page)
 
 bool PdfEngine::EndPage()
 {
-    if (!d->page) {
-        d->report(kErrBadPage, QStringLiteral("No page is open."), kTypeUsage);
+    if (!d->needPage())
         return false;
-    }
     try {
         return d->endPage();
     } catch (const std::exception& e) {
@@ -1398,19 +1403,15 @@ bool PdfEngine::EndPage()
 
 int PdfEngine::GetOrientation()
 {
-    if (!d->page) {
-        d->report(kErrBadPage, QStringLiteral("No page is open."), kTypeUsage);
+    if (!d->needPage())
         return 0;
-    }
     return d->page->rotate;
 }
 
 bool PdfEngine::SetOrientationEx(int orientation)
 {
-    if (!d->page) {
-        d->report(kErrBadPage, QStringLiteral("No page is open."), kTypeUsage);
+    if (!d->needPage())
         return false;
-    }
     if (orientation % 90 != 0) {
         d->usage(QStringLiteral("The orientation %1 is not a multiple of 90.").arg(orientation));
         return false;
@@ -1439,10 +1440,8 @@ bool PdfEngine::SetOrientationEx(int orientation)
 
 double PdfEngine::GetPageWidth()
 {
-    if (!d->page) {
-        d->report(kErrBadPage, QStringLiteral("No page is open."), kTypeUsage);
+    if (!d->needPage())
         return 0;
-    }
     const Box& b = d->page->box;
     const int r = d->coordRotation();
     return (r == 90 || r == 270) ? b.y1 - b.y0 : b.x1 - b.x0;
@@ -1450,10 +1449,8 @@ double PdfEngine::GetPageWidth()
 
 double PdfEngine::GetPageHeight()
 {
-    if (!d->page) {
-        d->report(kErrBadPage, QStringLiteral("No page is open."), kTypeUsage);
+    if (!d->needPage())
         return 0;
-    }
     const Box& b = d->page->box;
     const int r = d->coordRotation();
     return (r == 90 || r == 270) ? b.x1 - b.x0 : b.y1 - b.y0;
@@ -1583,10 +1580,8 @@ bool PdfEngine::WriteAngleText(const QString& text, double angle, double x, doub
     Q_UNUSED(yOrigin);
     if (text.isEmpty())
         return true;
-    if (!d->page) {
-        d->report(kErrBadPage, QStringLiteral("No page is open."), kTypeUsage);
+    if (!d->needPage())
         return false;
-    }
     if (!d->needFont())
         return false;
     try {
@@ -1643,15 +1638,17 @@ int PdfEngine::SetFont(const QString& name, int64_t style, double size, bool emb
     d->fontStyle = style;
     bool close = false;
     const std::optional<PdfSysFont> nearest = font_files::matchFamily(name, style, &close);
-    std::optional<PdfSysFont> chosen = close ? nearest : std::nullopt;
-    if (!chosen) {
+    PdfSysFont chosen;
+    if (close && nearest) {
+        chosen = *nearest;
+    } else {
         d->fontRequest += 1;
         d->replacement.reset();
         d->inFontRequest = true;
         const int answer = OnFontNotFound(d->fontRequest, name, style, 0, false);
         d->inFontRequest = false;
         if (answer >= 0 && d->replacement) {
-            chosen = d->replacement;
+            chosen = *d->replacement;
         } else {
             if (!d->report(kErrFontNotFound, QStringLiteral("The font \"%1\" is not installed.").arg(name), kTypeFont) ||
                 !nearest) {
@@ -1659,12 +1656,10 @@ int PdfEngine::SetFont(const QString& name, int64_t style, double size, bool emb
                 d->fontFailed = true;
                 return -1;
             }
-            chosen = nearest;  // go on with the nearest installed font
+            chosen = *nearest;  // go on with the nearest installed font
         }
     }
-    if (!d->selectFace(*chosen))
-        return -1;
-    return 0;
+    return d->selectFace(chosen) ? 0 : -1;
 }
 
 double PdfEngine::GetTextWidth(const QString& text)

@@ -1,16 +1,247 @@
+// The stamping run: one PDF file in, its stamped copy in the destination
+// folder out, the next number proposed and the result reported.
+
+#include "app/file_types.h"
+#include "app/globals.h"
+#include "app/log.h"
+#include "app/translation.h"
+#include "dialogs/window_list.h"
 #include "main_window/window1.h"
+#include "numbering/increment.h"
+#include "numbering/names.h"
+#include "numbering/page_list.h"
+#include "numbering/text_number.h"
+#include "platform/desktop.h"
+#include "stamping/run_engine.h"
+#include "stamping/run_guard.h"
+#include "stamping/run_messages.h"
+#include "stamping/stamped_file.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace {
+
+// A font size the drawers can use: a number above 0 (a negative or an
+// endless size is refused like 0).
+bool usableFontSize(const QString& text)
+{
+    const double size = numbering::readLeadingNumber(text);
+    return size > 0 && std::isfinite(size);
+}
+
+// The stamp height as a whole number of points, cut toward zero.
+int64_t wholePoints(double height)
+{
+    if (!std::isfinite(height))
+        return 0;
+    if (height >= double(std::numeric_limits<int32_t>::max()))
+        return std::numeric_limits<int32_t>::max();
+    if (height <= double(std::numeric_limits<int32_t>::min()))
+        return std::numeric_limits<int32_t>::min();
+    return int64_t(std::trunc(height));
+}
+
+// Whether the file at `path` is of the PDF type.
+bool isPdfFile(const QString& path)
+{
+    return FileTypes1::Pdf().matches(QFileInfo(path).fileName());
+}
+
+}  // namespace
+
+double Window1::calcul_h_plomekPDF()
+{
+    // Measured now rather than taken from the last paint, which may not have
+    // happened yet for the current settings (a window never shown, a change
+    // whose repaint is still queued).
+    return measureStamp();
+}
+
+bool Window1::taille_nulle()
+{
+    const auto refuse = [this](int i) {
+        run_messages::tell(Translation::dc_null_Size());
+        SizeTF[i]->setFocus();
+        SizeTF[i]->setSelection(0, 256);
+        return true;
+    };
+    if (!usableFontSize(SizeTF[0]->text()))
+        return refuse(0);
+    // The circular stamp draws four lines, the block stamp six.
+    const int lastLine = Globals::type_Plomek == 1 ? 6 : 4;
+    for (int i = 1; i <= lastLine; ++i) {
+        if (!DataTF[i]->text().isEmpty() && !usableFontSize(SizeTF[i]->text()))
+            return refuse(i);
+    }
+    return false;
+}
 
 void Window1::do_Number_pdf_file(DragItem& item)
 {
-    Q_UNUSED(item);
-}
+    // The whole run counts as one: the entrances refuse a second run while a
+    // dialog of this one is on screen.
+    const RunGuard run;
 
-void Window1::Event_DropObject(DragItem& item)
-{
-    Q_UNUSED(item);
-}
+    // 1. Destination.
+    if (Globals::dest_folder.isEmpty())
+        do_choose_Folder();
+    if (Globals::dest_folder.isEmpty()) {
+        run_messages::tell(Translation::dc_select_folder());
+        return;
+    }
+    // 2. Font sizes.
+    if (taille_nulle())
+        return;
+    // 3. Stamp height, 4. number.
+    const int64_t h = wholePoints(calcul_h_plomekPDF());
+    StampedFile out;
+    out.number = DataTF[0]->text();
+    out.last = out.number;
 
-bool Window1::_FileOpen_Action()
-{
-    return true;
+    // 5. Source: a PDF file that is there.
+    out.source = item.FolderItem();
+    if (out.source.isEmpty())
+        return;
+    const QFileInfo sourceInfo(out.source);
+    if (!sourceInfo.isFile()) {
+        run_messages::tell(run_messages::notFound(out.source), QDir::toNativeSeparators(out.source));
+        return;
+    }
+    if (!isPdfFile(out.source)) {
+        run_messages::tell(run_messages::notPdf(out.source), QDir::toNativeSeparators(out.source));
+        return;
+    }
+
+    const run_messages::WaitCursor busy;
+    // 6. Engine; released on every road out of the run. The output document
+    // it binds stays a temporary file until CloseFile has written it whole.
+    RunEngine engine;
+    // 7. Output file.
+    if (!create_outputfile(out.outFile, out.outName, item, out.number))
+        return;
+    // 8. Output document.
+    if (!engine.CreateNewPDF(out.outFile)) {
+        run_messages::tell(QStringLiteral("Nom : ") + out.outName + QStringLiteral(" --- Fichier : ")
+                           + QDir::toNativeSeparators(out.outFile) + QStringLiteral(" --- Error : ")
+                           + engine.GetErrorMessage());
+        return;
+    }
+    // 9. Set-up, 10. import.
+    init_pdf(engine);
+    const int opened = engine.OpenImportFile(out.source, 0, QString());
+    const int total = opened < 0 ? -1 : engine.ImportPDFFile(1, 1.0, 1.0);
+    engine.CloseImportFile();
+    if (engine.Stopped) {
+        run_messages::tell(run_messages::stopped(out.source));
+        return;
+    }
+    if (total <= 0) {
+        run_messages::tell(run_messages::unreadable(out.source), engine.GetErrorMessage());
+        return;
+    }
+    int64_t n = total;
+
+    // 11. Page list. The expanded list is kept here as well as shown in the
+    // field, so that a list longer than the field holds still selects right.
+    QString pageList;
+    const bool listed = CB_que_pages->isChecked();
+    if (listed) {
+        QString spec = TextField1->text();
+        Globals::fl_toDecompose = numbering::removeSplitCode(spec);
+        pageList = evalue_pagesToStamp(spec, n);
+        TextField1->setText(pageList);
+    } else {
+        Globals::fl_toDecompose = false;
+    }
+    // 12. Colour.
+    const QColor& c = Globals::color_Plomek;
+    const int64_t colour = PdfEngine::RGB(c.red(), c.green(), c.blue());
+    // 13. Pages covered.
+    if (!Globals::fl_allPages && !listed)
+        n = 1;
+    // 14. Annotations become page content before the stamp goes on top.
+    if (engine.GetAnnotCount() > 0)
+        engine.FlattenAnnots(0);
+
+    // 15. Page loop. Without a list every covered page is stamped; with one,
+    // the listed pages that exist, in page order.
+    std::vector<bool> selected(size_t(n) + 1, !listed);
+    if (listed) {
+        for (const int64_t page : numbering::listedPages(pageList, n))
+            selected[size_t(page)] = true;
+    }
+    const bool incrementAll = Globals::fl_allPages && Globals::fl_Increment;
+    for (int64_t i = 1; i <= n && !engine.Stopped; ++i) {
+        if (!selected[size_t(i)])
+            continue;
+        engine.EditPage(int(i));
+        if (Globals::type_Plomek == 1)
+            do_plomek1(engine, h, out.number, colour, n, total, i);
+        else
+            do_plomek2(engine, h, out.number, colour, n, total, i);
+        out.numbers << out.number;
+        out.pages << i;
+        out.last = out.number;
+        if (incrementAll)
+            out.number = Incremente(out.number, true);
+        if (listed)
+            out.number = Incremente(out.number, true);
+        engine.EndPage();
+    }
+    out.n = n;
+
+    // 16. Write. A stopped run or a failed write leaves nothing behind and
+    // reports nothing as done.
+    if (engine.Stopped) {
+        run_messages::tell(run_messages::stopped(out.source));
+        return;
+    }
+    if (!engine.CloseFile()) {
+        if (engine.Stopped)
+            run_messages::tell(run_messages::stopped(out.source));
+        else
+            run_messages::tell(run_messages::notWritten(out.source), engine.GetErrorMessage());
+        return;
+    }
+
+    // 17. Range name or pieces.
+    if (Globals::fl_toDecompose)
+        do_split_pieces(out);
+    else
+        do_rename_range(out);
+
+    // 18. Next number.
+    if (!DataTF[0]->text().isEmpty()) {
+        const QString& from = out.last;
+        bool second;
+        if (Globals::option_Inc == 1) {
+            const bool several = Globals::fl_deci && n > 1
+                && (CB_que_pages->isChecked() || (CB_all_pages->isChecked() && CB_increment->isChecked()));
+            second = !several;
+        } else {
+            second = Globals::option_Inc != 0;
+        }
+        DataTF[0]->setText(Incremente(from, second));
+    }
+
+    // 19, 20. Report.
+    const QString created = out.outName;
+    Label10->setText(Translation::dc_msg_pdfFilesCreated() + numbering::kLineEnd.toString() + created);
+    Canvas1->requestRepaint();
+
+    // 21. List of stamped pieces.
+    QString line = ListWOpdf(created);
+    if (!TextField2->text().contains(QStringLiteral("#f")))
+        line += QLatin1Char(' ') + ListWOpdf(sourceInfo.fileName());
+    Globals::list_pieces += line + numbering::kLineEnd.toString();
+    if (Globals::mWindow_List)
+        Globals::mWindow_List->TextArea1()->setPlainText(Globals::list_pieces);
 }

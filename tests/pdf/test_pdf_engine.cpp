@@ -1,5 +1,6 @@
 #include "vellox_test.h"
 
+#include "app/globals.h"
 #include "pdf/pdf_engine.h"
 #include "pdf_fixtures.h"
 
@@ -29,6 +30,8 @@ public:
     int answer = 0;              // what Error returns
     QStringList fontsAsked;      // OnFontNotFound
     QString replaceWith;         // answered with ReplaceFont(font, replaceWith, style)
+    QList<int> profileTypes;     // OnReplaceICCProfile
+    QString profileFile;         // answered with ReplaceICCProfile(colorSpace, profileFile)
 
     int Error(int code, const QString& message, int type) override
     {
@@ -39,6 +42,11 @@ public:
     {
         fontsAsked << fontName;
         return replaceWith.isEmpty() ? -1 : ReplaceFont(font, replaceWith, style, true);
+    }
+    int OnReplaceICCProfile(int type, int colorSpace) override
+    {
+        profileTypes << type;
+        return profileFile.isEmpty() ? -1 : ReplaceICCProfile(colorSpace, profileFile);
     }
     bool hasError(int code) const
     {
@@ -396,6 +404,45 @@ private slots:
         QVERIFY(!stampFile(stop, src, out2, drawSmallStamp));
         QCOMPARE(stop.reports.size(), 1);
         QVERIFY(!QFile::exists(out2));
+    }
+
+    // A page colour space whose ICC profile cannot be read asks for one; the
+    // profile given replaces it in the output.
+    void unreadableColourProfile()
+    {
+        const QString plain = tempPath("plain.pdf");
+        QVERIFY(makePdf(plain, 1));
+        const QString src = tempPath("src.pdf");
+        {
+            QPDF pdf;
+            pdf.processFile(QFile::encodeName(plain).constData());
+            QPDFObjectHandle page = pdf.getAllPages().at(0);
+            QPDFObjectHandle broken = pdf.makeIndirectObject(QPDFObjectHandle::newStream(&pdf, "not a profile"));
+            broken.getDict().replaceKey("/N", QPDFObjectHandle::newInteger(3));
+            QPDFObjectHandle res = page.getKey("/Resources");
+            QPDFObjectHandle spaces = QPDFObjectHandle::newDictionary();
+            spaces.replaceKey("/CSx", QPDFObjectHandle::newArray(
+                                          std::vector<QPDFObjectHandle>{QPDFObjectHandle::newName("/ICCBased"), broken}));
+            res.replaceKey("/ColorSpace", spaces);
+            QPDFWriter w(pdf, QFile::encodeName(src).constData());
+            w.write();
+        }
+        const QString profile = Globals::FindFile("sRGB.icc");
+        QVERIFY(!profile.isEmpty());
+        const QString out = tempPath("out.pdf");
+        RecordingEngine e;
+        e.profileFile = profile;
+        QVERIFY(stampFile(e, src, out, drawSmallStamp));
+        QCOMPARE(e.profileTypes, QList<int>{1});
+        QVERIFY(e.reports.isEmpty());
+        QPDF pdf;
+        pdf.processFile(QFile::encodeName(out).constData());
+        QPDFObjectHandle outPage = pdf.getAllPages().at(0);
+        QPDFObjectHandle cs = outPage.getKey("/Resources").getKey("/ColorSpace").getKey("/CSx");
+        const std::shared_ptr<Buffer> data = cs.getArrayItem(1).getStreamData();
+        QFile f(profile);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(data->getBuffer()), qsizetype(data->getSize())), f.readAll());
     }
 
     // The source is never overwritten, even when asked to.

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# The whole stamping run on 1,000 pages, every page stamped with the block
+# stamp and its own number, against qpdf --overlay of a fixed stamp page on the
+# same document, in the same run. Called by bench/run.sh with the build folder.
+set -euo pipefail
+build=${1:-build}
+bench="$build/bench"
+here=$(cd "$(dirname "$0")" && pwd)
+[ -x "$bench/stamp_bench" ] && [ -x "$bench/make_bench_pdf" ] || exit 0
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+
+echo "== Stamping run: 1,000 pages, block stamp with its own number on every page"
+"$bench/make_bench_pdf" "$work/in.pdf" "$work/stamp.pdf" 1000 2>/dev/null
+
+best_ov="" best_run="" best_mem=""
+for _ in 1 2 3; do
+  start=$(date +%s.%N)
+  qpdf --overlay "$work/stamp.pdf" --repeat=1 -- "$work/in.pdf" "$work/overlay.pdf"
+  t=$(awk -v a="$(date +%s.%N)" -v b="$start" 'BEGIN{print a - b}')
+  if [ -z "$best_ov" ] || awk "BEGIN{exit !($t < $best_ov)}"; then best_ov=$t; fi
+
+  rm -rf "$work/out"
+  # "in.pdf  seconds  pages  peak-MB" for the one file.
+  read -r _ t pages mem < <("$bench/stamp_bench" --stamp-data "$here/block_stamp.vlxdt" --number 1 \
+      --all-pages --increment --out "$work/out" "$work/in.pdf" 2>/dev/null | grep '^in.pdf')
+  if [ -z "$best_run" ] || awk "BEGIN{exit !($t < $best_run)}"; then best_run=$t; fi
+  if [ -z "$best_mem" ] || awk "BEGIN{exit !($mem < $best_mem)}"; then best_mem=$mem; fi
+done
+awk -v ov="$best_ov" -v run="$best_run" -v mem="$best_mem" -v pages="$pages" 'BEGIN {
+  printf "  qpdf --overlay (fixed stamp)   %7.3f s\n", ov
+  printf "  stamping run (%d pages)      %7.3f s %8.1f MB peak\n", pages, run, mem
+  r = run / ov
+  printf "  time   %.2f x overlay (goal <= 0.50): %s\n", r, (r <= 0.5 ? "met" : "NOT MET")
+}'

@@ -1,0 +1,153 @@
+// The last step of a stamping run, once the stamped file is written: the file
+// is renamed to show its range of numbers, or split into one file per piece in
+// a new pieces folder. Neither ever replaces an existing file.
+
+#include "app/globals.h"
+#include "app/log.h"
+#include "app/translation.h"
+#include "main_window/window1.h"
+#include "numbering/names.h"
+#include "platform/desktop.h"
+#include "platform/file_io.h"
+#include "stamping/output_names.h"
+#include "stamping/run_engine.h"
+#include "stamping/run_messages.h"
+#include "stamping/stamped_file.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace {
+
+// Renames the stamped file to `wanted` in its folder without replacing
+// anything; a taken name gets a suffix. Tells the user when the name had to
+// change or the rename failed (the file then keeps its written name).
+void renameStamped(StampedFile& out, const QString& wanted)
+{
+    if (wanted == out.outName)
+        return;
+    const QString folder = QFileInfo(out.outFile).absolutePath();
+    QString given = output_names::freeName(folder, wanted, out.outName);
+    if (given == out.outName)
+        return;
+    if (given.isEmpty()) {
+        run_messages::tell(run_messages::renameFailed(wanted, out.outName, IoError::fromErrno(EEXIST).message));
+        return;
+    }
+    const QString target = QDir(folder).absoluteFilePath(given);
+    QFile file(out.outFile);
+    // QFile never renames over an existing file.
+    if (!file.rename(target)) {
+        run_messages::tell(run_messages::renameFailed(given, out.outName, file.errorString()));
+        return;
+    }
+    out.outFile = target;
+    out.outName = given;
+    if (given != wanted)
+        run_messages::tell(run_messages::renameTaken(wanted, given));
+}
+
+}  // namespace
+
+void Window1::do_rename_range(StampedFile& out)
+{
+    const bool numbered = CB_que_pages->isChecked() || (CB_all_pages->isChecked() && CB_increment->isChecked());
+    if (Globals::fl_change_nom && out.n > 1 && numbered) {
+        QString wanted;
+        if (Globals::fl_deci) {
+            // A composed number names the file by its first member alone.
+            const qsizetype at = Globals::separ.size() == 1 ? out.number.lastIndexOf(Globals::separ) : -1;
+            const QString firstMember = at < 0 ? QString() : out.number.left(at);
+            QString base = QFileInfo(out.source).fileName();
+            if (fl_list_of_files && fl_delete_FXC)
+                base = output_names::stripLeading(base, nb_cara_todel);
+            wanted = do_NewName(base, firstMember);
+        } else {
+            wanted = output_names::rangeName(out.outName, Globals::separName, Translation::dc_to(), out.last);
+        }
+        wanted = output_names::safeFileName(wanted);
+        if (output_names::isUsableFileName(wanted))
+            renameStamped(out, wanted);
+    }
+    if (Globals::fl_display_stampedPDF)
+        Desktop::instance().openFile(out.outFile);
+}
+
+void Window1::do_split_pieces(StampedFile& out)
+{
+    if (out.numbers.size() < 2)
+        return;
+
+    // The pieces folder: a new folder named after the numbers and the time
+    // the stamped file was made.
+    QStringList safeNumbers;
+    for (const QString& number : out.numbers)
+        safeNumbers << output_names::safeFileName(number);
+    const QString dest = QFileInfo(out.outFile).absolutePath();
+    const QString wantedFolder = output_names::piecesFolderName(
+        Translation::dc_Pieces_spc(), safeNumbers, output_names::creationTime(out.outFile),
+        output_names::maxNameBytes(dest));
+    const QString folderName = output_names::freeName(dest, wantedFolder);
+    const QString folder = QDir(dest).absoluteFilePath(folderName);
+    if (folderName.isEmpty() || ::mkdir(QFile::encodeName(folder).constData(), 0777) != 0) {
+        const int code = folderName.isEmpty() ? EEXIST : errno;
+        run_messages::tell(run_messages::splitFailed(out.outName, IoError::fromErrno(code).message),
+                           QDir::toNativeSeparators(folder));
+        return;
+    }
+
+    RunEngine engine2;
+    engine2.SetImportFlags(0x8FFFFFFE);
+    engine2.SetUseGlobalImpFiles(true);
+    const int opened = engine2.OpenImportFile(out.outFile, 0, QString());
+    const int count = opened < 0 ? -1 : engine2.GetInPageCount();
+    if (count < 0) {
+        QDir(dest).rmdir(folderName);
+        run_messages::tell(run_messages::splitFailed(out.outName, engine2.GetErrorMessage()));
+        return;
+    }
+
+    QStringList suffixed;
+    int written = 0;
+    for (qsizetype k = 0; k < out.numbers.size(); ++k) {
+        // Two pieces may carry the same number: the second gets a suffix.
+        const QString wanted = output_names::safeFileName(Translation::dc_Piece_spc() + out.numbers.at(k)
+                                                          + QStringLiteral(".pdf"));
+        const QString pieceName = output_names::freeName(folder, wanted);
+        if (pieceName != wanted)
+            suffixed << pieceName;
+        const QString pieceFile = QDir(folder).absoluteFilePath(pieceName);
+        const int first = int(out.pages.at(k));
+        const int lastPage = k + 1 < out.numbers.size() ? int(out.pages.at(k + 1)) - 1 : count;
+        bool ok = !pieceName.isEmpty() && engine2.CreateNewPDF(pieceFile);
+        if (ok) {
+            engine2.ImportPDFPage(first, 1.0, 1.0);
+            for (int q = first + 1; q <= lastPage && !engine2.Stopped; ++q) {
+                qCDebug(lcVellox).noquote() << QString::number(q);
+                engine2.Append();
+                engine2.ImportPageEx(q, 1.0, 1.0);
+                engine2.EndPage();
+            }
+            ok = !engine2.Stopped && engine2.CloseFile();
+        }
+        if (!ok) {
+            // The pieces already written are whole and stay; the one that
+            // failed left nothing.
+            if (written == 0)
+                QDir(dest).rmdir(folderName);
+            const QString reason = engine2.Stopped ? run_messages::stopped(pieceFile) : engine2.GetErrorMessage();
+            run_messages::tell(run_messages::splitFailed(out.outName, reason), QDir::toNativeSeparators(pieceFile));
+            return;
+        }
+        ++written;
+        if (Globals::fl_display_stampedPDF)
+            Desktop::instance().openFile(pieceFile);
+    }
+    if (!suffixed.isEmpty())
+        run_messages::tell(run_messages::piecesRenamed(suffixed));
+}

@@ -1,0 +1,163 @@
+#include "stamping/output_names.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <climits>
+#include <filesystem>
+#include <system_error>
+#include <unistd.h>
+
+namespace output_names {
+
+namespace {
+
+const QChar kEllipsis(0x2026);
+
+// The code points of a text: a character as the user counts it.
+QList<uint> codePoints(const QString& text)
+{
+    return text.toUcs4();
+}
+
+QString fromCodePoints(const QList<uint>& points, qsizetype from, qsizetype count = -1)
+{
+    if (count < 0 || from + count > points.size())
+        count = points.size() - from;
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData() + from), count);
+}
+
+qsizetype encodedSize(const QString& name)
+{
+    return QFile::encodeName(name).size();
+}
+
+}  // namespace
+
+QString safeFileName(const QString& name)
+{
+    QString safe = name;
+    safe.replace(QLatin1Char('/'), QLatin1Char('_'));
+    safe.replace(QChar(0), QLatin1Char('_'));
+    return safe;
+}
+
+bool isUsableFileName(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+        && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+}
+
+QString stripLeading(const QString& base, int64_t count)
+{
+    const QList<uint> points = codePoints(base);
+    if (count <= 0 || points.isEmpty())
+        return base;
+    const int64_t keepAtLeastOne = int64_t(points.size()) - 1;
+    return fromCodePoints(points, qsizetype(std::min(count, keepAtLeastOne)));
+}
+
+QString ruleExtension(const QString& name)
+{
+    const QList<uint> points = codePoints(name);
+    if (points.size() >= 4 && points.at(points.size() - 4) == uint('.'))
+        return fromCodePoints(points, points.size() - 4);
+    return QString();
+}
+
+QString rangeName(const QString& name, const QString& separator, const QString& toWord, const QString& last)
+{
+    const QString range = QLatin1Char(' ') + toWord + QLatin1Char(' ') + last;
+    const qsizetype at = separator.isEmpty() ? -1 : name.indexOf(separator);
+    if (at >= 0)
+        return name.left(at) + range + name.mid(at);
+    const QString extension = ruleExtension(name);
+    return name.left(name.size() - extension.size()) + range + extension;
+}
+
+QString piecesFolderName(const QString& piecesWord, const QStringList& numbers, const QDateTime& made,
+                         int maxBytes)
+{
+    const QDate day = made.date();
+    const QTime time = made.time();
+    const QString tail = QStringLiteral("_%1-%2-%3-%4-%5-%6")
+                             .arg(day.year())
+                             .arg(day.month())
+                             .arg(day.day())
+                             .arg(time.hour())
+                             .arg(time.minute())
+                             .arg(time.second());
+    const QString full = piecesWord + numbers.join(QLatin1Char('-')) + tail;
+    if (encodedSize(full) <= maxBytes)
+        return full;
+
+    // Keep the first numbers that fit, then "…" and the last number.
+    const QString lastPart = QLatin1Char('-') + QString(kEllipsis) + QLatin1Char('-') + numbers.last();
+    QString head = piecesWord;
+    QString best;
+    for (qsizetype k = 0; k + 1 < numbers.size(); ++k) {
+        head += (k ? QStringLiteral("-") : QString()) + numbers.at(k);
+        const QString candidate = head + lastPart + tail;
+        if (encodedSize(candidate) > maxBytes)
+            break;
+        best = candidate;
+    }
+    if (!best.isEmpty())
+        return best;
+
+    // Even one number is too long: cut the text before the time.
+    const QList<uint> points = codePoints(piecesWord + numbers.join(QLatin1Char('-')));
+    for (qsizetype keep = points.size(); keep > 0; --keep) {
+        const QString candidate = fromCodePoints(points, 0, keep) + kEllipsis + tail;
+        if (encodedSize(candidate) <= maxBytes)
+            return candidate;
+    }
+    return tail.mid(1);
+}
+
+QString withSuffix(const QString& name, int k)
+{
+    const QString extension = ruleExtension(name);
+    return name.left(name.size() - extension.size()) + QStringLiteral(" (%1)").arg(k) + extension;
+}
+
+QString freeName(const QString& folder, const QString& name, const QString& own)
+{
+    const QDir dir(folder);
+    for (int k = 1; k < 10000; ++k) {
+        const QString candidate = k == 1 ? name : withSuffix(name, k);
+        if (candidate == own)
+            return candidate;
+        // A dangling link also takes the name.
+        const QFileInfo info(dir.filePath(candidate));
+        if (!info.exists() && !info.isSymLink())
+            return candidate;
+    }
+    return QString();
+}
+
+int maxNameBytes(const QString& folder)
+{
+    const long limit = ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
+    if (limit <= 0 || limit > INT_MAX)
+        return 255;
+    return int(limit);
+}
+
+QDateTime creationTime(const QString& path)
+{
+    const QFileInfo info(path);
+    const QDateTime born = info.birthTime();
+    return born.isValid() ? born : info.lastModified();
+}
+
+bool sameFile(const QString& a, const QString& b)
+{
+    std::error_code error;
+    const bool same = std::filesystem::equivalent(std::filesystem::path(QFile::encodeName(a).toStdString()),
+                                                  std::filesystem::path(QFile::encodeName(b).toStdString()), error);
+    return !error && same;
+}
+
+}  // namespace output_names

@@ -1,0 +1,111 @@
+#include "stamping/run_messages.h"
+
+#include "platform/desktop.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+
+namespace run_messages {
+
+namespace {
+
+int waitDepth = 0;
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("Stamping", text);
+}
+
+QString nameOf(const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    return name.isEmpty() ? QDir::toNativeSeparators(path) : name;
+}
+
+}  // namespace
+
+WaitCursor::WaitCursor()
+{
+    if (waitDepth++ == 0 && qobject_cast<QApplication*>(QCoreApplication::instance()))
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+WaitCursor::~WaitCursor()
+{
+    if (--waitDepth == 0 && QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
+
+CursorPause::CursorPause()
+{
+    if (waitDepth > 0 && QApplication::overrideCursor()) {
+        QApplication::restoreOverrideCursor();
+        m_lifted = true;
+    }
+}
+
+CursorPause::~CursorPause()
+{
+    if (m_lifted)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void tell(const QString& text, const QString& explanation)
+{
+    const CursorPause pause;
+    Desktop::instance().messageBox(text, explanation);
+}
+
+QString notFound(const QString& path)
+{
+    return tr("The file \"%1\" cannot be found. It was not stamped.").arg(nameOf(path));
+}
+
+QString notPdf(const QString& path)
+{
+    return tr("The file \"%1\" is not a PDF file. It was not stamped.").arg(nameOf(path));
+}
+
+QString unreadable(const QString& path)
+{
+    return tr("The file \"%1\" cannot be read as a PDF document (it may be damaged, protected by a password or "
+              "without pages). It was not stamped and nothing was written.")
+        .arg(nameOf(path));
+}
+
+QString stopped(const QString& path)
+{
+    return tr("Stamping of \"%1\" was stopped. Nothing was written.").arg(nameOf(path));
+}
+
+QString notWritten(const QString& path)
+{
+    return tr("The stamped copy of \"%1\" could not be written. Nothing was written.").arg(nameOf(path));
+}
+
+QString renameTaken(const QString& wanted, const QString& given)
+{
+    return tr("A file named \"%1\" already exists. The stamped file was named \"%2\".").arg(wanted, given);
+}
+
+QString renameFailed(const QString& wanted, const QString& kept, const QString& reason)
+{
+    return tr("The stamped file could not be renamed \"%1\" (%2). It keeps the name \"%3\".").arg(wanted, reason, kept);
+}
+
+QString splitFailed(const QString& stampedName, const QString& reason)
+{
+    return tr("The stamped file could not be split into pieces (%1). The stamped file \"%2\" is kept.")
+        .arg(reason, stampedName);
+}
+
+QString piecesRenamed(const QStringList& names)
+{
+    return tr("Several pieces carry the same number. These pieces were given a suffix: %1.")
+        .arg(names.join(QStringLiteral(", ")));
+}
+
+}  // namespace run_messages

@@ -1,0 +1,49 @@
+#pragma once
+// What a stamping run tells the user when a file cannot be stamped or a file
+// operation fails. Every message goes through the Desktop seam; the run's wait
+// cursor gives way while a message is on screen.
+
+#include <QString>
+
+namespace run_messages {
+
+// Shows `text` (and `explanation` below it) in a modal message box.
+void tell(const QString& text, const QString& explanation = QString());
+
+// "… is not a PDF file", "… cannot be found", "… cannot be read as a PDF", …:
+// each names the file (its name; the native path goes in the explanation).
+QString notFound(const QString& path);
+QString notPdf(const QString& path);
+QString unreadable(const QString& path);
+QString stopped(const QString& path);
+QString notWritten(const QString& path);
+QString renameTaken(const QString& wanted, const QString& given);
+QString renameFailed(const QString& wanted, const QString& kept, const QString& reason);
+QString splitFailed(const QString& stampedName, const QString& reason);
+QString piecesRenamed(const QStringList& names);
+
+// Keeps the wait cursor on screen for the life of the object, and lets
+// tell() lift it while a message is shown.
+class WaitCursor
+{
+public:
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// Lifts the wait cursor for its own life (while the user is asked something).
+class CursorPause
+{
+public:
+    CursorPause();
+    ~CursorPause();
+    CursorPause(const CursorPause&) = delete;
+    CursorPause& operator=(const CursorPause&) = delete;
+
+private:
+    bool m_lifted = false;
+};
+
+}  // namespace run_messages

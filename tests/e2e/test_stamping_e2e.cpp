@@ -1,0 +1,344 @@
+// Whole stamping runs on an offscreen main window: files dropped or listed,
+// stamped into the destination folder, and the results read back with poppler.
+
+#include "app/globals.h"
+#include "app/translation.h"
+#include "dialogs/list_to_stamp.h"
+#include "main_window/window1.h"
+#include "vellox_test.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <memory>
+
+namespace {
+
+QByteArray digest(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+// The words of a page as poppler reads them.
+QStringList words(const QString& pdf, int page)
+{
+    return vellox_test::pdfText(pdf, page).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+}
+
+List_to_stamp* openList()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* l = qobject_cast<List_to_stamp*>(w); l && l->isVisible())
+            return l;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+class TestStampingE2E : public VelloxTestCase
+{
+    Q_OBJECT
+
+    std::unique_ptr<Window1> w;
+    QString out;  // the destination folder
+
+    QString source(const QString& name, int pages)
+    {
+        const QString folder = tempPath(QStringLiteral("in"));
+        QDir().mkpath(folder);
+        const QString path = folder + QLatin1Char('/') + name;
+        if (!QFileInfo::exists(path))
+            vellox_test::makeSamplePdf(path, pages, QStringLiteral("Body"));
+        return path;
+    }
+    QString damaged(const QString& name)
+    {
+        const QString path = source(name, 1);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write("%PDF-1.4\nthis is not a PDF body at all\n");
+        return path;
+    }
+    // A PDF whose cross-reference offset is wrong: readable once repaired,
+    // with a warning.
+    QString repairable(const QString& name)
+    {
+        const QString path = source(name, 2);
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        QByteArray data = f.readAll();
+        f.close();
+        const qsizetype at = data.lastIndexOf("startxref");
+        data = data.left(at) + "startxref\n7\n%%EOF\n";
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(data);
+        return path;
+    }
+    void drop(const QStringList& paths)
+    {
+        DragItem item(paths);
+        w->Event_DropObject(item);
+    }
+    QStringList outputs() const
+    {
+        return QDir(out).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    }
+    // The number the block stamp shows on a page: the page's words less the
+    // page's own text "Body <n>".
+    QString stampOn(const QString& pdf, int page)
+    {
+        QStringList ws = words(pdf, page);
+        const qsizetype body = ws.indexOf(QStringLiteral("Body"));
+        if (body >= 0)
+            ws.remove(body, std::min<qsizetype>(2, ws.size() - body));
+        return ws.join(QLatin1Char(' '));
+    }
+
+private slots:
+    void init()
+    {
+        VelloxTestCase::init();
+        out = tempPath(QStringLiteral("out"));
+        QDir().mkpath(out);
+        Globals::dest_folder = out;
+        Globals::composedName = QStringLiteral("Piece  #x - #f");
+        Globals::separName = QStringLiteral(" - ");
+        w = std::make_unique<Window1>();
+        w->updateUI();
+        w->TextField7->setText(Globals::separName);
+        w->DataTF[0]->setText(QStringLiteral("1"));
+        for (int i = 1; i < 7; ++i)
+            w->DataTF[size_t(i)]->clear();
+        w->SizeTF[0]->setText(QStringLiteral("20"));
+    }
+    void cleanup()
+    {
+        while (List_to_stamp* l = openList())
+            delete l;
+        w.reset();
+        VelloxTestCase::cleanup();
+    }
+
+    void oneDroppedFile()
+    {
+        const QString src = source(QStringLiteral("Contract.pdf"), 2);
+        const QByteArray before = digest(src);
+        w->DataTF[0]->setText(QStringLiteral("12"));
+        drop({src});
+
+        const QString made = out + QStringLiteral("/Piece  12 - Contract.pdf");
+        QCOMPARE(outputs(), QStringList{QStringLiteral("Piece  12 - Contract.pdf")});
+        QCOMPARE(vellox_test::pdfPageCount(made), 2);
+        QCOMPARE(stampOn(made, 1), QStringLiteral("12"));
+        QCOMPARE(stampOn(made, 2), QString());  // only page 1 without a page choice
+        QCOMPARE(w->DataTF[0]->text(), QStringLiteral("13"));
+        QCOMPARE(w->Label10->text(), Translation::dc_msg_pdfFilesCreated() + QStringLiteral("\nPiece  12 - Contract.pdf"));
+        QCOMPARE(Globals::list_pieces, QStringLiteral("Piece  12 - Contract\n"));
+        QCOMPARE(desk.texts("openFile"), QStringList{made});
+        QCOMPARE(digest(src), before);
+        QVERIFY(desk.texts("message").isEmpty());
+    }
+
+    void allPagesIncrementing()
+    {
+        Globals::fl_display_stampedPDF = false;
+        const QString src = source(QStringLiteral("name.pdf"), 3);
+        w->CB_all_pages->setChecked(true);
+        w->CB_increment->setChecked(true);
+        w->DataTF[0]->setText(QStringLiteral("7"));
+        drop({src});
+
+        const QString made = out + QStringLiteral("/Piece  7 to 9 - name.pdf");
+        QCOMPARE(outputs(), QStringList{QFileInfo(made).fileName()});
+        QCOMPARE(stampOn(made, 1), QStringLiteral("7"));
+        QCOMPARE(stampOn(made, 2), QStringLiteral("8"));
+        QCOMPARE(stampOn(made, 3), QStringLiteral("9"));
+        QCOMPARE(w->DataTF[0]->text(), QStringLiteral("10"));
+        QVERIFY(w->Label10->text().endsWith(QStringLiteral("\nPiece  7 to 9 - name.pdf")));
+
+        // The same run again: the range name is taken, so the new file gets a
+        // suffix and the earlier one stays as it was.
+        const QByteArray first = digest(made);
+        w->DataTF[0]->setText(QStringLiteral("7"));
+        desk.expect(ScriptedDesktop::Message);
+        drop({src});
+        QCOMPARE(outputs(), (QStringList{"Piece  7 to 9 - name (2).pdf", "Piece  7 to 9 - name.pdf"}));
+        QCOMPARE(digest(made), first);
+        QVERIFY(desk.texts("message").last().contains(QStringLiteral("Piece  7 to 9 - name (2).pdf")));
+        QVERIFY(w->Label10->text().endsWith(QStringLiteral("name (2).pdf")));
+    }
+
+    void composedNumberAutomatic()
+    {
+        Globals::fl_display_stampedPDF = false;
+        Globals::option_Inc = 1;
+        const QString src = source(QStringLiteral("name.pdf"), 3);
+        w->CB_all_pages->setChecked(true);
+        w->CB_increment->setChecked(true);
+        w->DataTF[0]->setText(QStringLiteral("2.a"));
+        drop({src});
+
+        const QString made = out + QStringLiteral("/Piece  2 - name.pdf");
+        QCOMPARE(outputs(), QStringList{QFileInfo(made).fileName()});
+        QCOMPARE(stampOn(made, 1), QStringLiteral("2.a"));
+        QCOMPARE(stampOn(made, 2), QStringLiteral("2.b"));
+        QCOMPARE(stampOn(made, 3), QStringLiteral("2.c"));
+        QCOMPARE(w->DataTF[0]->text(), QStringLiteral("3.a"));
+    }
+
+    void pageListOutOfOrder()
+    {
+        Globals::fl_display_stampedPDF = false;
+        const QString src = source(QStringLiteral("six.pdf"), 6);
+        w->CB_que_pages->setChecked(true);
+        w->TextField1->setText(QStringLiteral("5-2"));
+        w->DataTF[0]->setText(QStringLiteral("4"));
+        drop({src});
+
+        const QString made = out + QStringLiteral("/Piece  4 to 5 - six.pdf");
+        QCOMPARE(outputs(), QStringList{QFileInfo(made).fileName()});
+        QCOMPARE(stampOn(made, 2), QStringLiteral("4"));
+        QCOMPARE(stampOn(made, 5), QStringLiteral("5"));
+        for (int page : {1, 3, 4, 6})
+            QCOMPARE(stampOn(made, page), QString());
+        QCOMPARE(w->DataTF[0]->text(), QStringLiteral("6"));
+    }
+
+    void splitIntoPieces()
+    {
+        const QString src = source(QStringLiteral("ten.pdf"), 10);
+        w->CB_que_pages->setChecked(true);
+        w->TextField1->setText(QStringLiteral("1-4-8#d"));
+        w->DataTF[0]->setText(QStringLiteral("12"));
+        drop({src});
+
+        QCOMPARE(w->TextField1->text(), QStringLiteral("1-4-8"));
+        const QStringList made = outputs();
+        QCOMPARE(made.size(), 2);
+        // The stamped file stays whole, under its written name, not opened.
+        QVERIFY(made.contains(QStringLiteral("Piece  12 - ten.pdf")));
+        const QString folderName = made.at(made.at(0).startsWith(QStringLiteral("Pieces ")) ? 0 : 1);
+        QVERIFY2(QRegularExpression(QStringLiteral("^Pieces 12-13-14_\\d{4}(-\\d{1,2}){5}$")).match(folderName).hasMatch(),
+                 qPrintable(folderName));
+        const QDir pieces(out + QLatin1Char('/') + folderName);
+        QCOMPARE(pieces.entryList(QDir::Files, QDir::Name),
+                 (QStringList{"Piece 12.pdf", "Piece 13.pdf", "Piece 14.pdf"}));
+        QCOMPARE(vellox_test::pdfPageCount(pieces.filePath("Piece 12.pdf")), 3);
+        QCOMPARE(vellox_test::pdfPageCount(pieces.filePath("Piece 13.pdf")), 4);
+        QCOMPARE(vellox_test::pdfPageCount(pieces.filePath("Piece 14.pdf")), 3);
+        QCOMPARE(stampOn(pieces.filePath("Piece 13.pdf"), 1), QStringLiteral("13"));
+        QVERIFY(words(pieces.filePath("Piece 13.pdf"), 4).contains(QStringLiteral("7")));  // "Body 7"
+        // Each piece is opened, the stamped file is not; the list names the whole file.
+        QCOMPARE(desk.count("openFile"), 3);
+        QCOMPARE(Globals::list_pieces, QStringLiteral("Piece  12 - ten\n"));
+        QCOMPARE(w->DataTF[0]->text(), QStringLiteral("15"));
+    }
+
+    void renamingOffWithTheSourceInTheDestination()
+    {
+        Globals::fl_display_stampedPDF = false;
+        // The source lies in the destination folder and the pattern names the
+        // output after the source alone.
+        Globals::dest_folder = tempPath(QStringLiteral("in"));
+        out = Globals::dest_folder;
+        const QString src = source(QStringLiteral("Contract.pdf"), 1);
+        const QByteArray before = digest(src);
+        desk.expect(ScriptedDesktop::Message);  // the caution of the naming box
+        w->CB_add->setChecked(false);
+        desk.calls.clear();
+        w->TextField2->setText(QStringLiteral("#f"));
+        drop({src});
+
+        QCOMPARE(digest(src), before);
+        QCOMPARE(outputs(), (QStringList{"Contract (2).pdf", "Contract.pdf"}));
+        QCOMPARE(stampOn(out + QStringLiteral("/Contract (2).pdf"), 1), QStringLiteral("1"));
+        QCOMPARE(stampOn(src, 1), QString());
+    }
+
+    void stripOptionFromTheFilesToStampWindow()
+    {
+        Globals::fl_display_stampedPDF = false;
+        const QString a = source(QStringLiteral("01Contract.pdf"), 1);
+        const QString b = source(QStringLiteral("02Lease.pdf"), 1);
+        drop({a, b});
+        List_to_stamp* list = openList();
+        QVERIFY(list);
+        QCOMPARE(list->files().size(), 2);
+        list->CheckBox1()->setChecked(true);
+        list->TextField1()->setText(QStringLiteral("2"));
+        list->PushButton2()->click();
+
+        QCOMPARE(outputs(), (QStringList{"Piece  1 - Contract.pdf", "Piece  2 - Lease.pdf"}));
+        QVERIFY(!w->fl_list_of_files);
+        QCOMPARE(Globals::list_pieces, QStringLiteral("Piece  1 - Contract\nPiece  2 - Lease\n"));
+
+        // A single dropped file keeps its whole name even with the option set.
+        drop({source(QStringLiteral("03Deed.pdf"), 1)});
+        QVERIFY(outputs().contains(QStringLiteral("Piece  3 - 03Deed.pdf")));
+    }
+
+    void cancelledRunLeavesNothing()
+    {
+        Globals::fl_display_stampedPDF = false;
+        const QString src = repairable(QStringLiteral("r.pdf"));
+        // An older file of the output's name stays as it was.
+        const QString older = out + QStringLiteral("/Piece  1 - r.pdf");
+        QFile f(older);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("older");
+        f.close();
+        const QString label = w->Label10->text();
+
+        desk.expect(ScriptedDesktop::Caution, int(Desktop::CautionCancel));
+        desk.expect(ScriptedDesktop::Message);
+        drop({src});
+
+        QCOMPARE(outputs(), QStringList{QStringLiteral("Piece  1 - r.pdf")});
+        QCOMPARE(digest(older), QCryptographicHash::hash("older", QCryptographicHash::Sha256));
+        QCOMPARE(w->DataTF[0]->text(), QStringLiteral("1"));
+        QCOMPARE(w->Label10->text(), label);
+        QCOMPARE(Globals::list_pieces, QString());
+        QVERIFY(desk.texts("message").first().contains(QStringLiteral("\"r.pdf\"")));
+
+        // Going on past the same warning stamps the repaired file.
+        desk.expect(ScriptedDesktop::Caution, int(Desktop::CautionDefault));
+        drop({src});
+        QCOMPARE(vellox_test::pdfPageCount(older), 2);
+        QCOMPARE(w->DataTF[0]->text(), QStringLiteral("2"));
+    }
+
+    void damagedFileAmongThree()
+    {
+        Globals::fl_display_stampedPDF = false;
+        const QString a = source(QStringLiteral("a.pdf"), 1);
+        const QString bad = damaged(QStringLiteral("b.pdf"));
+        const QString c = source(QStringLiteral("c.pdf"), 2);
+        drop({a, bad, c});
+        List_to_stamp* list = openList();
+        QVERIFY(list);
+        // The engine's own error dialog may come first; the run then names the file.
+        desk.expect(ScriptedDesktop::Caution, int(Desktop::CautionDefault));
+        desk.expect(ScriptedDesktop::Message);
+        list->PushButton2()->click();
+
+        QCOMPARE(outputs(), (QStringList{"Piece  1 - a.pdf", "Piece  2 - c.pdf"}));
+        const QStringList messages = desk.texts("message");
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(messages.first().contains(QStringLiteral("\"b.pdf\"")));
+        QCOMPARE(w->DataTF[0]->text(), QStringLiteral("3"));
+        QCOMPARE(Globals::list_pieces, QStringLiteral("Piece  1 - a\nPiece  2 - c\n"));
+    }
+};
+
+VELLOX_TEST(TestStampingE2E)
+#include "test_stamping_e2e.moc"
