@@ -89,6 +89,9 @@ bool Window1::_FileOpen_Action()
         do_Number_pdf_file(item);
         return true;
     }
-    makeFilesToStamp(this, chosen)->exec();
+    List_to_stamp* list = makeFilesToStamp(this, chosen);
+    // Modal within the main window only; "Stamp" or "Undo" ends it.
+    list->setWindowModality(Qt::WindowModal);
+    list->exec();
     return true;
 }

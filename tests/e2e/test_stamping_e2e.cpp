@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <memory>
@@ -315,6 +316,40 @@ private slots:
         drop({src});
         QCOMPARE(vellox_test::pdfPageCount(older), 2);
         QCOMPARE(w->DataTF[0]->text(), QStringLiteral("2"));
+    }
+
+    void unreadableSource_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("damaged") << "damaged";
+        QTest::newRow("user password") << "password";
+        QTest::newRow("no pages") << "empty";
+    }
+    void unreadableSource()
+    {
+        QFETCH(QString, kind);
+        Globals::fl_display_stampedPDF = false;
+        QString src;
+        if (kind == QLatin1String("damaged")) {
+            src = damaged(QStringLiteral("x.pdf"));
+        } else {
+            const QString plain = source(QStringLiteral("plain.pdf"), 2);
+            src = tempPath(QStringLiteral("in/x.pdf"));
+            const QStringList args = kind == QLatin1String("password")
+                ? QStringList{"--encrypt", "secret", "owner", "256", "--", plain, src}
+                : QStringList{"--empty", src};
+            QCOMPARE(QProcess::execute(QStringLiteral("qpdf"), args), 0);
+        }
+        // The engine's error dialog, then the run's message naming the file.
+        desk.expect(ScriptedDesktop::Caution, int(Desktop::CautionDefault));
+        desk.expect(ScriptedDesktop::Message);
+        drop({src});
+
+        QCOMPARE(desk.texts("message").size(), 1);
+        QVERIFY(desk.texts("message").first().contains(QStringLiteral("\"x.pdf\"")));
+        QCOMPARE(outputs(), QStringList());
+        QCOMPARE(w->DataTF[0]->text(), QStringLiteral("1"));
+        QCOMPARE(Globals::list_pieces, QString());
     }
 
     void damagedFileAmongThree()

@@ -621,6 +621,33 @@ private slots:
         }
     }
 
+    void fileShortcutsReachTheWindowsCommands_data()
+    {
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("dialog");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("Ctrl+O loads stamp data") << int(Qt::ControlModifier) << int(Qt::Key_O)
+                                                 << int(ScriptedDesktop::OpenFiles) << "open";
+        QTest::newRow("Ctrl+S saves stamp data") << int(Qt::ControlModifier) << int(Qt::Key_S)
+                                                 << int(ScriptedDesktop::SaveFile) << "save";
+    }
+    void fileShortcutsReachTheWindowsCommands()
+    {
+        QFETCH(int, modifiers);
+        QFETCH(int, key);
+        QFETCH(int, dialog);
+        QFETCH(QString, kind);
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        // Bound once however often the bindings are made.
+        w->AddMenuHandlers();
+        desk.expect(ScriptedDesktop::Kind(dialog));   // cancelled
+        QTest::keyClick(w.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(desk.count(kind), 1);
+    }
+
     void helpButtonsOpenTheirDialogs_data()
     {
         QTest::addColumn<QString>("button");

@@ -130,7 +130,7 @@ private slots:
             if (lists.size() != 1)
                 return;
             seen = rowNames(lists.first());
-            modal = lists.first()->isModal();
+            modal = lists.first()->windowModality() == Qt::WindowModal;
             lists.first()->PushButton3()->click();  // Undo
         });
         QVERIFY(w->_FileOpen_Action());
