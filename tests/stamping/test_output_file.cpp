@@ -5,8 +5,10 @@
 #include "app/translation.h"
 #include "main_window/window1.h"
 #include "stamping/run_guard.h"
+#include "stamping/stamped_file.h"
 #include "vellox_test.h"
 
+#include <QCheckBox>
 #include <QLabel>
 
 #include <QDir>
@@ -145,6 +147,58 @@ private slots:
         QFile f(older);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("older"));
+    }
+
+    void rangeNames_data()
+    {
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<bool>("listRun");
+        QTest::addColumn<QString>("taken");
+        QTest::addColumn<QString>("renamed");
+        QTest::newRow("plain") << "Piece  3 - report.pdf" << "6" << false << "" << "Piece  3 to 5 - report.pdf";
+        QTest::newRow("composed") << "Piece  2.a - 01report.pdf" << "2.d" << false << "" << "Piece  2 - 01report.pdf";
+        // The source part loses the same characters as in the written name.
+        QTest::newRow("composed, strip") << "Piece  2.a - report.pdf" << "2.d" << true << "" << "Piece  2 - report.pdf";
+        QTest::newRow("name taken") << "Piece  3 - report.pdf" << "6" << false << "Piece  3 to 5 - report.pdf"
+                                    << "Piece  3 to 5 - report (2).pdf";
+    }
+    void rangeNames()
+    {
+        QFETCH(QString, written);
+        QFETCH(QString, number);
+        QFETCH(bool, listRun);
+        QFETCH(QString, taken);
+        QFETCH(QString, renamed);
+        Globals::fl_display_stampedPDF = false;
+        w->DataTF[0]->setText(number);  // sets the composed-number state
+        w->CB_all_pages->setChecked(true);
+        w->CB_increment->setChecked(true);
+        w->fl_list_of_files = listRun;
+        w->fl_delete_FXC = true;
+        w->nb_cara_todel = 2;
+        StampedFile out;
+        out.source = file(tempPath(QStringLiteral("in")), QStringLiteral("01report.pdf"));
+        out.outName = written;
+        out.outFile = file(Globals::dest_folder, written, "stamped");
+        out.number = number;
+        out.last = QStringLiteral("5");
+        out.n = 3;
+        if (!taken.isEmpty()) {
+            file(Globals::dest_folder, taken, "older");
+            desk.expect(ScriptedDesktop::Message);
+        }
+        w->do_rename_range(out);
+        QCOMPARE(out.outName, renamed);
+        QCOMPARE(out.outFile, QDir(Globals::dest_folder).absoluteFilePath(renamed));
+        QFile f(out.outFile);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("stamped"));
+        if (!taken.isEmpty()) {
+            QFile older(QDir(Globals::dest_folder).absoluteFilePath(taken));
+            QVERIFY(older.open(QIODevice::ReadOnly));
+            QCOMPARE(older.readAll(), QByteArray("older"));
+        }
     }
 
     void noUsableName()
