@@ -154,9 +154,9 @@ void Window1::do_Number_pdf_file(DragItem& item)
     QString pageList;
     const bool listed = CB_que_pages->isChecked();
     if (listed) {
-        QString spec = TextField1->text();
-        Globals::fl_toDecompose = numbering::removeSplitCode(spec);
-        pageList = evalue_pagesToStamp(spec, n);
+        QString expression = TextField1->text();
+        Globals::fl_toDecompose = numbering::removeSplitCode(expression);
+        pageList = evalue_pagesToStamp(expression, n);
         TextField1->setText(pageList);
     } else {
         Globals::fl_toDecompose = false;
