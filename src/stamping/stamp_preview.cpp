@@ -34,10 +34,16 @@ const QPaintDevice* measuringDevice()
     return &image;
 }
 
-QFontMetricsF metricsAt(const QFont& face, double size)
+// Metrics are taken at one large reference size and scaled: without hinting
+// they grow in proportion to the size, the reference size keeps the toolkit's
+// fixed-point rounding small, and sizes beyond what the toolkit renders still
+// measure right.
+const double kReferenceSize = 1000;
+
+QFontMetricsF referenceMetrics(const QFont& face)
 {
     const QPaintDevice* device = measuringDevice();
-    return QFontMetricsF(fontAt(face, size, device), const_cast<QPaintDevice*>(device));
+    return QFontMetricsF(fontAt(face, kReferenceSize, device), const_cast<QPaintDevice*>(device));
 }
 
 Shape2D textShape(const QString& text, const QFont& face, double size, const QColor& colour, double x, double y)
@@ -236,7 +242,7 @@ void drawShape(QPainter& g, const Shape2D& s)
         if (s.text.isEmpty() || !isDrawableSize(s.fontSize))
             return;
         const QFont font = fontAt(s.face, s.fontSize, g.device());
-        const double w = QFontMetricsF(font, g.device()).horizontalAdvance(s.text);
+        const double w = textWidth(s.face, s.fontSize, s.text);
         g.save();
         g.translate(s.x, s.y);
         g.rotate(s.rotation * 180 / 3.1415926536);
@@ -316,17 +322,17 @@ double textWidth(const QFont& face, double size, const QString& text)
 {
     if (text.isEmpty() || !isDrawableSize(size))
         return 0;
-    return metricsAt(face, size).horizontalAdvance(text);
+    return referenceMetrics(face).horizontalAdvance(text) * size / kReferenceSize;
 }
 
 double textAscent(const QFont& face, double size)
 {
-    return isDrawableSize(size) ? metricsAt(face, size).ascent() : 0;
+    return isDrawableSize(size) ? referenceMetrics(face).ascent() * size / kReferenceSize : 0;
 }
 
 double lineHeight(const QFont& face, double size)
 {
-    return isDrawableSize(size) ? metricsAt(face, size).height() : 0;
+    return isDrawableSize(size) ? referenceMetrics(face).height() * size / kReferenceSize : 0;
 }
 
 StampLayout layoutStamp(const StampFields& fields, const QFont& face)

@@ -105,18 +105,28 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<bool>("frame");
         QTest::addColumn<double>("angle");
-        QTest::newRow("block") << 1 << false << 0.0;
-        QTest::newRow("block, frame") << 1 << true << 0.0;
-        QTest::newRow("block, frame, 30 degrees") << 1 << true << 30.0;
-        QTest::newRow("block, frame, 90 degrees") << 1 << true << 90.0;
-        QTest::newRow("circular") << 2 << false << 0.0;
-        QTest::newRow("circular, 30 degrees") << 2 << false << 30.0;
+        QTest::addColumn<QString>("font");
+        QTest::addColumn<bool>("bold");
+        const QString arial = QStringLiteral("Arial");
+        const QString serif = QStringLiteral("DejaVu Serif");
+        QTest::newRow("block") << 1 << false << 0.0 << arial << false;
+        QTest::newRow("block, frame") << 1 << true << 0.0 << arial << false;
+        QTest::newRow("block, frame, 30 degrees") << 1 << true << 30.0 << arial << false;
+        QTest::newRow("block, frame, 90 degrees") << 1 << true << 90.0 << arial << false;
+        QTest::newRow("block, serif bold") << 1 << false << 0.0 << serif << true;
+        QTest::newRow("circular") << 2 << false << 0.0 << arial << false;
+        QTest::newRow("circular, 30 degrees") << 2 << false << 30.0 << arial << false;
+        QTest::newRow("circular, serif bold") << 2 << false << 0.0 << serif << true;
     }
     void agreement()
     {
         QFETCH(int, kind);
         QFETCH(bool, frame);
         QFETCH(double, angle);
+        QFETCH(QString, font);
+        QFETCH(bool, bold);
+        Globals::myDynaPDFFont = font;
+        Globals::myDynaPDFStyle = bold ? PdfEngine::StyleFromWeight(700, false, true) : 0;
         Window1 w;
         const QStringList texts = kind == 1
             ? QStringList{"12", "Maitre Dupont", "Avocat a la Cour", "42 Bd du Palais", "75000 PARIS", "", ""}
