@@ -80,22 +80,27 @@ QString line(const StampFields& f, int i)
     return numbering::ConvertText(f.text[size_t(i)], QStringLiteral("999"), QStringLiteral("999"));
 }
 
-void layoutBlock(StampLayout& out, const StampFields& f, const QFont& face)
+// The number as both layouts start from it: its text, size, width and ascent.
+struct NumberMeasure
+{
+    QString t0;
+    double s0 = 0;
+    double w0 = 0;
+    double A0 = 0;
+};
+
+void layoutBlock(StampLayout& out, const StampFields& f, const QFont& face, const NumberMeasure& n)
 {
     Group2D& group = *out.group;
     const QColor colour = Globals::color_Plomek;
-    const QString& t0 = f.text[0];
-    const double s0 = f.size[0];
-    const double w0 = textWidth(face, s0, t0);
-    const double A0 = textAscent(face, s0);
-    double wmax = w0;
+    double wmax = n.w0;
     int64_t widest = 0;
 
     double y = 10;
-    if (!t0.isEmpty()) {
-        const double r = (w0 / 2 > s0 - 5) ? w0 / 2 + 5 : s0;
+    if (!n.t0.isEmpty()) {
+        const double r = (n.w0 / 2 > n.s0 - 5) ? n.w0 / 2 + 5 : n.s0;
         group.append(outlineShape(Shape2D::Kind::Oval, 0, y + r, 2 * r, 2 * r, Globals::fl_petit_rond_trans));
-        group.append(textShape(t0, face, s0, colour, 0, y + r + A0 / 2));
+        group.append(textShape(n.t0, face, n.s0, colour, 0, y + r + n.A0 / 2));
         y += 2 * r + 2;
     }
     y += 15;
@@ -125,15 +130,14 @@ void layoutBlock(StampLayout& out, const StampFields& f, const QFont& face)
     out.height = y - 10;
 }
 
-void layoutCircular(StampLayout& out, const StampFields& f, const QFont& face)
+void layoutCircular(StampLayout& out, const StampFields& f, const QFont& face, const NumberMeasure& n)
 {
     Group2D& group = *out.group;
     const QColor colour = Globals::color_Plomek;
-    const QString& t0 = f.text[0];
-    const double s0 = f.size[0];
-    const double w0 = textWidth(face, s0, t0);
-    const double A0 = textAscent(face, s0);
-    double wmax = w0;
+    const QString& t0 = n.t0;
+    const double s0 = n.s0;
+    const double A0 = n.A0;
+    double wmax = n.w0;
 
     Shape2D N = textShape(t0, face, s0, colour, 0, 0);
 
@@ -339,10 +343,15 @@ StampLayout layoutStamp(const StampFields& fields, const QFont& face)
 {
     StampLayout out;
     out.group = std::make_shared<Group2D>();
+    NumberMeasure n;
+    n.t0 = fields.text[0];
+    n.s0 = fields.size[0];
+    n.w0 = textWidth(face, n.s0, n.t0);
+    n.A0 = textAscent(face, n.s0);
     if (Globals::type_Plomek == 1)
-        layoutBlock(out, fields, face);
+        layoutBlock(out, fields, face, n);
     else
-        layoutCircular(out, fields, face);
+        layoutCircular(out, fields, face, n);
     return out;
 }
 
