@@ -627,10 +627,13 @@ private slots:
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("dialog");
         QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("filterHas");   // which command's dialog it is
         QTest::newRow("Ctrl+O loads stamp data") << int(Qt::ControlModifier) << int(Qt::Key_O)
-                                                 << int(ScriptedDesktop::OpenFiles) << "open";
+                                                 << int(ScriptedDesktop::OpenFiles) << "open" << ".vlxdt";
+        QTest::newRow("Ctrl+Shift+O stamps files") << int(Qt::ControlModifier | Qt::ShiftModifier) << int(Qt::Key_O)
+                                                   << int(ScriptedDesktop::OpenFiles) << "open" << ".pdf";
         QTest::newRow("Ctrl+S saves stamp data") << int(Qt::ControlModifier) << int(Qt::Key_S)
-                                                 << int(ScriptedDesktop::SaveFile) << "save";
+                                                 << int(ScriptedDesktop::SaveFile) << "save" << ".vlxdt";
     }
     void fileShortcutsReachTheWindowsCommands()
     {
@@ -638,6 +641,7 @@ private slots:
         QFETCH(int, key);
         QFETCH(int, dialog);
         QFETCH(QString, kind);
+        QFETCH(QString, filterHas);
         w->show();
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
@@ -646,6 +650,8 @@ private slots:
         desk.expect(ScriptedDesktop::Kind(dialog));   // cancelled
         QTest::keyClick(w.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QCOMPARE(desk.count(kind), 1);
+        QVERIFY2(desk.calls.last().explanation.contains(filterHas, Qt::CaseInsensitive),
+                 qPrintable(desk.calls.last().explanation));
     }
 
     void helpButtonsOpenTheirDialogs_data()
