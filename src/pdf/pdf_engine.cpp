@@ -13,7 +13,10 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRandomGenerator>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -25,6 +28,7 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 #include <set>
+#include <unistd.h>
 #include <zlib.h>
 
 void PdfMatrix::Transform(double& px, double& py) const
@@ -109,6 +113,52 @@ public:
     void write(unsigned char const* data, size_t len) override { balance.feed(data, len); }
     void finish() override { balance.finish(); }
     ContentBalance balance;
+};
+
+// Writes the output to a file descriptor through a buffer of its own. The
+// first failed write is kept (the system's error number) and everything after
+// it is dropped; the writer reads error() once it is done, so a full disk is
+// never taken for a finished file. (Nothing is thrown from here: the PDF
+// library finishes pipelines from destructors.)
+class FilePipeline : public Pipeline
+{
+public:
+    explicit FilePipeline(int fd) : Pipeline("output file", nullptr), m_fd(fd) { m_buffer.reserve(kChunk); }
+    void write(unsigned char const* data, size_t len) override
+    {
+        if (m_error)
+            return;
+        m_buffer.append(reinterpret_cast<const char*>(data), len);
+        if (m_buffer.size() >= kChunk)
+            flush();
+    }
+    void finish() override { flush(); }
+    // The system's error number of the first failed write; 0 when none.
+    int error() const { return m_error; }
+
+private:
+    static constexpr size_t kChunk = 1 << 16;
+    void flush()
+    {
+        const char* p = m_buffer.data();
+        size_t left = m_error ? 0 : m_buffer.size();
+        while (left > 0) {
+            const ssize_t n = ::write(m_fd, p, left);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                m_error = n < 0 ? errno : EIO;
+                break;
+            }
+            p += n;
+            left -= size_t(n);
+        }
+        m_buffer.clear();
+    }
+
+    int m_fd;
+    int m_error = 0;
+    std::string m_buffer;
 };
 
 // Deflate for the small streams the engine writes: a compact state reused
@@ -944,17 +994,36 @@ struct PdfEngine::Impl
     }
 
     // --- Writing ------------------------------------------------------------------------
+    // True when `path` names the same file as the document being stamped or
+    // the file pages are imported from, through links and other names of it.
+    bool isSourceFile(const QString& path) const
+    {
+        for (const QString& source : {adopted ? adoptedPath : QString(), in ? inPath : QString()}) {
+            if (source.isEmpty())
+                continue;
+            std::error_code ec;
+            if (std::filesystem::equivalent(QFile::encodeName(path).toStdString(),
+                                            QFile::encodeName(source).toStdString(), ec))
+                return true;
+        }
+        return false;
+    }
+
+    bool writeFailed(int code)
+    {
+        report(kErrWriteFailed,
+               QStringLiteral("%1 cannot be written: %2").arg(describe(outPath), QString::fromLocal8Bit(std::strerror(code))),
+               kTypeFile);
+        return false;
+    }
+
     bool write()
     {
-        const QFileInfo target(outPath);
-        if (adopted && !adoptedPath.isEmpty()) {
-            const QString canon = target.exists() ? target.canonicalFilePath() : QString();
-            if (!canon.isEmpty() && canon == adoptedPath) {
-                report(kErrSameFile,
-                       QStringLiteral("%1 is the document being stamped; it is never overwritten.").arg(describe(outPath)),
-                       kTypeFile);
-                return false;
-            }
+        if (isSourceFile(outPath)) {
+            report(kErrSameFile,
+                   QStringLiteral("%1 is the document being stamped; it is never overwritten.").arg(describe(outPath)),
+                   kTypeFile);
+            return false;
         }
         if (!finishFonts())
             return false;
@@ -974,47 +1043,44 @@ struct PdfEngine::Impl
         if (!out->getTrailer().hasKey("/Size"))
             out->getTrailer().replaceKey("/Size", QPDFObjectHandle::newInteger(0));
 
-        // Write beside the target, then move into place: no half-written file
-        // is ever left under the target's name.
+        // Write to a new file of our own beside the target, then move it into
+        // place: no half-written file is ever left under the target's name.
+        const QFileInfo target(outPath);
         const QDir dir = target.absoluteDir();
-        QString tmpPath;
-        QFile tmp;
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            tmpPath = dir.filePath(QStringLiteral(".%1.%2.part")
-                                       .arg(target.fileName())
-                                       .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
-            tmp.setFileName(tmpPath);
-            if (tmp.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        QByteArray tmpName;
+        int fd = -1;
+        for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+            tmpName = QFile::encodeName(dir.filePath(QStringLiteral(".%1.%2.part")
+                                                          .arg(target.fileName())
+                                                          .arg(QRandomGenerator::global()->generate(), 8, 16,
+                                                               QLatin1Char('0'))));
+            fd = ::open(tmpName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd < 0 && errno != EEXIST)
                 break;
         }
-        if (!tmp.isOpen()) {
-            report(kErrWriteFailed, QStringLiteral("%1 cannot be written: %2").arg(describe(outPath), tmp.errorString()),
-                   kTypeFile);
-            return false;
-        }
-        tmp.close();
+        if (fd < 0)
+            return writeFailed(errno);
         bool ok = false;
+        FilePipeline file(fd);
         try {
-            QPDFWriter w(*out, QFile::encodeName(tmpPath).constData());
+            QPDFWriter w(*out);
+            w.setOutputPipeline(&file);
             w.setPreserveEncryption(false);
             w.setObjectStreamMode(qpdf_o_generate);
             w.write();
-            ok = drain(*out, describe(adopted ? adoptedPath : outPath));
+            ok = file.error() ? writeFailed(file.error()) : drain(*out, describe(adopted ? adoptedPath : outPath));
         } catch (const std::exception& e) {
             fail(e, QStringLiteral("%1 could not be written").arg(describe(outPath)));
         }
-        if (ok) {
-            std::error_code ec;
-            std::filesystem::rename(QFile::encodeName(tmpPath).toStdString(), QFile::encodeName(outPath).toStdString(), ec);
-            if (ec) {
-                report(kErrWriteFailed,
-                       QStringLiteral("%1 cannot be written: %2").arg(describe(outPath), QString::fromStdString(ec.message())),
-                       kTypeFile);
-                ok = false;
-            }
-        }
+        // The data is on the disk before the file takes the target's name.
+        if (ok && ::fsync(fd) != 0)
+            ok = writeFailed(errno);
+        if (::close(fd) != 0 && ok)
+            ok = writeFailed(errno);
+        if (ok && ::rename(tmpName.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
+            ok = writeFailed(errno);
         if (!ok)
-            QFile::remove(tmpPath);
+            ::unlink(tmpName.constData());
         return ok;
     }
 };

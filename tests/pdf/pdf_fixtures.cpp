@@ -59,7 +59,9 @@ bool makePdf(const QString& path, int pages, const PageSetup& setup, const QStri
                 QPDFPageObjectHelper(p).addPageContents(
                     QPDFObjectHandle::newStream(&pdf, setup.extraContent.toStdString()), false);
         }
-        QPDFWriter w(pdf, QFile::encodeName(path).constData());
+        // The writer keeps the name it is given until it is done.
+        const QByteArray name = QFile::encodeName(path);
+        QPDFWriter w(pdf, name.constData());
         w.write();
     } catch (const std::exception& e) {
         qWarning("fixture: %s", e.what());
@@ -92,7 +94,9 @@ bool addLinkAndField(const QString& path)
         form.replaceKey("/Fields", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{field}));
         pdf.getRoot().replaceKey("/AcroForm", form);
         const QString tmp = path + QStringLiteral(".tmp");
-        QPDFWriter w(pdf, QFile::encodeName(tmp).constData());
+        // The writer keeps the name it is given until it is done.
+        const QByteArray name = QFile::encodeName(tmp);
+        QPDFWriter w(pdf, name.constData());
         w.write();
         QFile::remove(path);
         return QFile::rename(tmp, path);

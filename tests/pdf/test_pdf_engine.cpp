@@ -3,11 +3,13 @@
 #include "app/globals.h"
 #include "pdf/pdf_engine.h"
 #include "pdf_fixtures.h"
+#include "file_size_limit.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRawFont>
 #include <functional>
+#include <unistd.h>
 #define POINTERHOLDER_TRANSITION 4
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -351,7 +353,9 @@ private slots:
         } else if (kind == "nopages") {
             QPDF pdf;
             pdf.emptyPDF();
-            QPDFWriter w(pdf, QFile::encodeName(src).constData());
+            // The writer keeps the name it is given until it is done.
+            const QByteArray name = QFile::encodeName(src);
+            QPDFWriter w(pdf, name.constData());
             w.write();
         }
         const QString outDir = tempPath("out");
@@ -370,6 +374,40 @@ private slots:
         }
         QCOMPARE(otherFiles(outDir, {}), QStringList());
         QCOMPARE(otherFiles(srcDir, {"src.pdf"}), QStringList());
+    }
+
+    // A disk that fills up while the output is written, even within its last
+    // few bytes, is a failure: no output, no temporary file, an error given.
+    void writeFailureLeavesNothing_data()
+    {
+        QTest::addColumn<qint64>("shortBy");
+        QTest::newRow("last bytes") << qint64(40);
+        QTest::newRow("half") << qint64(-2);
+    }
+    void writeFailureLeavesNothing()
+    {
+        QFETCH(qint64, shortBy);
+        const QString src = tempPath("src.pdf");
+        QVERIFY(makePdf(src, 2));
+        const QString outDir = tempPath("out");
+        QVERIFY(QDir().mkpath(outDir));
+        const QString whole = outDir + "/whole.pdf";
+        {
+            RecordingEngine e;
+            QVERIFY(stampFile(e, src, whole, drawSmallStamp));
+        }
+        const qint64 size = QFileInfo(whole).size();
+        QVERIFY(size > 1000);
+        QVERIFY(QFile::remove(whole));
+
+        const QString out = outDir + "/out.pdf";
+        RecordingEngine e;
+        {
+            FileSizeLimit limit(rlim_t(shortBy < 0 ? size / -shortBy : size - shortBy));
+            QVERIFY(!stampFile(e, src, out, drawSmallStamp));
+        }
+        QVERIFY(e.hasError(PdfEngine::kErrWriteFailed));
+        QCOMPARE(otherFiles(outDir, {}), QStringList());
     }
 
     // Damage that could be repaired is a warning: going on stamps the file,
@@ -424,7 +462,9 @@ private slots:
             spaces.replaceKey("/CSx", QPDFObjectHandle::newArray(
                                           std::vector<QPDFObjectHandle>{QPDFObjectHandle::newName("/ICCBased"), broken}));
             res.replaceKey("/ColorSpace", spaces);
-            QPDFWriter w(pdf, QFile::encodeName(src).constData());
+            // The writer keeps the name it is given until it is done.
+            const QByteArray name = QFile::encodeName(src);
+            QPDFWriter w(pdf, name.constData());
             w.write();
         }
         const QString profile = Globals::FindFile("sRGB.icc");
@@ -445,21 +485,33 @@ private slots:
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(data->getBuffer()), qsizetype(data->getSize())), f.readAll());
     }
 
-    // The source is never overwritten, even when asked to.
+    // The source is never overwritten, even when asked to, under its own
+    // name or another name of the same file.
+    void sourceNeverOverwritten_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("same path") << "src.pdf";
+        QTest::newRow("symbolic link") << "symlink.pdf";
+        QTest::newRow("hard link") << "hardlink.pdf";
+    }
     void sourceNeverOverwritten()
     {
+        QFETCH(QString, name);
         const QString src = tempPath("src.pdf");
         QVERIFY(makePdf(src, 1));
+        QVERIFY(QFile::link(src, tempPath("symlink.pdf")));
+        QVERIFY(::link(QFile::encodeName(src).constData(), QFile::encodeName(tempPath("hardlink.pdf")).constData()) == 0);
         QFile f(src);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray before = f.readAll();
         f.close();
         RecordingEngine e;
-        QVERIFY(!stampFile(e, src, src, drawSmallStamp));
+        QVERIFY(!stampFile(e, src, tempPath(name), drawSmallStamp));
         QVERIFY(e.hasError(PdfEngine::kErrSameFile));
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), before);
-        QCOMPARE(otherFiles(tempDir(), {"src.pdf"}), QStringList());
+        QVERIFY(QFileInfo(tempPath("symlink.pdf")).isSymLink());
+        QCOMPARE(otherFiles(tempDir(), {"src.pdf", "symlink.pdf", "hardlink.pdf"}), QStringList());
     }
 
     // A stamp placed at a corner in visible coordinates lands in that corner,

@@ -1,5 +1,6 @@
 #include "platform/file_io.h"
 #include "platform/write_test.h"
+#include "file_size_limit.h"
 #include "vellox_test.h"
 
 #include <QDir>
@@ -7,8 +8,6 @@
 #include <QRegularExpression>
 
 #include <cerrno>
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 QByteArray readAll(const QString& path)
@@ -27,29 +26,6 @@ QStringList allEntries(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
-
-// Limits the size of files this process may write, for the length of a scope.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    rlimit m_saved {};
-    void (*m_handler)(int) = nullptr;
-};
 }  // namespace
 
 class TestFileIo : public VelloxTestCase
