@@ -1,5 +1,7 @@
 #include "pdf/content_scan.h"
 
+#include <algorithm>
+
 namespace {
 
 inline bool isWhite(unsigned char c)
@@ -21,9 +23,11 @@ void ContentBalance::endToken()
         return;
     if (m_tokLen == 1 && !m_inInlineDict) {
         if (m_tok[0] == 'q') {
-            ++m_depth;
+            if (m_depth < kLimit)
+                ++m_depth;
         } else if (m_tok[0] == 'Q') {
-            --m_depth;
+            if (m_depth > -kLimit)
+                --m_depth;
             if (m_depth < m_min)
                 m_min = m_depth;
         }
@@ -122,4 +126,11 @@ void ContentBalance::finish()
         endToken();
     if (m_state == InlineData && m_afterEI)
         m_state = Normal;
+}
+
+void ContentBalance::append(const ContentBalance& run)
+{
+    const auto bounded = [](long long v) { return int(std::clamp<long long>(v, -kLimit, kLimit)); };
+    m_min = std::min(m_min, bounded((long long)m_depth + run.m_min));
+    m_depth = bounded((long long)m_depth + run.m_depth);
 }

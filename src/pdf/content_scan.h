@@ -2,7 +2,8 @@
 // Graphics-state balance of a content stream: how many q the content leaves
 // open at its end, and how far below its starting depth a surplus Q takes it.
 // Strings, comments, dictionaries and inline-image data are skipped, so only
-// real q and Q operators count. Fed in chunks of any size.
+// real q and Q operators count. Fed in chunks of any size. The depths
+// saturate at plus or minus kLimit, so that no content can overflow them.
 
 #include <cstddef>
 #include <string_view>
@@ -14,6 +15,10 @@ public:
     void feed(std::string_view text) { feed(reinterpret_cast<const unsigned char*>(text.data()), text.size()); }
     // Ends the last token; call once after the last feed.
     void finish();
+    // Adds the counts of a finished run of content that follows this one.
+    void append(const ContentBalance& run);
+
+    static constexpr int kLimit = 1 << 30;
 
     // Depth at the end (q minus Q, surplus Q included).
     int finalDepth() const { return m_depth; }

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <qpdf/Pipeline.hh>
@@ -197,17 +198,21 @@ private:
     bool m_ok = false;
 };
 
-// Inflates Flate-encoded content straight into the balance scanner.
+// Inflates Flate-encoded data chunk by chunk into `sink`, which returns false
+// once it has seen enough.
 class Inflater
 {
 public:
+    using Sink = std::function<bool(const unsigned char*, size_t)>;
     Inflater() { m_ok = inflateInit(&m_z) == Z_OK; }
     ~Inflater()
     {
         if (m_ok)
             inflateEnd(&m_z);
     }
-    bool run(const unsigned char* data, size_t len, ContentBalance& into)
+    // False when the data could not be inflated to its end (what came out
+    // before the damage has been passed on).
+    bool run(const unsigned char* data, size_t len, const Sink& sink)
     {
         if (!m_ok || inflateReset(&m_z) != Z_OK)
             return false;
@@ -218,7 +223,8 @@ public:
             m_z.next_out = buf;
             m_z.avail_out = sizeof buf;
             const int r = inflate(&m_z, Z_NO_FLUSH);
-            into.feed(buf, sizeof buf - m_z.avail_out);
+            if (!sink(buf, sizeof buf - m_z.avail_out))
+                return true;
             if (r == Z_STREAM_END)
                 return true;
             if (r != Z_OK)
@@ -233,38 +239,89 @@ private:
     bool m_ok = false;
 };
 
-// Feeds the decoded content of `page` to `balance`.
-void scanContents(QPDFPageObjectHelper& page, ContentBalance& balance, Inflater& inflater)
+// Keeps the first bytes of what it is given and drops the rest.
+class HeadPipeline : public Pipeline
 {
-    for (QPDFObjectHandle s : page.getPageContents()) {
-        QPDFObjectHandle dict = s.getDict();
-        QPDFObjectHandle filter = dict.getKey("/Filter");
-        if (filter.isArray() && filter.getArrayNItems() == 1)
-            filter = filter.getArrayItem(0);
-        QPDFObjectHandle parms = dict.getKey("/DecodeParms");
-        const bool plainFlate = filter.isNameAndEquals("/FlateDecode") &&
-                                (parms.isNull() || (parms.isArray() && parms.getArrayNItems() == 0) ||
-                                 (parms.isDictionary() && !parms.hasKey("/Predictor")));
-        bool done = false;
-        if (plainFlate) {
-            std::shared_ptr<Buffer> raw = s.getRawStreamData();
-            done = raw && inflater.run(raw->getBuffer(), raw->getSize(), balance);
-        } else if (filter.isNull()) {
-            std::shared_ptr<Buffer> raw = s.getRawStreamData();
-            if (raw)
-                balance.feed(raw->getBuffer(), raw->getSize());
-            done = true;
+public:
+    explicit HeadPipeline(size_t size) : Pipeline("stream start", nullptr), m_size(size) {}
+    void write(unsigned char const* data, size_t len) override
+    {
+        head.append(reinterpret_cast<const char*>(data), std::min(len, m_size - head.size()));
+    }
+    void finish() override {}
+    std::string head;
+
+private:
+    size_t m_size;
+};
+
+// How a stream's data is stored: without a filter, as plain Flate data (no
+// predictor), or otherwise.
+enum class Encoding { Plain, Flate, Other };
+Encoding encodingOf(QPDFObjectHandle stream)
+{
+    QPDFObjectHandle dict = stream.getDict();
+    QPDFObjectHandle filter = dict.getKey("/Filter");
+    if (filter.isArray() && filter.getArrayNItems() == 1)
+        filter = filter.getArrayItem(0);
+    if (filter.isNull() || (filter.isArray() && filter.getArrayNItems() == 0))
+        return Encoding::Plain;
+    QPDFObjectHandle parms = dict.getKey("/DecodeParms");
+    const bool flate = filter.isNameAndEquals("/FlateDecode") &&
+                       (parms.isNull() || (parms.isArray() && parms.getArrayNItems() == 0) ||
+                        (parms.isDictionary() && !parms.hasKey("/Predictor")));
+    return flate ? Encoding::Flate : Encoding::Other;
+}
+
+// The first `size` bytes of a stream's decoded data (fewer when it is
+// shorter or cannot be decoded). Only as much as needed is decoded where the
+// encoding allows it, and never more than `size` bytes are kept.
+std::string streamHead(QPDFObjectHandle stream, size_t size, Inflater& inflater)
+{
+    std::string head;
+    const Encoding encoding = encodingOf(stream);
+    if (encoding != Encoding::Other) {
+        std::shared_ptr<Buffer> raw = stream.getRawStreamData();
+        if (!raw)
+            return head;
+        if (encoding == Encoding::Plain) {
+            head.assign(reinterpret_cast<const char*>(raw->getBuffer()), std::min(raw->getSize(), size));
+        } else {
+            inflater.run(raw->getBuffer(), raw->getSize(), [&](const unsigned char* data, size_t len) {
+                head.append(reinterpret_cast<const char*>(data), std::min(len, size - head.size()));
+                return head.size() < size;
+            });
         }
-        if (!done) {
+        return head;
+    }
+    HeadPipeline pipeline(size);
+    stream.pipeStreamData(&pipeline, 0, qpdf_dl_generalized, true, false);
+    return pipeline.head;
+}
+
+// Feeds the decoded data of a page's content streams to `balance`.
+void scanContents(const std::vector<QPDFObjectHandle>& contents, ContentBalance& balance, Inflater& inflater)
+{
+    for (QPDFObjectHandle s : contents) {
+        const Encoding encoding = encodingOf(s);
+        if (encoding == Encoding::Other) {
             BalancePipeline other;
             s.pipeStreamData(&other, 0, qpdf_dl_all);
             // Only the counts matter: add them as a separate run.
             other.balance.finish();
             balance.feed("\n");
-            for (int i = 0; i < -other.balance.minDepth(); ++i)
-                balance.feed(" Q");
-            for (int i = 0; i < other.balance.finalDepth() - other.balance.minDepth(); ++i)
-                balance.feed(" q");
+            balance.append(other.balance);
+        } else if (std::shared_ptr<Buffer> raw = s.getRawStreamData()) {
+            if (encoding == Encoding::Plain) {
+                balance.feed(raw->getBuffer(), raw->getSize());
+            } else {
+                // Damaged data counts as far as it can be read, as a reader
+                // draws it.
+                inflater.run(raw->getBuffer(), raw->getSize(), [&](const unsigned char* data, size_t len) {
+                    balance.feed(data, len);
+                    return true;
+                });
+            }
         }
         balance.feed(" ");
     }
@@ -365,7 +422,8 @@ struct PdfEngine::Impl
     // Streams
     SmallDeflater deflater;
     Inflater inflater;
-    QPDFObjectHandle sharedPrefix;
+    std::map<int64_t, QPDFObjectHandle> prefixes;
+    std::map<std::vector<QPDFObjGen>, ContentBalance> balances;
 
     // Colour profiles
     std::vector<QPDFObjectHandle> iccRequests;
@@ -495,7 +553,8 @@ struct PdfEngine::Impl
         iccRequests.clear();
         iccChecked.clear();
         gsStack.clear();
-        sharedPrefix = QPDFObjectHandle();
+        prefixes.clear();
+        balances.clear();
     }
 
     int pageCount() const { return out ? int(out->getAllPages().size()) : 0; }
@@ -593,6 +652,33 @@ struct PdfEngine::Impl
         return &page->ops;
     }
 
+    // The most q a page's content is isolated with (and Q it is closed with):
+    // far above any real page, low enough to bound the cost of a hostile one.
+    static constexpr int64_t kMaxIsolationDepth = 1 << 20;
+
+    // The graphic-state balance of a page's content streams, worked out once
+    // per set of streams (pages often share their content).
+    ContentBalance contentBalance(const std::vector<QPDFObjectHandle>& contents)
+    {
+        std::vector<QPDFObjGen> key;
+        for (const QPDFObjectHandle& s : contents)
+            key.push_back(s.getObjGen());
+        const bool shared = std::all_of(key.begin(), key.end(), [](const QPDFObjGen& og) { return og.isIndirect(); });
+        if (shared) {
+            if (const auto it = balances.find(key); it != balances.end())
+                return it->second;
+        }
+        ContentBalance balance;
+        try {
+            scanContents(contents, balance, inflater);
+        } catch (const std::exception& e) {
+            qCDebug(lcVellox).noquote() << "page content not readable:" << e.what();
+        }
+        if (shared)
+            balances.emplace(std::move(key), balance);
+        return balance;
+    }
+
     // Ends the open page: isolates its own content and appends the stamp.
     bool endPage()
     {
@@ -645,26 +731,31 @@ struct PdfEngine::Impl
 
         // Isolate the page's own content: whatever state it leaves behind, the
         // stamp starts from the page's initial state.
-        int before = 1;
-        int after = 1;
-        if (!ph.getPageContents().empty()) {
-            ContentBalance balance;
-            try {
-                scanContents(ph, balance, inflater);
-            } catch (const std::exception& e) {
-                qCDebug(lcVellox).noquote() << "page content not readable:" << e.what();
-            }
-            const int surplusQ = std::max(0, -balance.minDepth());
+        int64_t before = 1;
+        int64_t after = 1;
+        if (const std::vector<QPDFObjectHandle> contents = ph.getPageContents(); !contents.empty()) {
+            const ContentBalance balance = contentBalance(contents);
+            const int64_t surplusQ = std::max(0, -balance.minDepth());
             before = 1 + surplusQ;
-            after = before + balance.finalDepth();
-            if (after < 1)
-                after = 1;
+            after = std::max<int64_t>(1, before + balance.finalDepth());
             if (!drain(*out, QStringLiteral("The content of page %1").arg(p.index + 1)))
                 return false;
+            if (before > kMaxIsolationDepth || after > kMaxIsolationDepth) {
+                // No real page comes near this; a page that does is damaged or
+                // hostile, and isolating it whole would cost without bound.
+                before = std::min(before, kMaxIsolationDepth);
+                after = std::min(after, kMaxIsolationDepth);
+                if (!report(kErrDamaged,
+                            QStringLiteral("The content of page %1 is damaged: its graphic states are unbalanced "
+                                           "beyond repair. The stamp may be out of place on that page.")
+                                .arg(p.index + 1),
+                            kTypeFile | kWarning))
+                    return false;
+            }
         }
         ph.addPageContents(prefixStream(before), true);
         std::string stamp = "\n";
-        for (int i = 0; i < after; ++i)
+        for (int64_t i = 0; i < after; ++i)
             stamp += "Q\n";
         stamp += p.ops;
         ph.addPageContents(compressedStream(stamp), false);
@@ -682,18 +773,19 @@ struct PdfEngine::Impl
         return s;
     }
 
-    // The stream "q" repeated `count` times; the common single one is shared
-    // by every page of the document.
-    QPDFObjectHandle prefixStream(int count)
+    // The stream "q" repeated `count` times, one per count in the document
+    // (most pages need the single one); a long one is compressed.
+    QPDFObjectHandle prefixStream(int64_t count)
     {
+        QPDFObjectHandle& stream = prefixes[count];
+        if (stream.isInitialized() && !stream.isNull())
+            return stream;
         std::string data;
-        for (int i = 0; i < count; ++i)
+        data.reserve(size_t(count) * 2);
+        for (int64_t i = 0; i < count; ++i)
             data += "q\n";
-        if (count != 1)
-            return QPDFObjectHandle::newStream(out.get(), data);
-        if (!sharedPrefix.isInitialized() || sharedPrefix.isNull())
-            sharedPrefix = QPDFObjectHandle::newStream(out.get(), data);
-        return sharedPrefix;
+        stream = count > 64 ? compressedStream(data) : QPDFObjectHandle::newStream(out.get(), data);
+        return stream;
     }
 
     // --- Colour profiles ---------------------------------------------------------
@@ -714,8 +806,10 @@ struct PdfEngine::Impl
             if (nObj.isInteger())
                 n = int(nObj.getIntValue());
             try {
-                std::shared_ptr<Buffer> data = stream.getStreamData(qpdf_dl_generalized);
-                readable = data && data->getSize() >= 128 && std::string(reinterpret_cast<const char*>(data->getBuffer()) + 36, 4) == "acsp";
+                // The header tells a profile; the rest of the data is not
+                // needed (and may be huge).
+                const std::string head = streamHead(stream, 128, inflater);
+                readable = head.size() == 128 && head.compare(36, 4, "acsp") == 0;
             } catch (const std::exception& e) {
                 qCDebug(lcVellox).noquote() << "colour profile not readable:" << e.what();
             }

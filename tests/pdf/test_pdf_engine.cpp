@@ -12,6 +12,7 @@
 #include <unistd.h>
 #define POINTERHOLDER_TRANSITION 4
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
 using namespace pdf_fixtures;
@@ -202,6 +203,48 @@ private slots:
             QVERIFY(w);
             QVERIFY2(qAbs(w->box.left() - 40) < 2, qPrintable(QString::number(w->box.left())));
         }
+    }
+
+    // Graphic states unbalanced far beyond any real page are isolated all the
+    // same; past the engine's bound (a hostile page) the isolation stops
+    // there, the page is reported as damaged and the document still written.
+    void absurdImbalance_data()
+    {
+        QTest::addColumn<QByteArray>("op");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("bounded");
+        QTest::newRow("surplus Q") << QByteArray("Q\n") << 100000 << false;
+        QTest::newRow("q left open") << QByteArray("q\n") << 100000 << false;
+        QTest::newRow("surplus Q past the bound") << QByteArray("Q\n") << (1 << 20) + 10 << true;
+        QTest::newRow("q left open past the bound") << QByteArray("q\n") << (1 << 20) + 10 << true;
+    }
+    void absurdImbalance()
+    {
+        QFETCH(QByteArray, op);
+        QFETCH(int, count);
+        QFETCH(bool, bounded);
+        PageSetup setup;
+        setup.extraContent = op.repeated(count);
+        const QString src = tempPath("src.pdf");
+        QVERIFY(makePdf(src, 2, setup));
+        const QString out = tempPath("out.pdf");
+        RecordingEngine e;
+        QVERIFY(stampFile(e, src, out, drawSmallStamp));
+        QCOMPARE(e.reports.size(), bounded ? 2 : 0);
+        for (const RecordingEngine::Report& r : e.reports) {
+            QCOMPARE(r.code, int(PdfEngine::kErrDamaged));
+            QVERIFY(r.type & PdfEngine::kWarning);
+        }
+        QPDF pdf;
+        pdf.processFile(QFile::encodeName(out).constData());
+        for (QPDFObjectHandle page : pdf.getAllPages()) {
+            std::vector<QPDFObjectHandle> contents = QPDFPageObjectHelper(page).getPageContents();
+            QVERIFY(contents.size() >= 3);
+            QVERIFY(contents.front().getStreamData()->getSize() <= 2 * (1 << 20));
+            QVERIFY(contents.back().getStreamData()->getSize() <= 2 * (1 << 20) + 2000);
+        }
+        if (!bounded)
+            QVERIFY(vellox_test::pdfText(out, 2).contains("STAMP2"));
     }
 
     // Pages, annotations, form fields, links, outlines' text and document
