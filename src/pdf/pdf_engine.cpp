@@ -328,6 +328,37 @@ void scanContents(const std::vector<QPDFObjectHandle>& contents, ContentBalance&
     balance.finish();
 }
 
+// The PDF library walks the page tree recursively, so a tree nested deeper
+// than any real one (damaged or hostile) would exhaust the stack; real trees
+// are a handful of levels deep.
+constexpr int kMaxPageTreeDepth = 1000;
+
+// How deep the page tree of `pdf` is nested, walked without recursion;
+// stops counting once past kMaxPageTreeDepth. A node met again (a loop, a
+// shared node) is not walked again.
+int pageTreeDepth(QPDF& pdf)
+{
+    std::vector<std::pair<QPDFObjectHandle, int>> pending{{pdf.getRoot().getKey("/Pages"), 1}};
+    std::set<QPDFObjGen> seen;
+    int deepest = 0;
+    while (!pending.empty()) {
+        auto [node, depth] = pending.back();
+        pending.pop_back();
+        deepest = std::max(deepest, depth);
+        if (deepest > kMaxPageTreeDepth)
+            break;
+        if (node.isIndirect() && !seen.insert(node.getObjGen()).second)
+            continue;
+        QPDFObjectHandle kids = node.isDictionary() ? node.getKey("/Kids") : QPDFObjectHandle();
+        if (!kids.isInitialized() || !kids.isArray())
+            continue;
+        const int n = kids.getArrayNItems();
+        for (int i = 0; i < n; ++i)
+            pending.emplace_back(kids.getArrayItem(i), depth + 1);
+    }
+    return deepest;
+}
+
 struct Box
 {
     double x0 = 0, y0 = 0, x1 = 612, y1 = 792;
@@ -1316,6 +1347,22 @@ int PdfEngine::OpenImportFile(const QString& file, int pwdType, const QString& p
     }
     if (!d->drain(*pdf, what)) {
         d->inFailed = true;
+        return -1;
+    }
+    try {
+        if (pageTreeDepth(*pdf) > kMaxPageTreeDepth) {
+            d->inFailed = true;
+            d->report(kErrDamaged,
+                      QStringLiteral("%1 is damaged or is not a PDF document: its page tree is nested more than "
+                                     "%2 levels deep.")
+                          .arg(what)
+                          .arg(kMaxPageTreeDepth),
+                      kTypeFile);
+            return -1;
+        }
+    } catch (const std::exception& e) {
+        d->inFailed = true;
+        d->fail(e, what);
         return -1;
     }
     d->in = pdf;

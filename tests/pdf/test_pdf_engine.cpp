@@ -365,6 +365,7 @@ private slots:
         QTest::newRow("empty file") << "empty" << int(PdfEngine::kErrOpenFailed) << "empty";
         QTest::newRow("no pages") << "nopages" << int(PdfEngine::kErrNoPages) << "no pages";
         QTest::newRow("missing") << "missing" << int(PdfEngine::kErrOpenFailed) << "does not exist";
+        QTest::newRow("page tree nested beyond reason") << "deep" << int(PdfEngine::kErrDamaged) << "page tree";
     }
     void badSources()
     {
@@ -393,6 +394,22 @@ private slots:
         } else if (kind == "empty") {
             QFile t(src);
             QVERIFY(t.open(QIODevice::WriteOnly));
+        } else if (kind == "deep") {
+            // One page under a chain of page-tree nodes deep enough to exhaust
+            // the stack of a recursive walk.
+            QPDF pdf;
+            pdf.emptyPDF();
+            QPDFObjectHandle node = pdf.makeIndirectObject(QPDFObjectHandle::parse(
+                "<< /Type /Page /MediaBox [0 0 612 792] /Resources << >> >>"));
+            for (int level = 0; level < 60000; ++level) {
+                QPDFObjectHandle parent = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Pages /Count 1 >>"));
+                parent.replaceKey("/Kids", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{node}));
+                node = parent;
+            }
+            pdf.getRoot().replaceKey("/Pages", node);
+            const QByteArray name = QFile::encodeName(src);
+            QPDFWriter w(pdf, name.constData());
+            w.write();
         } else if (kind == "nopages") {
             QPDF pdf;
             pdf.emptyPDF();
