@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -20,8 +21,15 @@ void setPlainTexts(QMessageBox& box, const QString& text, const QString& explana
     // File names and library messages must never be read as markup.
     box.setTextFormat(Qt::PlainText);
     box.setText(text);
-    if (!explanation.isEmpty())
+    if (!explanation.isEmpty()) {
         box.setInformativeText(explanation);
+        // The box's text format does not reach its informative text, which
+        // would otherwise be read as markup (with links that open).
+        for (QLabel* label : box.findChildren<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
+            label->setTextFormat(Qt::PlainText);
+            label->setOpenExternalLinks(false);
+        }
+    }
 }
 }  // namespace
 
