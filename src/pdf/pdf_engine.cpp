@@ -1440,13 +1440,26 @@ bool PdfEngine::FlattenAnnots(int64_t flags)
     Q_UNUSED(flags);
     if (!d->needOutput())
         return false;
-    if (d->page)
-        d->endPage();
+    // Links stay links: they are set aside while the others are flattened and
+    // put back afterwards, also when flattening fails half-way.
+    std::vector<std::pair<QPDFObjectHandle, std::vector<QPDFObjectHandle>>> links;
+    const auto restoreLinks = [&links] {
+        for (auto& [p, list] : links) {
+            QPDFObjectHandle annots = p.getKey("/Annots");
+            if (!annots.isArray()) {
+                annots = QPDFObjectHandle::newArray();
+                p.replaceKey("/Annots", annots);
+            }
+            for (const QPDFObjectHandle& a : list)
+                annots.appendItem(a);
+        }
+        links.clear();
+    };
     try {
+        if (d->page && !d->endPage())
+            return false;
         QPDFAcroFormDocumentHelper forms(*d->out);
         forms.generateAppearancesIfNeeded();
-        // Links stay links: set them aside while the others are flattened.
-        std::vector<std::pair<QPDFObjectHandle, std::vector<QPDFObjectHandle>>> links;
         for (QPDFObjectHandle p : d->out->getAllPages()) {
             QPDFObjectHandle annots = p.getKey("/Annots");
             if (!annots.isArray())
@@ -1464,17 +1477,14 @@ bool PdfEngine::FlattenAnnots(int64_t flags)
             }
         }
         QPDFPageDocumentHelper(*d->out).flattenAnnotations(0, an_invisible | an_hidden | an_no_view);
-        for (auto& [p, list] : links) {
-            QPDFObjectHandle annots = p.getKey("/Annots");
-            if (!annots.isArray()) {
-                annots = QPDFObjectHandle::newArray();
-                p.replaceKey("/Annots", annots);
-            }
-            for (const QPDFObjectHandle& a : list)
-                annots.appendItem(a);
-        }
+        restoreLinks();
         return d->drain(*d->out, QStringLiteral("The annotations"));
     } catch (const std::exception& e) {
+        try {
+            restoreLinks();
+        } catch (const std::exception& again) {
+            qCDebug(lcVellox).noquote() << "links not restored:" << again.what();
+        }
         d->fail(e, QStringLiteral("The annotations could not be flattened"));
         return false;
     }
