@@ -7,6 +7,7 @@
 #include "app/menubar1.h"
 #include "app/translation.h"
 
+#include <algorithm>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QColorDialog>
@@ -172,7 +173,9 @@ int Window1::contentHeight() const
 
 void Window1::setContentHeight(int h)
 {
-    resize(kWidth, h + menuBarHeight());
+    // A height read from a file may be anything: it is kept within the
+    // window's limits before the menu bar is added, so it cannot wrap around.
+    resize(kWidth, std::clamp(h, 0, int(kMaxHeight)) + menuBarHeight());
 }
 
 int Window1::contentMinimumHeight() const
