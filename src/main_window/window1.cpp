@@ -6,6 +6,8 @@
 
 #include "app/menubar1.h"
 #include "app/translation.h"
+#include "platform/desktop.h"
+#include "stamping/run_guard.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -24,6 +26,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -563,9 +566,21 @@ void Window1::dropEvent(QDropEvent* event)
         event->ignore();
         return;
     }
+    // A drop while a file is being stamped is not taken (the stamping's
+    // dialogs let events through).
+    if (RunGuard::runInProgress()) {
+        Desktop::instance().beep();
+        event->ignore();
+        return;
+    }
     event->acceptProposedAction();
-    DragItem item(pdfs);
-    Event_DropObject(item);
+    // The drop is answered now and the files are stamped once it is over: the
+    // application they were dragged from is not kept waiting for the run.
+    // The handler refuses them if a run has started in between.
+    QTimer::singleShot(0, this, [this, pdfs] {
+        DragItem item(pdfs);
+        Event_DropObject(item);
+    });
 }
 
 // --- Destination ---------------------------------------------------------------------------------
