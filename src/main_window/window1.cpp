@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 
 namespace {
 QPointer<Window1> shared;
@@ -264,6 +265,9 @@ void Window1::_CreateControls0()
                         Qt::AlignHCenter | Qt::AlignTop);
     Label10->setWordWrap(true);
     lockToEdges(Label10, true, true);
+    // Hidden: a long line (a long file name, a translated instruction) would
+    // otherwise show in the strip of the label that lies inside the window.
+    Label10->setVisible(false);
 
     // The HTTP connection: redirects are not followed and a transfer gives up
     // after 60 seconds. An answer that arrived (whatever its status) goes to
@@ -347,6 +351,14 @@ void Window1::_CreateControls0()
 
     Label14 = makeLabel(g, QStringLiteral("Label14"), Translation::dc_File_names(), 356, 259, 90, 20,
                         Qt::AlignRight | Qt::AlignVCenter);
+    // A longer caption (another language) grows to the left into the room of
+    // the folder name, which keeps its 10-point gap to it.
+    const int captionWidth = Label14->fontMetrics().horizontalAdvance(Label14->text()) + 2;
+    if (captionWidth > Label14->width()) {
+        const int grow = std::min(captionWidth - Label14->width(), Label14->x() - Dest_Label->x() - 60);
+        Label14->setGeometry(Label14->x() - grow, Label14->y(), Label14->width() + grow, Label14->height());
+        Dest_Label->resize(std::min(Dest_Label->width(), Label14->x() - 10 - Dest_Label->x()), Dest_Label->height());
+    }
 
     CB_add = makeCheckBox(g, QStringLiteral("CB_add"), QString(), 451, 260, 21, 20);
     CB_add->setToolTip(Translation::dc_help_add());

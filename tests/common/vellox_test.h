@@ -11,6 +11,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWidget>
 #include <functional>
 #include <memory>
 
@@ -46,6 +47,11 @@ int pdfPageCount(const QString& pdfPath);
 bool makeSamplePdf(const QString& path, int pages, const QString& textPrefix = QStringLiteral("Sample page"));
 // The folder of small fixture PDFs kept with the tests.
 QString fixture(const QString& name);
+// The captions of `window`'s shown labels, check boxes, radio buttons and
+// buttons that their control cuts (too narrow, or too short for its lines),
+// each as "name "text" needs N, has M"; controls placed at or beyond
+// `rightEdge` are never seen and are left out.
+QStringList cutCaptions(QWidget* window, int rightEdge = 1 << 20);
 // A folder in which no file can be created, also when the tests run as root
 // (a read-only folder made inside `scratch`, else a system folder); empty
 // when none can be had.
