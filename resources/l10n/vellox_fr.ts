@@ -474,7 +474,7 @@ Elle est vidée quand vous quittez le programme.</translation>
     <message>
         <source>dc_inc_options_text2</source>
         <extracomment>And only for the proposed number for the next document after stamping a document.</extracomment>
-        <translation>Et seulement pour le numéro proposé pour le document suivant après le tamponnage d&#x27;un document.</translation>
+        <translation>Et seulement pour le numéro proposé au document suivant après un tamponnage.</translation>
     </message>
     <message>
         <source>dc_increment_2P</source>
