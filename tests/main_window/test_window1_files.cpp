@@ -2,7 +2,7 @@
 // commands, the destination choice and the new-version answer, driven with a
 // temporary home folder and the scripted desktop.
 
-#include "vellox_test.h"
+#include "main_window_case.h"
 
 #include "app/app.h"
 #include "app/globals.h"
@@ -10,7 +10,6 @@
 #include "app/translation.h"
 #include "dialogs/window_list.h"
 #include "main_window/version_check.h"
-#include "main_window/window1.h"
 #include "platform/file_io.h"
 
 #include <QAction>
@@ -55,11 +54,10 @@ QStringList fileLines(const QString& path)
 
 }  // namespace
 
-class TestWindow1Files : public VelloxTestCase
+class TestWindow1Files : public MainWindowCase
 {
     Q_OBJECT
 
-    std::unique_ptr<Window1> w;
     QByteArray savedHome;
     QString home;
 
@@ -94,10 +92,8 @@ class TestWindow1Files : public VelloxTestCase
         QCOMPARE(desk.texts(QStringLiteral("message")), QStringList{Translation::dc_alert_firstUse()});
     }
 
-private slots:
-    void init()
+    void beforeWindow() override
     {
-        VelloxTestCase::init();
         // A home folder of the test's own: application data and desktop in it.
         savedHome = qgetenv("HOME");
         home = tempPath(QStringLiteral("home"));
@@ -108,16 +104,14 @@ private slots:
         QTcpServer probe;
         probe.listen(QHostAddress::LocalHost, 0);
         VersionCheck::setServer(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(probe.serverPort())));
-        w = std::make_unique<Window1>();
     }
+
+private slots:
     void cleanup()
     {
-        w.reset();
-        delete Globals::mWindow_List;
-        Globals::mWindow_List = nullptr;
+        MainWindowCase::cleanup();
         VersionCheck::setServer(QUrl());
         qputenv("HOME", savedHome);
-        VelloxTestCase::cleanup();
     }
 
     // First run: alert, desktop as destination, the default name rule with two
