@@ -58,9 +58,7 @@ class TestStampingE2E : public MainWindowCase
     QString damaged(const QString& name)
     {
         const QString path = source(name, 1);
-        QFile f(path);
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write("%PDF-1.4\nthis is not a PDF body at all\n");
+        vellox_test::writeFile(path, "%PDF-1.4\nthis is not a PDF body at all\n");
         return path;
     }
     // A PDF whose cross-reference offset is wrong: readable once repaired,
@@ -68,14 +66,10 @@ class TestStampingE2E : public MainWindowCase
     QString repairable(const QString& name)
     {
         const QString path = source(name, 2);
-        QFile f(path);
-        f.open(QIODevice::ReadOnly);
-        QByteArray data = f.readAll();
-        f.close();
+        QByteArray data = vellox_test::readFile(path);
         const qsizetype at = data.lastIndexOf("startxref");
         data = data.left(at) + "startxref\n7\n%%EOF\n";
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write(data);
+        vellox_test::writeFile(path, data);
         return path;
     }
     void drop(const QStringList& paths)

@@ -29,27 +29,15 @@
 #include <cerrno>
 #include <memory>
 
+using vellox_test::linesOf;
+using vellox_test::readFile;
+using vellox_test::writeFile;
+
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeBytes(const QString& path, const QByteArray& data)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
-}
 
 QStringList fileLines(const QString& path)
 {
-    QStringList lines = QString::fromUtf8(readAll(path)).split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
+    return linesOf(readFile(path));
 }
 
 }  // namespace
@@ -79,7 +67,7 @@ class TestWindow1Files : public MainWindowCase
         change(other);
         other.Event_Close();
         delete Globals::mWindow_List;
-        const QByteArray text = readAll(prefsPath());
+        const QByteArray text = readFile(prefsPath());
         QDir(appData() + QStringLiteral("/Vellox2")).removeRecursively();
         Globals::reset();
         return text;
@@ -143,7 +131,7 @@ private slots:
             Globals::composedName = QStringLiteral("Exhibit #x");
             win.DataTF[1]->setText(QStringLiteral("Old firm"));
         });
-        QVERIFY(writeBytes(prefsPath(QStringLiteral("Vellox")), older));
+        QVERIFY(writeFile(prefsPath(QStringLiteral("Vellox")), older));
         QVERIFY(!QFileInfo::exists(appData() + QStringLiteral("/Vellox2")));
 
         w->Event_Open();  // no alert
@@ -153,13 +141,13 @@ private slots:
         w->DataTF[1]->setText(QStringLiteral("New firm"));
         w->Event_Close();
         QCOMPARE(fileLines(prefsPath()).at(0), QStringLiteral("New firm"));
-        QCOMPARE(readAll(prefsPath(QStringLiteral("Vellox"))), older);
+        QCOMPARE(readFile(prefsPath(QStringLiteral("Vellox"))), older);
     }
 
     // "Vellox2" exists without preferences: the older file is not read.
     void newFolderWithoutFileGivesAlert()
     {
-        QVERIFY(writeBytes(prefsPath(QStringLiteral("Vellox")), preferencesOfARun([](Window1&) {
+        QVERIFY(writeFile(prefsPath(QStringLiteral("Vellox")), preferencesOfARun([](Window1&) {
             Globals::prefixName = QStringLiteral("Exhibit ");
         })));
         QDir().mkpath(appData() + QStringLiteral("/Vellox2"));
@@ -171,7 +159,7 @@ private slots:
     // closing still writes the preferences.
     void optionKeyAtStart()
     {
-        QVERIFY(writeBytes(prefsPath(), preferencesOfARun([](Window1&) { Globals::angleRot = 45; })));
+        QVERIFY(writeFile(prefsPath(), preferencesOfARun([](Window1&) { Globals::angleRot = 45; })));
         desk.optionKey = true;
         w->Event_Open();
         QCOMPARE(desk.calls.size(), 0);
@@ -203,7 +191,7 @@ private slots:
             Globals::fl_display_stampedPDF = true;
         });
         QCOMPARE(QString::fromUtf8(prefs).split(QLatin1Char('\n')).at(31), QStringLiteral("700"));
-        QVERIFY(writeBytes(prefsPath(), prefs));
+        QVERIFY(writeFile(prefsPath(), prefs));
 
         w->Event_Open();
         Window_list* list = Globals::mWindow_List;
@@ -262,7 +250,7 @@ private slots:
     {
         const QString folder = tempPath(QStringLiteral("Sortie"));
         QDir().mkpath(folder);
-        QVERIFY(writeBytes(folder + QStringLiteral("/NG_test_file.pdf"), "user data"));
+        QVERIFY(writeFile(folder + QStringLiteral("/NG_test_file.pdf"), "user data"));
         desk.expect(ScriptedDesktop::ChooseFolder, folder);
         w->do_choose_Folder();
         QCOMPARE(Globals::dest_folder, folder);
@@ -270,7 +258,7 @@ private slots:
         QCOMPARE(desk.count(QStringLiteral("beep")), 0);
         QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{QStringLiteral("NG_test_file.pdf")});
-        QCOMPARE(readAll(folder + QStringLiteral("/NG_test_file.pdf")), QByteArray("user data"));
+        QCOMPARE(readFile(folder + QStringLiteral("/NG_test_file.pdf")), QByteArray("user data"));
     }
 
     // Save and load through the File commands: the dialogs' name and filter,

@@ -20,11 +20,9 @@ class TestOutputFile : public MainWindowCase
 
     QString file(const QString& folder, const QString& name, const QByteArray& data = "x")
     {
-        QDir().mkpath(folder);
-        QFile f(folder + QLatin1Char('/') + name);
-        f.open(QIODevice::WriteOnly);
-        f.write(data);
-        return f.fileName();
+        const QString path = folder + QLatin1Char('/') + name;
+        vellox_test::writeFile(path, data);
+        return path;
     }
 
 private slots:
