@@ -9,6 +9,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -45,6 +46,13 @@ QString pdfText(const QString& pdfPath, int page = 0);
 int pdfPageCount(const QString& pdfPath);
 // Writes a small PDF made with QPdfWriter (one line of text per page).
 bool makeSamplePdf(const QString& path, int pages, const QString& textPrefix = QStringLiteral("Sample page"));
+// The bytes of a file; "<unreadable>" when it cannot be read, so that a file
+// that is missing never passes for an empty one.
+QByteArray readFile(const QString& path);
+// Writes `data` as the whole content of `path`, making its folder first.
+bool writeFile(const QString& path, const QByteArray& data);
+// The lines of a text, each ended by "\n" (no empty line after the last one).
+QStringList linesOf(const QByteArray& text);
 // The folder of small fixture PDFs kept with the tests.
 QString fixture(const QString& name);
 // The captions of `window`'s shown labels, check boxes, radio buttons and
