@@ -2,7 +2,7 @@
 // stamping starts after it, so the application the files came from is not
 // kept waiting; a drop while a file is being stamped is refused.
 
-#include "vellox_test.h"
+#include "main_window_case.h"
 
 #include "app/globals.h"
 #include "main_window/window1.h"
@@ -15,13 +15,11 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QUrl>
-#include <memory>
 
-class TestWindow1Drop : public VelloxTestCase
+class TestWindow1Drop : public MainWindowCase
 {
     Q_OBJECT
 
-    std::unique_ptr<Window1> w;
     QString out;
 
     // Sends a drop of `paths` to the window as the toolkit does; true when
@@ -44,25 +42,24 @@ class TestWindow1Drop : public VelloxTestCase
     }
     QStringList outputs() const { return QDir(out).entryList(QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden); }
 
-private slots:
-    void init()
+    void beforeWindow() override
     {
-        VelloxTestCase::init();
         out = tempPath(QStringLiteral("out"));
         QDir().mkpath(out);
         Globals::dest_folder = out;
         Globals::composedName = QStringLiteral("Piece #x - #f");
         Globals::fl_display_stampedPDF = false;
-        w = std::make_unique<Window1>();
+    }
+
+private slots:
+    void init()
+    {
+        MainWindowCase::init();
         w->updateUI();
         w->setAcceptDrops(true);
         w->DataTF[0]->setText(QStringLiteral("7"));
     }
-    void cleanup()
-    {
-        w.reset();
-        VelloxTestCase::cleanup();
-    }
+    void cleanup() { MainWindowCase::cleanup(); }
 
     void stampingStartsAfterTheDrop()
     {
