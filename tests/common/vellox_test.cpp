@@ -169,6 +169,13 @@ QString unwritableFolder(const QString& scratch)
     return QString();
 }
 
+void addLanguageRows()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("English") << QStringLiteral("en_US");
+    QTest::newRow("French") << QStringLiteral("fr_FR");
+}
+
 QStringList cutCaptions(QWidget* window, int rightEdge)
 {
     QStringList cut;

@@ -60,6 +60,9 @@ QString fixture(const QString& name);
 // each as "name "text" needs N, has M"; controls placed at or beyond
 // `rightEdge` are never seen and are left out.
 QStringList cutCaptions(QWidget* window, int rightEdge = 1 << 20);
+// Adds the column "locale" with a row for each language the application
+// ships: "English" (en_US, the built-in texts) and "French" (fr_FR).
+void addLanguageRows();
 // A folder in which no file can be created, also when the tests run as root
 // (a read-only folder made inside `scratch`, else a system folder); empty
 // when none can be had.

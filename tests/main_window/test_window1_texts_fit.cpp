@@ -21,12 +21,7 @@ private slots:
         VelloxTestCase::cleanup();
     }
 
-    void captionsAreWhole_data()
-    {
-        QTest::addColumn<QString>("locale");
-        QTest::newRow("English") << QStringLiteral("en_US");
-        QTest::newRow("French") << QStringLiteral("fr_FR");
-    }
+    void captionsAreWhole_data() { vellox_test::addLanguageRows(); }
     void captionsAreWhole()
     {
         QFETCH(QString, locale);
