@@ -101,6 +101,44 @@ int pdfPageCount(const QString& pdfPath)
     return doc->pages();
 }
 
+QList<PdfWord> pdfWords(const QString& pdfPath, int page, double* shownHeight)
+{
+    QList<PdfWord> out;
+    std::unique_ptr<poppler::document> doc(poppler::document::load_from_file(QFile::encodeName(pdfPath).toStdString()));
+    if (!doc || doc->is_locked())
+        return out;
+    std::unique_ptr<poppler::page> p(doc->create_page(page - 1));
+    if (!p)
+        return out;
+    if (shownHeight) {
+        const poppler::rectf crop = p->page_rect(poppler::crop_box);
+        const bool turned = p->orientation() == poppler::page::landscape || p->orientation() == poppler::page::seascape;
+        *shownHeight = turned ? crop.width() : crop.height();
+    }
+    for (const poppler::text_box& t : p->text_list()) {
+        const poppler::byte_array bytes = t.text().to_utf8();
+        const poppler::rectf r = t.bbox();
+        PdfWord w;
+        w.text = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+        w.box = QRectF(r.x(), r.y(), r.width(), r.height());
+        w.rotation = t.rotation();
+        for (qsizetype i = 0; i < w.text.size(); ++i) {
+            const poppler::rectf c = t.char_bbox(size_t(i));
+            w.chars << QRectF(c.x(), c.y(), c.width(), c.height());
+        }
+        out << w;
+    }
+    return out;
+}
+
+const PdfWord* findWord(const QList<PdfWord>& words, const QString& text)
+{
+    for (const PdfWord& w : words)
+        if (w.text == text)
+            return &w;
+    return nullptr;
+}
+
 bool makeSamplePdf(const QString& path, int pages, const QString& textPrefix)
 {
     QPdfWriter writer(path);

@@ -7,7 +7,9 @@
 
 #include "scripted_desktop.h"
 
+#include <QList>
 #include <QObject>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -44,6 +46,23 @@ int runAll(int argc, char** argv);
 QString pdfText(const QString& pdfPath, int page = 0);
 // Page count read by poppler; -1 when poppler cannot open it.
 int pdfPageCount(const QString& pdfPath);
+// A word of a page as poppler reads it: its box and one box per character,
+// in points of the page as displayed (origin at the top left), and its
+// rotation (0 upright, 1 to 3 quarter turns).
+struct PdfWord
+{
+    QString text;
+    QRectF box;
+    QList<QRectF> chars;
+    int rotation = 0;
+    QPointF centre() const { return box.center(); }
+};
+// The words of page `page` (from 1) read by poppler; none when poppler cannot
+// open the file. `shownHeight`, when given, receives the page's height as
+// displayed.
+QList<PdfWord> pdfWords(const QString& pdfPath, int page, double* shownHeight = nullptr);
+// The first word of `words` that reads `text`; nullptr when there is none.
+const PdfWord* findWord(const QList<PdfWord>& words, const QString& text);
 // Writes a small PDF made with QPdfWriter (one line of text per page).
 bool makeSamplePdf(const QString& path, int pages, const QString& textPrefix = QStringLiteral("Sample page"));
 // The bytes of a file; "<unreadable>" when it cannot be read, so that a file

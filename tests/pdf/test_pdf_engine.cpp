@@ -13,6 +13,8 @@
 #include <qpdf/QPDFWriter.hh>
 
 using namespace pdf_fixtures;
+using Word = vellox_test::PdfWord;
+using vellox_test::findWord;
 
 namespace {
 
@@ -88,14 +90,6 @@ bool stampFile(PdfEngine& e, const QString& src, const QString& out, const Drawe
         e.EndPage();
     }
     return e.CloseFile();
-}
-
-const Word* findWord(const QList<Word>& ws, const QString& text)
-{
-    for (const Word& w : ws)
-        if (w.text == text)
-            return &w;
-    return nullptr;
 }
 
 // Annotation subtypes on each page and the names of the form fields, read
@@ -196,7 +190,8 @@ private slots:
                 }
             }
             QVERIFY(changedInside > 100);
-            const Word* w = findWord(words(out, page), QString("STAMP%1").arg(page));
+            const QList<Word> ws = vellox_test::pdfWords(out, page);
+            const Word* w = findWord(ws, QString("STAMP%1").arg(page));
             QVERIFY(w);
             QVERIFY2(qAbs(w->box.left() - 40) < 2, qPrintable(QString::number(w->box.left())));
         }
@@ -507,7 +502,7 @@ private slots:
         }));
         QVERIFY2(e.reports.isEmpty(), qPrintable(e.reports.value(0).message));
 
-        const QList<Word> ws = words(out, 1);
+        const QList<Word> ws = vellox_test::pdfWords(out, 1);
         const Word* ll = findWord(ws, "Lowleft");
         const Word* ur = findWord(ws, "Upright");
         QVERIFY(ll && ur);
