@@ -99,7 +99,7 @@ void Window1::do_split_pieces(StampedFile& out)
     }
 
     RunEngine engine2;
-    engine2.SetImportFlags(0x8FFFFFFE);
+    engine2.SetImportFlags(PdfEngine::kImportAll);
     engine2.SetUseGlobalImpFiles(true);
     const int opened = engine2.OpenImportFile(out.outFile, 0, QString());
     const int count = opened < 0 ? -1 : engine2.GetInPageCount();

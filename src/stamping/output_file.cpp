@@ -66,5 +66,5 @@ void Window1::init_pdf(MyDynaPDFMBS& engine)
     engine.SetDocInfo(PdfEngine::diProducer, QStringLiteral("Vellox"));
     engine.SetDocInfo(PdfEngine::diCreator, Globals::copyright_line);
     engine.SetUseVisibleCoords(true);
-    engine.SetImportFlags(0x0FFFFFFE | 0x80000000);
+    engine.SetImportFlags(PdfEngine::kImportAll);
 }
