@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWidget>
 #include <functional>
 #include <memory>
 
@@ -73,6 +74,14 @@ bool writeFile(const QString& path, const QByteArray& data);
 QStringList linesOf(const QByteArray& text);
 // The folder of small fixture PDFs kept with the tests.
 QString fixture(const QString& name);
+// The captions of `window`'s shown labels, check boxes, radio buttons and
+// buttons that their control cuts (too narrow, or too short for its lines),
+// each as "name "text" needs N, has M"; controls placed at or beyond
+// `rightEdge` are never seen and are left out.
+QStringList cutCaptions(QWidget* window, int rightEdge = 1 << 20);
+// Adds the column "locale" with a row for each language the application
+// ships: "English" (en_US, the built-in texts) and "French" (fr_FR).
+void addLanguageRows();
 // A folder in which no file can be created, also when the tests run as root
 // (a read-only folder made inside `scratch`, else a system folder); empty
 // when none can be had.
