@@ -76,7 +76,7 @@ bool stampFile(PdfEngine& e, const QString& src, const QString& out, const Drawe
         return false;
     e.SetDocInfo(PdfEngine::diProducer, QStringLiteral("Vellox"));
     e.SetUseVisibleCoords(true);
-    e.SetImportFlags(0x8FFFFFFE);
+    e.SetImportFlags(PdfEngine::kImportAll);
     e.OpenImportFile(src, 0, QString());
     const int n = e.ImportPDFFile(1, 1.0, 1.0);
     e.CloseImportFile();
@@ -248,7 +248,7 @@ private slots:
         QVERIFY(addLinkAndField(src));
         RecordingEngine e;
         QVERIFY(e.SetUseGlobalImpFiles(true));
-        e.SetImportFlags(0x8FFFFFFE);
+        e.SetImportFlags(PdfEngine::kImportAll);
         QCOMPARE(e.OpenImportFile(src, 0, QString()), 0);
         QCOMPARE(e.GetInPageCount(), 5);
         const QList<QPair<int, int>> pieces = {{1, 3}, {4, 5}};
