@@ -265,6 +265,8 @@ private slots:
         const QStringList messages = desk.texts("message");
         QCOMPARE(messages.size(), 1);
         QVERIFY2(messages.first().startsWith(Translation::dc_error() + QStringLiteral("2 ")), qPrintable(messages.first()));
+        // The message says which folder it is about.
+        QCOMPARE(desk.calls.last().explanation, QDir::toNativeSeparators(Globals::dest_folder));
     }
 };
 
