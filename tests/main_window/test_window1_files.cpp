@@ -20,6 +20,8 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QGroupBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -205,6 +207,23 @@ private slots:
         QCOMPARE(w->x_LTS, int64_t(33));
         QCOMPARE(w->PopupMenuFont->currentText(), font);
         QVERIFY(w->CB_display_stampedPDF->isChecked());
+    }
+
+    // A list window left on a screen that is no longer there (a second
+    // monitor) comes back on a screen there is, with its size.
+    void listWindowLeftOffEveryScreen()
+    {
+        const QByteArray prefs = preferencesOfARun([](Window1&) {
+            Globals::mWindow_List->setGeometry(5000, 4000, 260, 320);
+            Globals::mWindow_List->show();
+        });
+        QVERIFY(writeFile(prefsPath(), prefs));
+        w->Event_Open();
+        const QRect frame = Globals::mWindow_List->geometry();
+        QVERIFY(Globals::mWindow_List->isVisible());
+        QCOMPARE(frame.size(), QSize(260, 320));
+        QVERIFY2(QGuiApplication::primaryScreen()->availableGeometry().contains(frame),
+                 qPrintable(QStringLiteral("%1,%2").arg(frame.left()).arg(frame.top())));
     }
 
     // A preferences file that cannot be read gives the error, and the opening
