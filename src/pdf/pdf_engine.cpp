@@ -5,6 +5,7 @@
 
 #include "app/log.h"
 #include "pdf/content_scan.h"
+#include "pdf/flate_join.h"
 #include "pdf/font_face.h"
 #include "pdf/font_files.h"
 
@@ -111,115 +112,145 @@ public:
     ContentBalance balance;
 };
 
-// Deflate for the small streams the engine writes: a compact state reused
-// from stream to stream, so that a thousand stamps cost a thousand small
-// compressions rather than a thousand set-ups of a full-size compressor.
-class SmallDeflater
+// What scanning a page's content found out about joining it with a stamp.
+struct ContentScan
+{
+    bool joinable = false;  // one stream, Flate-compressed and whole, or not compressed
+    bool flate = false;
+    FlateLayout layout;
+};
+
+// Feeds the decoded content of one stream to `balance`.
+void scanStream(QPDFObjectHandle s, ContentBalance& balance, FlateReader& reader, ContentScan* scan)
+{
+    QPDFObjectHandle dict = s.getDict();
+    QPDFObjectHandle filter = dict.getKey("/Filter");
+    if (filter.isArray() && filter.getArrayNItems() == 1)
+        filter = filter.getArrayItem(0);
+    QPDFObjectHandle parms = dict.getKey("/DecodeParms");
+    const bool plainFlate = filter.isNameAndEquals("/FlateDecode") &&
+                            (parms.isNull() || (parms.isArray() && parms.getArrayNItems() == 0) ||
+                             (parms.isDictionary() && !parms.hasKey("/Predictor")));
+    bool done = false;
+    if (plainFlate) {
+        std::shared_ptr<Buffer> raw = s.getRawStreamData();
+        if (raw) {
+            ContentBalance trial = balance;
+            FlateLayout layout;
+            const FlateReader::Result r = reader.read(
+                raw->getBuffer(), raw->getSize(), [&](const unsigned char* d, size_t n) { trial.feed(d, n); }, layout);
+            if (r != FlateReader::Bad) {
+                balance = trial;
+                done = true;
+                if (scan && r == FlateReader::Complete) {
+                    scan->joinable = true;
+                    scan->flate = true;
+                    scan->layout = layout;
+                }
+            }
+        }
+    } else if (filter.isNull()) {
+        std::shared_ptr<Buffer> raw = s.getRawStreamData();
+        if (raw)
+            balance.feed(raw->getBuffer(), raw->getSize());
+        done = true;
+        if (scan)
+            scan->joinable = raw != nullptr;
+    }
+    if (!done) {
+        BalancePipeline other;
+        s.pipeStreamData(&other, 0, qpdf_dl_all);
+        // Only the counts matter: add them as a separate run.
+        other.balance.finish();
+        balance.feed("\n");
+        for (int i = 0; i < -other.balance.minDepth(); ++i)
+            balance.feed(" Q");
+        for (int i = 0; i < other.balance.finalDepth() - other.balance.minDepth(); ++i)
+            balance.feed(" q");
+    }
+    balance.feed(" ");
+}
+
+// Feeds the decoded content of a page to `balance`; `scan` tells whether the
+// page's content can be joined with a stamp.
+void scanContents(const std::vector<QPDFObjectHandle>& contents, ContentBalance& balance, FlateReader& reader,
+                  ContentScan& scan)
+{
+    scan = ContentScan();
+    for (const QPDFObjectHandle& s : contents)
+        scanStream(s, balance, reader, contents.size() == 1 ? &scan : nullptr);
+    balance.finish();
+}
+
+// Page contents made when the document is written: the page's own content
+// between q and Q, then the stamp, in one stream. The page's own compressed
+// content is copied without being recompressed, and the stamp is kept packed
+// until then: a stamped page costs some hundred bytes here instead of its
+// stamp's content and a stream of its own.
+class JoinedContents : public QPDFObjectHandle::StreamDataProvider
 {
 public:
-    SmallDeflater()
+    struct Page
     {
-        m_ok = deflateInit2(&m_z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 12, 4, Z_DEFAULT_STRATEGY) == Z_OK;
+        QPDFObjectHandle source;  // the page's own content
+        bool flate = false;
+        FlateLayout layout;
+        uint32_t opened = 1;      // q before the page's own content
+        TextPack::Ref stamp;      // what follows it
+    };
+
+    JoinedContents() : StreamDataProvider(false) { m_deflaterOk = initSmallDeflater(m_deflater); }
+    ~JoinedContents() override
+    {
+        if (m_deflaterOk)
+            deflateEnd(&m_deflater);
     }
-    ~SmallDeflater()
+
+    // Records the content of the stream `og`; false when the stamp cannot be kept.
+    bool add(QPDFObjGen og, Page page, std::string_view stamp)
     {
-        if (m_ok)
-            deflateEnd(&m_z);
-    }
-    // The zlib stream of `data`; false when compression failed.
-    bool compress(const std::string& data, std::string& out)
-    {
-        if (!m_ok || deflateReset(&m_z) != Z_OK)
+        if (!m_deflaterOk || !m_stamps.add(stamp, page.stamp))
             return false;
-        out.resize(deflateBound(&m_z, uLong(data.size())) + 16);
-        m_z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-        m_z.avail_in = uInt(data.size());
-        m_z.next_out = reinterpret_cast<Bytef*>(out.data());
-        m_z.avail_out = uInt(out.size());
-        if (deflate(&m_z, Z_FINISH) != Z_STREAM_END)
-            return false;
-        out.resize(out.size() - m_z.avail_out);
+        m_pages[og] = std::move(page);
         return true;
     }
 
-private:
-    z_stream m_z{};
-    bool m_ok = false;
-};
-
-// Inflates Flate-encoded content straight into the balance scanner.
-class Inflater
-{
-public:
-    Inflater() { m_ok = inflateInit(&m_z) == Z_OK; }
-    ~Inflater()
+    void provideStreamData(QPDFObjGen const& og, Pipeline* pipeline) override
     {
-        if (m_ok)
-            inflateEnd(&m_z);
-    }
-    bool run(const unsigned char* data, size_t len, ContentBalance& into)
-    {
-        if (!m_ok || inflateReset(&m_z) != Z_OK)
-            return false;
-        m_z.next_in = const_cast<Bytef*>(data);
-        m_z.avail_in = uInt(len);
-        unsigned char buf[16384];
-        for (;;) {
-            m_z.next_out = buf;
-            m_z.avail_out = sizeof buf;
-            const int r = inflate(&m_z, Z_NO_FLUSH);
-            into.feed(buf, sizeof buf - m_z.avail_out);
-            if (r == Z_STREAM_END)
-                return true;
-            if (r != Z_OK)
-                return false;
-            if (m_z.avail_in == 0 && m_z.avail_out != 0)
-                return true;  // data ends without an end marker: take what there is
-        }
+        const auto it = m_pages.find(og);
+        if (it == m_pages.end())
+            throw std::logic_error("no content recorded for a page");
+        const Page& p = it->second;
+        // The source first: it may be joined content itself, made with the
+        // same compressor.
+        QPDFObjectHandle source = p.source;
+        const std::shared_ptr<Buffer> raw = source.getRawStreamData();
+        if (!raw || (p.flate && (raw->getSize() != p.layout.size || !(raw->getBuffer()[p.layout.finalByte] & p.layout.finalMask))))
+            throw std::runtime_error("the content of a page changed while the document was written");
+        std::string stamp;
+        if (!m_stamps.get(p.stamp, stamp))
+            throw std::runtime_error("the stamp of a page could not be read back");
+        FlateWriter w(m_deflater, [pipeline](const unsigned char* d, size_t n) { pipeline->write(d, n); });
+        std::string opened;
+        for (uint32_t i = 0; i < p.opened; ++i)
+            opened += "q\n";
+        w.text(opened);
+        if (p.flate)
+            w.splice(raw->getBuffer(), p.layout);
+        else
+            w.text(raw->getBuffer(), raw->getSize());
+        w.text(stamp);
+        if (!w.finish())
+            throw std::runtime_error("the content of a page could not be compressed");
+        pipeline->finish();
     }
 
 private:
-    z_stream m_z{};
-    bool m_ok = false;
+    std::map<QPDFObjGen, Page> m_pages;
+    TextPack m_stamps;
+    z_stream m_deflater{};
+    bool m_deflaterOk = false;
 };
-
-// Feeds the decoded content of `page` to `balance`.
-void scanContents(QPDFPageObjectHelper& page, ContentBalance& balance, Inflater& inflater)
-{
-    for (QPDFObjectHandle s : page.getPageContents()) {
-        QPDFObjectHandle dict = s.getDict();
-        QPDFObjectHandle filter = dict.getKey("/Filter");
-        if (filter.isArray() && filter.getArrayNItems() == 1)
-            filter = filter.getArrayItem(0);
-        QPDFObjectHandle parms = dict.getKey("/DecodeParms");
-        const bool plainFlate = filter.isNameAndEquals("/FlateDecode") &&
-                                (parms.isNull() || (parms.isArray() && parms.getArrayNItems() == 0) ||
-                                 (parms.isDictionary() && !parms.hasKey("/Predictor")));
-        bool done = false;
-        if (plainFlate) {
-            std::shared_ptr<Buffer> raw = s.getRawStreamData();
-            done = raw && inflater.run(raw->getBuffer(), raw->getSize(), balance);
-        } else if (filter.isNull()) {
-            std::shared_ptr<Buffer> raw = s.getRawStreamData();
-            if (raw)
-                balance.feed(raw->getBuffer(), raw->getSize());
-            done = true;
-        }
-        if (!done) {
-            BalancePipeline other;
-            s.pipeStreamData(&other, 0, qpdf_dl_all);
-            // Only the counts matter: add them as a separate run.
-            other.balance.finish();
-            balance.feed("\n");
-            for (int i = 0; i < -other.balance.minDepth(); ++i)
-                balance.feed(" Q");
-            for (int i = 0; i < other.balance.finalDepth() - other.balance.minDepth(); ++i)
-                balance.feed(" q");
-        }
-        balance.feed(" ");
-    }
-    balance.finish();
-}
 
 struct Box
 {
@@ -275,6 +306,11 @@ struct GState
 struct PdfEngine::Impl
 {
     explicit Impl(PdfEngine* owner) : q(owner) {}
+    ~Impl()
+    {
+        if (deflaterOk)
+            deflateEnd(&deflater);
+    }
 
     PdfEngine* q;
     QString lastError;
@@ -313,9 +349,12 @@ struct PdfEngine::Impl
     std::optional<PdfSysFont> replacement;
 
     // Streams
-    SmallDeflater deflater;
-    Inflater inflater;
+    z_stream deflater{};
+    bool deflaterOk = initSmallDeflater(deflater);
+    FlateReader reader;
     QPDFObjectHandle sharedPrefix;
+    std::shared_ptr<JoinedContents> joined;  // stamped pages' content, made when written
+    QPDFObjectHandle flateName;
 
     // Colour profiles
     std::vector<QPDFObjectHandle> iccRequests;
@@ -446,6 +485,8 @@ struct PdfEngine::Impl
         iccChecked.clear();
         gsStack.clear();
         sharedPrefix = QPDFObjectHandle();
+        joined.reset();
+        flateName = QPDFObjectHandle();
     }
 
     int pageCount() const { return out ? int(out->getAllPages().size()) : 0; }
@@ -597,11 +638,14 @@ struct PdfEngine::Impl
         // stamp starts from the page's initial state.
         int before = 1;
         int after = 1;
-        if (!ph.getPageContents().empty()) {
+        const std::vector<QPDFObjectHandle> contents = ph.getPageContents();
+        ContentScan scan;
+        if (!contents.empty()) {
             ContentBalance balance;
             try {
-                scanContents(ph, balance, inflater);
+                scanContents(contents, balance, reader, scan);
             } catch (const std::exception& e) {
+                scan = ContentScan();
                 qCDebug(lcVellox).noquote() << "page content not readable:" << e.what();
             }
             const int surplusQ = std::max(0, -balance.minDepth());
@@ -609,15 +653,40 @@ struct PdfEngine::Impl
             after = before + balance.finalDepth();
             if (after < 1)
                 after = 1;
-            if (!drain(*out, QStringLiteral("The content of page %1").arg(p.index + 1)))
+            if (out->anyWarnings() && !drain(*out, QStringLiteral("The content of page %1").arg(p.index + 1)))
                 return false;
         }
-        ph.addPageContents(prefixStream(before), true);
         std::string stamp = "\n";
         for (int i = 0; i < after; ++i)
             stamp += "Q\n";
         stamp += p.ops;
+        if (scan.joinable && joinContents(p.page, contents.front(), scan, before, stamp))
+            return true;
+        ph.addPageContents(prefixStream(before), true);
         ph.addPageContents(compressedStream(stamp), false);
+        return true;
+    }
+
+    // Makes the page's content one stream, joined when the document is
+    // written: its own content `source` between q and Q, then `stamp`. False
+    // when the stamp cannot be kept that way.
+    bool joinContents(QPDFObjectHandle pageObj, QPDFObjectHandle source, const ContentScan& scan, int opened,
+                      const std::string& stamp)
+    {
+        if (!joined)
+            joined = std::make_shared<JoinedContents>();
+        if (!flateName.isInitialized())
+            flateName = QPDFObjectHandle::newName("/FlateDecode");
+        QPDFObjectHandle s = QPDFObjectHandle::newStream(out.get());
+        JoinedContents::Page jp;
+        jp.source = source;
+        jp.flate = scan.flate;
+        jp.layout = scan.layout;
+        jp.opened = uint32_t(opened);
+        if (!joined->add(s.getObjGen(), std::move(jp), stamp))
+            return false;
+        s.replaceStreamData(joined, flateName, QPDFObjectHandle::newNull());
+        pageObj.replaceKey("/Contents", s);
         return true;
     }
 
@@ -625,7 +694,13 @@ struct PdfEngine::Impl
     QPDFObjectHandle compressedStream(const std::string& data)
     {
         std::string z;
-        if (!deflater.compress(data, z))
+        bool ok = deflaterOk;
+        if (ok) {
+            FlateWriter w(deflater, [&z](const unsigned char* d, size_t n) { z.append(reinterpret_cast<const char*>(d), n); });
+            w.text(data);
+            ok = w.finish();
+        }
+        if (!ok)
             return QPDFObjectHandle::newStream(out.get(), data);
         QPDFObjectHandle s = QPDFObjectHandle::newStream(out.get(), z);
         s.getDict().replaceKey("/Filter", QPDFObjectHandle::newName("/FlateDecode"));

@@ -163,16 +163,34 @@ private slots:
     void fidelity_data()
     {
         QTest::addColumn<QByteArray>("extra");
-        QTest::newRow("balanced") << QByteArray();
-        QTest::newRow("q left open with a scale") << QByteArray("q 3 0 0 3 0 0 cm 0 0 1 rg q 2 w");
-        QTest::newRow("surplus Q") << QByteArray("Q Q 1 0 0 1 300 300 cm");
-        QTest::newRow("operators in strings and comments") << QByteArray("BT (q q \\) q) Tj ET % q q q\n");
+        QTest::addColumn<bool>("inPageStream");
+        QTest::addColumn<bool>("uncompressed");
+        QTest::newRow("balanced") << QByteArray() << false << false;
+        QTest::newRow("q left open with a scale") << QByteArray("q 3 0 0 3 0 0 cm 0 0 1 rg q 2 w") << false << false;
+        QTest::newRow("surplus Q") << QByteArray("Q Q 1 0 0 1 300 300 cm") << false << false;
+        QTest::newRow("operators in strings and comments") << QByteArray("BT (q q \\) q) Tj ET % q q q\n") << false << false;
+        // The page's content in one stream is joined with the stamp when the
+        // document is written.
+        QTest::newRow("surplus Q, one stream") << QByteArray("Q Q 1 0 0 1 300 300 cm") << true << false;
+        QTest::newRow("q left open, one uncompressed stream") << QByteArray("q 3 0 0 3 0 0 cm 0 0 1 rg q 2 w") << true
+                                                              << true;
+        QByteArray longContent;  // compressed in many blocks
+        quint32 n = 12345;
+        for (int i = 0; i < 12000; ++i) {
+            n = n * 1103515245u + 12345u;
+            longContent += "q " + QByteArray::number(n % 997) + " 0 0 1 0 0 cm Q % " + QByteArray::number(n, 36) + "\n";
+        }
+        QTest::newRow("long content, one stream") << longContent + "q 2 0 0 2 0 0 cm" << true << false;
     }
     void fidelity()
     {
         QFETCH(QByteArray, extra);
+        QFETCH(bool, inPageStream);
+        QFETCH(bool, uncompressed);
         PageSetup setup;
         setup.extraContent = extra;
+        setup.extraInPageStream = inPageStream;
+        setup.uncompressed = uncompressed;
         const QString src = tempPath("src.pdf");
         QVERIFY(makePdf(src, 2, setup));
         const QString out = tempPath("out.pdf");
@@ -200,6 +218,44 @@ private slots:
             QVERIFY(w);
             QVERIFY2(qAbs(w->box.left() - 40) < 2, qPrintable(QString::number(w->box.left())));
         }
+    }
+
+    // Pages that show one content stream each get their own stamp only, and a
+    // page drawn on twice shows both drawings.
+    void sharedAndRedrawnPages()
+    {
+        PageSetup setup;
+        setup.sharedContent = true;
+        const QString src = tempPath("src.pdf");
+        QVERIFY(makePdf(src, 3, setup));
+        const QString out = tempPath("out.pdf");
+        RecordingEngine e;
+        QVERIFY(e.CreateNewPDF(out));
+        QCOMPARE(e.OpenImportFile(src, 0, QString()), 0);
+        QCOMPARE(e.ImportPDFFile(1, 1.0, 1.0), 3);
+        QVERIFY(e.CloseImportFile());
+        for (int i = 1; i <= 3; ++i) {
+            QVERIFY(e.EditPage(i));
+            drawSmallStamp(e, i);
+            QVERIFY(e.EndPage());
+        }
+        QVERIFY(e.EditPage(2));
+        e.SetFont("Liberation Sans", 0, 12, true, 2);
+        e.WriteAngleText("AGAIN", 0, 300, 20, 0, 0);
+        QVERIFY(e.EndPage());
+        QVERIFY(e.CloseFile());
+        QVERIFY2(e.reports.isEmpty(), qPrintable(e.reports.value(0).message));
+        for (int page = 1; page <= 3; ++page) {
+            const QString text = vellox_test::pdfText(out, page);
+            QVERIFY2(text.contains("Sample page 1"), qPrintable(text));
+            for (int other = 1; other <= 3; ++other)
+                QCOMPARE(text.contains(QString("STAMP%1").arg(other)), other == page);
+            QCOMPARE(text.contains("AGAIN"), page == 2);
+        }
+        const Word* again = findWord(words(out, 2), "AGAIN");
+        QVERIFY(again);
+        QVERIFY2(qAbs(again->box.left() - 300) < 2, qPrintable(QString::number(again->box.left())));
+        QVERIFY(pdf_fixtures::qpdfTool({"--check", out}));
     }
 
     // Pages, annotations, form fields, links, outlines' text and document
