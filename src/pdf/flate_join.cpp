@@ -221,7 +221,7 @@ TextPack::~TextPack()
 
 bool TextPack::add(std::string_view text, Ref& ref)
 {
-    if (!m_defOk || text.size() > (1u << 30) || m_store.size() > (1u << 30))
+    if (!m_defOk || text.size() > (1u << 30))
         return false;
     if (m_dictionary.empty())
         m_dictionary.assign(text.substr(text.size() > 4096 ? text.size() - 4096 : 0));
@@ -238,23 +238,40 @@ bool TextPack::add(std::string_view text, Ref& ref)
     if (deflate(&m_def, Z_FINISH) != Z_STREAM_END)
         return false;
     const size_t written = packed.size() - m_def.avail_out;
-    const size_t at = m_store.size();
-    m_store.append(packed.data(), written);
-    ref.offset = uint32_t(at);
+    // Chunks of a fixed size hold the texts, so that the store does not keep
+    // room to grow into.
+    constexpr size_t chunkSize = 16384;
+    if (m_chunks.empty() || m_chunks.back().capacity() - m_chunks.back().size() < written) {
+        m_chunks.emplace_back();
+        m_chunks.back().reserve(std::max(chunkSize, written));
+    }
+    std::string& chunk = m_chunks.back();
+    ref.chunk = uint32_t(m_chunks.size() - 1);
+    ref.offset = uint32_t(chunk.size());
+    chunk.append(packed.data(), written);
     ref.size = uint32_t(written);
     ref.length = uint32_t(text.size());
     return true;
 }
 
+size_t TextPack::bytes() const
+{
+    size_t n = m_dictionary.capacity();
+    for (const std::string& c : m_chunks)
+        n += c.capacity();
+    return n;
+}
+
 bool TextPack::get(const Ref& ref, std::string& text)
 {
     text.assign(ref.length, '\0');
-    if (!m_infOk || size_t(ref.offset) + ref.size > m_store.size() || inflateReset(&m_inf) != Z_OK)
+    if (!m_infOk || ref.chunk >= m_chunks.size() || size_t(ref.offset) + ref.size > m_chunks[ref.chunk].size() ||
+        inflateReset(&m_inf) != Z_OK)
         return false;
     if (!m_dictionary.empty() &&
         inflateSetDictionary(&m_inf, reinterpret_cast<const Bytef*>(m_dictionary.data()), uInt(m_dictionary.size())) != Z_OK)
         return false;
-    m_inf.next_in = reinterpret_cast<Bytef*>(m_store.data() + ref.offset);
+    m_inf.next_in = reinterpret_cast<Bytef*>(m_chunks[ref.chunk].data() + ref.offset);
     m_inf.avail_in = ref.size;
     // One byte more than expected, so that a longer text is noticed.
     std::string buf(size_t(ref.length) + 1, '\0');

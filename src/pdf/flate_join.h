@@ -15,6 +15,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 #include <zlib.h>
 
 // Where the deflate data of a zlib stream ends, as FlateReader found it.
@@ -97,7 +98,8 @@ public:
 
     struct Ref
     {
-        uint32_t offset = 0;
+        uint32_t chunk = 0;
+        uint32_t offset = 0;   // within the chunk
         uint32_t size = 0;     // compressed size
         uint32_t length = 0;   // text length
     };
@@ -105,11 +107,12 @@ public:
     bool add(std::string_view text, Ref& ref);
     // The text stored under `ref`; false when it cannot be read back.
     bool get(const Ref& ref, std::string& text);
-    size_t bytes() const { return m_store.size() + m_dictionary.size(); }
+    // Memory the texts take.
+    size_t bytes() const;
 
 private:
     std::string m_dictionary;
-    std::string m_store;
+    std::vector<std::string> m_chunks;  // filled one after the other, never moved
     z_stream m_def{};
     z_stream m_inf{};
     bool m_defOk = false;

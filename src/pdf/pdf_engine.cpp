@@ -25,7 +25,13 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <set>
+#include <unistd.h>
 #include <zlib.h>
 
 void PdfMatrix::Transform(double& px, double& py) const
@@ -118,6 +124,7 @@ struct ContentScan
     bool joinable = false;  // one stream, Flate-compressed and whole, or not compressed
     bool flate = false;
     FlateLayout layout;
+    std::shared_ptr<Buffer> raw;  // its data as stored
 };
 
 // Feeds the decoded content of one stream to `balance`.
@@ -146,6 +153,7 @@ void scanStream(QPDFObjectHandle s, ContentBalance& balance, FlateReader& reader
                     scan->joinable = true;
                     scan->flate = true;
                     scan->layout = layout;
+                    scan->raw = raw;
                 }
             }
         }
@@ -154,8 +162,10 @@ void scanStream(QPDFObjectHandle s, ContentBalance& balance, FlateReader& reader
         if (raw)
             balance.feed(raw->getBuffer(), raw->getSize());
         done = true;
-        if (scan)
+        if (scan) {
             scan->joinable = raw != nullptr;
+            scan->raw = raw;
+        }
     }
     if (!done) {
         BalancePipeline other;
@@ -182,6 +192,40 @@ void scanContents(const std::vector<QPDFObjectHandle>& contents, ContentBalance&
     balance.finish();
 }
 
+// A second handle on the file a document is read from, to read stored stream
+// data again at its offset without disturbing the document's own reading.
+class SourceFile
+{
+public:
+    explicit SourceFile(int fd) : m_fd(fd) {}
+    ~SourceFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    SourceFile(const SourceFile&) = delete;
+    SourceFile& operator=(const SourceFile&) = delete;
+
+    // The `size` bytes at `offset`; false when they cannot be read.
+    bool read(int64_t offset, size_t size, std::string& bytes) const
+    {
+        bytes.resize(size);
+        size_t done = 0;
+        while (done < size) {
+            const ssize_t n = ::pread(m_fd, bytes.data() + done, size - done, off_t(offset + int64_t(done)));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            done += size_t(n);
+        }
+        return true;
+    }
+
+private:
+    int m_fd = -1;
+};
+
 // Page contents made when the document is written: the page's own content
 // between q and Q, then the stamp, in one stream. The page's own compressed
 // content is copied without being recompressed, and the stamp is kept packed
@@ -192,14 +236,20 @@ class JoinedContents : public QPDFObjectHandle::StreamDataProvider
 public:
     struct Page
     {
-        QPDFObjectHandle source;  // the page's own content
+        QPDFObjectHandle source;  // the page's own content, or:
+        int64_t fileOffset = -1;  // where the page's own content is stored in the source file
+        size_t storedSize = 0;    // its size there
+        uint32_t crc = 0;         // and its CRC-32
         bool flate = false;
-        FlateLayout layout;
+        FlateLayout layout;       // when it is compressed
         uint32_t opened = 1;      // q before the page's own content
         TextPack::Ref stamp;      // what follows it
     };
 
-    JoinedContents() : StreamDataProvider(false) { m_deflaterOk = initSmallDeflater(m_deflater); }
+    explicit JoinedContents(std::shared_ptr<SourceFile> file) : StreamDataProvider(false), m_file(std::move(file))
+    {
+        m_deflaterOk = initSmallDeflater(m_deflater);
+    }
     ~JoinedContents() override
     {
         if (m_deflaterOk)
@@ -223,9 +273,25 @@ public:
         const Page& p = it->second;
         // The source first: it may be joined content itself, made with the
         // same compressor.
-        QPDFObjectHandle source = p.source;
-        const std::shared_ptr<Buffer> raw = source.getRawStreamData();
-        if (!raw || (p.flate && (raw->getSize() != p.layout.size || !(raw->getBuffer()[p.layout.finalByte] & p.layout.finalMask))))
+        std::string stored;
+        const unsigned char* data = nullptr;
+        size_t size = 0;
+        std::shared_ptr<Buffer> raw;
+        if (p.fileOffset >= 0) {
+            if (!m_file || !m_file->read(p.fileOffset, p.storedSize, stored) ||
+                crc32(0, reinterpret_cast<const Bytef*>(stored.data()), uInt(stored.size())) != p.crc)
+                throw std::runtime_error("the source file changed while the document was written");
+            data = reinterpret_cast<const unsigned char*>(stored.data());
+            size = stored.size();
+        } else {
+            QPDFObjectHandle source = p.source;
+            raw = source.getRawStreamData();
+            if (!raw)
+                throw std::runtime_error("the content of a page cannot be read");
+            data = raw->getBuffer();
+            size = raw->getSize();
+        }
+        if (p.flate && (size != p.layout.size || !(data[p.layout.finalByte] & p.layout.finalMask)))
             throw std::runtime_error("the content of a page changed while the document was written");
         std::string stamp;
         if (!m_stamps.get(p.stamp, stamp))
@@ -236,9 +302,9 @@ public:
             opened += "q\n";
         w.text(opened);
         if (p.flate)
-            w.splice(raw->getBuffer(), p.layout);
+            w.splice(data, p.layout);
         else
-            w.text(raw->getBuffer(), raw->getSize());
+            w.text(data, size);
         w.text(stamp);
         if (!w.finish())
             throw std::runtime_error("the content of a page could not be compressed");
@@ -246,6 +312,7 @@ public:
     }
 
 private:
+    std::shared_ptr<SourceFile> m_file;
     std::map<QPDFObjGen, Page> m_pages;
     TextPack m_stamps;
     z_stream m_deflater{};
@@ -355,6 +422,11 @@ struct PdfEngine::Impl
     QPDFObjectHandle sharedPrefix;
     std::shared_ptr<JoinedContents> joined;  // stamped pages' content, made when written
     QPDFObjectHandle flateName;
+    std::shared_ptr<SourceFile> inFile;      // the import file, read again at known offsets
+    std::shared_ptr<SourceFile> outFile;     // the same for an output that is the import document
+    int pagesVersion = 0;                    // changes whenever pages are added or replaced
+    int contentUsesVersion = -1;
+    std::vector<QPDFObjGen> contentUses;     // content streams of all pages, sorted (one entry a use)
 
     // Colour profiles
     std::vector<QPDFObjectHandle> iccRequests;
@@ -424,6 +496,7 @@ struct PdfEngine::Impl
     {
         inForms.reset();
         in.reset();
+        inFile.reset();
         inPath.clear();
         inFailed = false;
     }
@@ -487,6 +560,10 @@ struct PdfEngine::Impl
         sharedPrefix = QPDFObjectHandle();
         joined.reset();
         flateName = QPDFObjectHandle();
+        outFile.reset();
+        contentUses.clear();
+        contentUsesVersion = -1;
+        ++pagesVersion;
     }
 
     int pageCount() const { return out ? int(out->getAllPages().size()) : 0; }
@@ -494,6 +571,7 @@ struct PdfEngine::Impl
     // Copies page `p` (from 0) of the input to the output, before `before` or at the end.
     QPDFObjectHandle copyPage(int p, QPDFObjectHandle before)
     {
+        ++pagesVersion;
         QPDFObjectHandle src = in->getAllPages().at(size_t(p));
         QPDFPageDocumentHelper pages(*out);
         if (before.isInitialized() && !before.isNull())
@@ -660,30 +738,89 @@ struct PdfEngine::Impl
         for (int i = 0; i < after; ++i)
             stamp += "Q\n";
         stamp += p.ops;
-        if (scan.joinable && joinContents(p.page, contents.front(), scan, before, stamp))
+        if (scan.joinable && (joinInPlace(contents.front(), scan, before, stamp) ||
+                              joinContents(p.page, contents.front(), scan, before, stamp)))
             return true;
         ph.addPageContents(prefixStream(before), true);
         ph.addPageContents(compressedStream(stamp), false);
         return true;
     }
 
-    // Makes the page's content one stream, joined when the document is
+    JoinedContents& joinedContents()
+    {
+        if (!joined)
+            joined = std::make_shared<JoinedContents>(outFile);
+        if (!flateName.isInitialized())
+            flateName = QPDFObjectHandle::newName("/FlateDecode");
+        return *joined;
+    }
+
+    // True when more than one page shows the content stream `og`.
+    bool contentShared(QPDFObjGen og)
+    {
+        if (contentUsesVersion != pagesVersion) {
+            contentUses.clear();
+            for (QPDFObjectHandle pg : out->getAllPages()) {
+                QPDFObjectHandle c = pg.getKey("/Contents");
+                if (c.isArray()) {
+                    for (const QPDFObjectHandle& item : c.getArrayAsVector())
+                        if (item.isIndirect())
+                            contentUses.push_back(item.getObjGen());
+                } else if (c.isIndirect()) {
+                    contentUses.push_back(c.getObjGen());
+                }
+            }
+            std::sort(contentUses.begin(), contentUses.end());
+            contentUsesVersion = pagesVersion;
+        }
+        const auto range = std::equal_range(contentUses.begin(), contentUses.end(), og);
+        return range.second - range.first != 1;
+    }
+
+    // Makes the stream `source`, the one content stream of a page of the
+    // import document, hold that page's joined content: its own, read again
+    // from the file when the document is written, between q and Q, then
+    // `stamp`. False when it cannot: the stream is used elsewhere, or its data
+    // is not stored as it is in the file (encrypted, changed).
+    bool joinInPlace(QPDFObjectHandle source, const ContentScan& scan, int opened, const std::string& stamp)
+    {
+        if (!outFile || !scan.raw || source.getOwningQPDF() != out.get())
+            return false;
+        QPDFObjectHandle dict = source.getDict();
+        if (dict.hasKey("/Type") || dict.hasKey("/Subtype") || contentShared(source.getObjGen()))
+            return false;
+        const int64_t offset = source.getParsedOffset();
+        const size_t size = scan.raw->getSize();
+        std::string stored;
+        if (offset < 0 || !outFile->read(offset, size, stored) || std::memcmp(stored.data(), scan.raw->getBuffer(), size) != 0)
+            return false;
+        JoinedContents::Page jp;
+        jp.fileOffset = offset;
+        jp.storedSize = size;
+        jp.crc = uint32_t(crc32(0, reinterpret_cast<const Bytef*>(stored.data()), uInt(size)));
+        jp.flate = scan.flate;
+        jp.layout = scan.layout;
+        jp.opened = uint32_t(opened);
+        if (!joinedContents().add(source.getObjGen(), std::move(jp), stamp))
+            return false;
+        source.replaceStreamData(joined, flateName, QPDFObjectHandle::newNull());
+        return true;
+    }
+
+    // Makes the page's content one new stream, joined when the document is
     // written: its own content `source` between q and Q, then `stamp`. False
     // when the stamp cannot be kept that way.
     bool joinContents(QPDFObjectHandle pageObj, QPDFObjectHandle source, const ContentScan& scan, int opened,
                       const std::string& stamp)
     {
-        if (!joined)
-            joined = std::make_shared<JoinedContents>();
-        if (!flateName.isInitialized())
-            flateName = QPDFObjectHandle::newName("/FlateDecode");
+        JoinedContents& jc = joinedContents();
         QPDFObjectHandle s = QPDFObjectHandle::newStream(out.get());
         JoinedContents::Page jp;
         jp.source = source;
         jp.flate = scan.flate;
         jp.layout = scan.layout;
         jp.opened = uint32_t(opened);
-        if (!joined->add(s.getObjGen(), std::move(jp), stamp))
+        if (!jc.add(s.getObjGen(), std::move(jp), stamp))
             return false;
         s.replaceStreamData(joined, flateName, QPDFObjectHandle::newNull());
         pageObj.replaceKey("/Contents", s);
@@ -1220,8 +1357,20 @@ int PdfEngine::OpenImportFile(const QString& file, int pwdType, const QString& p
     }
     auto pdf = std::make_shared<QPDF>();
     pdf->setSuppressWarnings(true);
+    std::shared_ptr<SourceFile> second;
     try {
-        pdf->processFile(QFile::encodeName(fi.absoluteFilePath()).constData(), password.toStdString().c_str());
+        // The file is opened here so that a second handle on the very same
+        // file can read stored stream data again when the output is written.
+        const QByteArray name = QFile::encodeName(fi.absoluteFilePath());
+        FILE* fp = std::fopen(name.constData(), "rb");
+        if (fp) {
+            const int fd = ::fcntl(::fileno(fp), F_DUPFD_CLOEXEC, 0);
+            if (fd >= 0)
+                second = std::make_shared<SourceFile>(fd);
+            pdf->processFile(name.constData(), fp, true, password.toStdString().c_str());
+        } else {
+            pdf->processFile(name.constData(), password.toStdString().c_str());
+        }
     } catch (const std::exception& e) {
         for (const QPDFExc& w : pdf->getWarnings())
             qCDebug(lcVellox).noquote() << "qpdf:" << w.what();
@@ -1234,6 +1383,7 @@ int PdfEngine::OpenImportFile(const QString& file, int pwdType, const QString& p
         return -1;
     }
     d->in = pdf;
+    d->inFile = second;
     d->inPath = fi.canonicalFilePath();
     return 0;
 }
@@ -1260,6 +1410,8 @@ int PdfEngine::ImportPDFFile(int destPage, double scaleX, double scaleY)
             d->page.reset();
             d->docFonts.clear();
             d->out = d->in;
+            d->outFile = d->inFile;
+            ++d->pagesVersion;
             d->adopted = true;
             d->adoptedPath = d->inPath;
             d->checkOutputIntents();
@@ -1403,6 +1555,7 @@ bool PdfEngine::Append()
         p.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
         p = d->out->makeIndirectObject(p);
         QPDFPageDocumentHelper(*d->out).addPage(QPDFPageObjectHelper(p), false);
+        ++d->pagesVersion;
         d->openPage(d->pageCount() - 1);
         return true;
     } catch (const std::exception& e) {
@@ -1430,6 +1583,7 @@ int PdfEngine::ImportPageEx(int page, double scaleX, double scaleY)
         std::set<DocFont*> fonts = std::move(d->page->fonts);
         d->copyPage(page - 1, old);
         QPDFPageDocumentHelper(*d->out).removePage(QPDFPageObjectHelper(old));
+        ++d->pagesVersion;
         d->openPage(index);
         d->page->ops = std::move(ops);
         d->page->fonts = std::move(fonts);

@@ -222,10 +222,17 @@ private slots:
 
     // Pages that show one content stream each get their own stamp only, and a
     // page drawn on twice shows both drawings.
+    void sharedAndRedrawnPages_data()
+    {
+        QTest::addColumn<bool>("shared");
+        QTest::newRow("own content") << false;
+        QTest::newRow("content shared by all pages") << true;
+    }
     void sharedAndRedrawnPages()
     {
+        QFETCH(bool, shared);
         PageSetup setup;
-        setup.sharedContent = true;
+        setup.sharedContent = shared;
         const QString src = tempPath("src.pdf");
         QVERIFY(makePdf(src, 3, setup));
         const QString out = tempPath("out.pdf");
@@ -247,7 +254,7 @@ private slots:
         QVERIFY2(e.reports.isEmpty(), qPrintable(e.reports.value(0).message));
         for (int page = 1; page <= 3; ++page) {
             const QString text = vellox_test::pdfText(out, page);
-            QVERIFY2(text.contains("Sample page 1"), qPrintable(text));
+            QVERIFY2(text.contains(QString("Sample page %1").arg(shared ? 1 : page)), qPrintable(text));
             for (int other = 1; other <= 3; ++other)
                 QCOMPARE(text.contains(QString("STAMP%1").arg(other)), other == page);
             QCOMPARE(text.contains("AGAIN"), page == 2);
@@ -256,6 +263,46 @@ private slots:
         QVERIFY(again);
         QVERIFY2(qAbs(again->box.left() - 300) < 2, qPrintable(QString::number(again->box.left())));
         QVERIFY(pdf_fixtures::qpdfTool({"--check", out}));
+    }
+
+    // A source whose stored page content changes on disk before the output
+    // is written gives an error and no output, not a damaged file.
+    void sourceChangedBeforeWriting()
+    {
+        const QString src = tempPath("src.pdf");
+        QVERIFY(makePdf(src, 2));
+        qint64 offset = -1, size = 0;
+        {
+            QPDF pdf;
+            pdf.processFile(QFile::encodeName(src).constData());
+            QPDFObjectHandle page = pdf.getAllPages().at(1);
+            QPDFObjectHandle content = page.getKey("/Contents");
+            offset = content.getParsedOffset();
+            size = qint64(content.getRawStreamData()->getSize());
+        }
+        QVERIFY(offset > 0 && size > 0);
+        const QString out = tempPath("out.pdf");
+        RecordingEngine e;
+        QVERIFY(e.CreateNewPDF(out));
+        QCOMPARE(e.OpenImportFile(src, 0, QString()), 0);
+        QCOMPARE(e.ImportPDFFile(1, 1.0, 1.0), 2);
+        for (int i = 1; i <= 2; ++i) {
+            QVERIFY(e.EditPage(i));
+            drawSmallStamp(e, i);
+            QVERIFY(e.EndPage());
+        }
+        QFile f(src);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.seek(offset + size / 2));
+        char c = 0;
+        QVERIFY(f.getChar(&c));
+        QVERIFY(f.seek(offset + size / 2));
+        QVERIFY(f.putChar(char(c ^ 0x5A)));
+        f.close();
+        QVERIFY(!e.CloseFile());
+        QVERIFY(!e.reports.isEmpty());
+        QVERIFY2(e.reports.last().message.contains("changed"), qPrintable(e.reports.last().message));
+        QCOMPARE(otherFiles(tempDir(), {"src.pdf"}), QStringList());
     }
 
     // Pages, annotations, form fields, links, outlines' text and document
