@@ -8,14 +8,11 @@
 #include "pdf/flate_join.h"
 #include "pdf/font_face.h"
 #include "pdf/font_files.h"
+#include "pdf/local_file.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
-#include <QRandomGenerator>
 #include <cmath>
-#include <filesystem>
 #include <map>
 #include <optional>
 #include <qpdf/Pipeline.hh>
@@ -29,7 +26,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <set>
 #include <unistd.h>
 #include <zlib.h>
@@ -489,7 +490,10 @@ struct PdfEngine::Impl
         report(code, message, type);
     }
 
-    QString describe(const QString& path) const { return QStringLiteral("The file \"%1\"").arg(QFileInfo(path).fileName()); }
+    QString describe(const QString& path) const
+    {
+        return QStringLiteral("The file \"%1\"").arg(local_file::decode(local_file::fileName(local_file::encode(path))));
+    }
 
     // --- Input ----------------------------------------------------------------------
     void closeInput()
@@ -1158,10 +1162,10 @@ struct PdfEngine::Impl
     // --- Writing ------------------------------------------------------------------------
     bool write()
     {
-        const QFileInfo target(outPath);
+        const std::string target = local_file::encode(outPath);
         if (adopted && !adoptedPath.isEmpty()) {
-            const QString canon = target.exists() ? target.canonicalFilePath() : QString();
-            if (!canon.isEmpty() && canon == adoptedPath) {
+            const std::string canon = local_file::canonical(target);
+            if (!canon.empty() && local_file::decode(canon) == adoptedPath) {
                 report(kErrSameFile,
                        QStringLiteral("%1 is the document being stamped; it is never overwritten.").arg(describe(outPath)),
                        kTypeFile);
@@ -1188,26 +1192,30 @@ struct PdfEngine::Impl
 
         // Write beside the target, then move into place: no half-written file
         // is ever left under the target's name.
-        const QDir dir = target.absoluteDir();
-        QString tmpPath;
-        QFile tmp;
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            tmpPath = dir.filePath(QStringLiteral(".%1.%2.part")
-                                       .arg(target.fileName())
-                                       .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
-            tmp.setFileName(tmpPath);
-            if (tmp.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-                break;
+        const std::string folder = local_file::folderOf(target);
+        std::string tmpPath;
+        QString why;
+        bool created = false;
+        static uint32_t serial = 0;
+        for (int attempt = 0; attempt < 100 && !created; ++attempt) {
+            timespec now{};
+            ::clock_gettime(CLOCK_REALTIME, &now);
+            uint32_t h = 2166136261u;
+            for (uint64_t v : {uint64_t(::getpid()), uint64_t(now.tv_nsec), uint64_t(now.tv_sec), uint64_t(++serial)})
+                for (int i = 0; i < 8; ++i)
+                    h = (h ^ uint8_t(v >> (8 * i))) * 16777619u;
+            char tag[9];
+            std::snprintf(tag, sizeof tag, "%08x", unsigned(h));
+            tmpPath = folder + "/." + local_file::fileName(target) + "." + tag + ".part";
+            created = local_file::createNew(tmpPath, &why);
         }
-        if (!tmp.isOpen()) {
-            report(kErrWriteFailed, QStringLiteral("%1 cannot be written: %2").arg(describe(outPath), tmp.errorString()),
-                   kTypeFile);
+        if (!created) {
+            report(kErrWriteFailed, QStringLiteral("%1 cannot be written: %2").arg(describe(outPath), why), kTypeFile);
             return false;
         }
-        tmp.close();
         bool ok = false;
         try {
-            QPDFWriter w(*out, QFile::encodeName(tmpPath).constData());
+            QPDFWriter w(*out, tmpPath.c_str());
             w.setPreserveEncryption(false);
             w.setObjectStreamMode(qpdf_o_generate);
             w.write();
@@ -1215,18 +1223,12 @@ struct PdfEngine::Impl
         } catch (const std::exception& e) {
             fail(e, QStringLiteral("%1 could not be written").arg(describe(outPath)));
         }
-        if (ok) {
-            std::error_code ec;
-            std::filesystem::rename(QFile::encodeName(tmpPath).toStdString(), QFile::encodeName(outPath).toStdString(), ec);
-            if (ec) {
-                report(kErrWriteFailed,
-                       QStringLiteral("%1 cannot be written: %2").arg(describe(outPath), QString::fromStdString(ec.message())),
-                       kTypeFile);
-                ok = false;
-            }
+        if (ok && !local_file::rename(tmpPath, target, &why)) {
+            report(kErrWriteFailed, QStringLiteral("%1 cannot be written: %2").arg(describe(outPath), why), kTypeFile);
+            ok = false;
         }
         if (!ok)
-            QFile::remove(tmpPath);
+            local_file::remove(tmpPath);
         return ok;
     }
 };
@@ -1260,19 +1262,20 @@ int64_t PdfEngine::StyleFromWeight(int64_t weight, bool italic, bool bold)
 bool PdfEngine::CreateNewPDF(const QString& file)
 {
     d->resetOutput();
-    const QFileInfo fi(file);
-    if (file.isEmpty() || fi.fileName().isEmpty()) {
+    const std::string given = local_file::encode(file);
+    if (given.empty() || local_file::fileName(given).empty()) {
         d->report(kErrWriteFailed, QStringLiteral("No output file was given."), kTypeFile | kTypeUsage);
         return false;
     }
-    const QFileInfo folder(fi.absolutePath());
-    if (!folder.isDir() || !folder.isWritable()) {
-        d->report(kErrWriteFailed, QStringLiteral("The folder \"%1\" cannot be written.").arg(folder.absoluteFilePath()),
+    const std::string path = local_file::absolute(given);
+    const std::string folder = local_file::folderOf(path);
+    if (!local_file::info(folder).isDir || !local_file::writable(folder)) {
+        d->report(kErrWriteFailed, QStringLiteral("The folder \"%1\" cannot be written.").arg(local_file::decode(folder)),
                   kTypeFile);
         return false;
     }
-    if (fi.isDir()) {
-        d->report(kErrWriteFailed, QStringLiteral("\"%1\" is a folder.").arg(fi.absoluteFilePath()), kTypeFile);
+    if (local_file::info(path).isDir) {
+        d->report(kErrWriteFailed, QStringLiteral("\"%1\" is a folder.").arg(local_file::decode(path)), kTypeFile);
         return false;
     }
     try {
@@ -1280,7 +1283,7 @@ bool PdfEngine::CreateNewPDF(const QString& file)
         pdf->setSuppressWarnings(true);
         pdf->emptyPDF();
         d->out = pdf;
-        d->outPath = fi.absoluteFilePath();
+        d->outPath = local_file::decode(path);
         return true;
     } catch (const std::exception& e) {
         d->fail(e, QStringLiteral("The new document"));
@@ -1336,6 +1339,12 @@ bool PdfEngine::CloseFile()
     d->resetOutput();
     if (!d->globalImp)
         d->closeInput();
+#ifdef __GLIBC__
+    // The document's objects are freed now. The C library keeps freed memory
+    // for later use, so a run over many files would hold on to the memory of
+    // the largest one until it ends: give it back.
+    malloc_trim(0);
+#endif
     return ok;
 }
 
@@ -1343,14 +1352,15 @@ int PdfEngine::OpenImportFile(const QString& file, int pwdType, const QString& p
 {
     Q_UNUSED(pwdType);
     d->closeInput();
-    const QFileInfo fi(file);
+    const std::string path = local_file::absolute(local_file::encode(file));
+    const local_file::Info fi = local_file::info(path);
     const QString what = d->describe(file);
-    if (!fi.exists() || !fi.isFile()) {
+    if (file.isEmpty() || !fi.exists || !fi.isFile) {
         d->inFailed = true;
         d->report(kErrOpenFailed, QStringLiteral("%1 does not exist.").arg(what), kTypeFile);
         return -1;
     }
-    if (fi.size() == 0) {
+    if (fi.size == 0) {
         d->inFailed = true;
         d->report(kErrOpenFailed, QStringLiteral("%1 is empty; it is not a PDF document.").arg(what), kTypeFile);
         return -1;
@@ -1361,15 +1371,14 @@ int PdfEngine::OpenImportFile(const QString& file, int pwdType, const QString& p
     try {
         // The file is opened here so that a second handle on the very same
         // file can read stored stream data again when the output is written.
-        const QByteArray name = QFile::encodeName(fi.absoluteFilePath());
-        FILE* fp = std::fopen(name.constData(), "rb");
+        FILE* fp = std::fopen(path.c_str(), "rb");
         if (fp) {
             const int fd = ::fcntl(::fileno(fp), F_DUPFD_CLOEXEC, 0);
             if (fd >= 0)
                 second = std::make_shared<SourceFile>(fd);
-            pdf->processFile(name.constData(), fp, true, password.toStdString().c_str());
+            pdf->processFile(path.c_str(), fp, true, password.toStdString().c_str());
         } else {
-            pdf->processFile(name.constData(), password.toStdString().c_str());
+            pdf->processFile(path.c_str(), password.toStdString().c_str());
         }
     } catch (const std::exception& e) {
         for (const QPDFExc& w : pdf->getWarnings())
@@ -1384,7 +1393,7 @@ int PdfEngine::OpenImportFile(const QString& file, int pwdType, const QString& p
     }
     d->in = pdf;
     d->inFile = second;
-    d->inPath = fi.canonicalFilePath();
+    d->inPath = local_file::decode(local_file::canonical(path));
     return 0;
 }
 
