@@ -23,6 +23,7 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -1196,7 +1197,7 @@ struct PdfEngine::Impl
         std::string tmpPath;
         QString why;
         bool created = false;
-        static uint32_t serial = 0;
+        static std::atomic<uint32_t> serial{0};
         for (int attempt = 0; attempt < 100 && !created; ++attempt) {
             timespec now{};
             ::clock_gettime(CLOCK_REALTIME, &now);
