@@ -656,6 +656,19 @@ struct PdfEngine::Impl
         putNums(s, {gs.lineWidth}, "w");
     }
 
+    // Closes the stamp's content `s`: every state still saved, then the
+    // stamp's own. The graphic state is the one the stamp started with again.
+    void closeStamp(std::string& s)
+    {
+        for (size_t i = 0; i < gsStack.size(); ++i)
+            s += "Q\n";
+        if (!gsStack.empty()) {
+            gs = gsStack.front();
+            gsStack.clear();
+        }
+        s += "Q\n";
+    }
+
     // The open page's stamp content, started when first needed; nullptr (and
     // the error reported) without an open page.
     std::string* ops()
@@ -667,6 +680,23 @@ struct PdfEngine::Impl
         return &page->ops;
     }
 
+    // The operator that paints a shape in fill mode `mode` (3 fills, 4
+    // strokes, 5 does both); nullptr, and the error reported, for any other.
+    const char* paintOperator(int mode)
+    {
+        switch (mode) {
+        case 3:
+            return "f";
+        case 4:
+            return "S";
+        case 5:
+            return "B";
+        default:
+            usage(QStringLiteral("The fill mode %1 is not supported.").arg(mode));
+            return nullptr;
+        }
+    }
+
     // Ends the open page: isolates its own content and appends the stamp.
     bool endPage()
     {
@@ -674,13 +704,7 @@ struct PdfEngine::Impl
         page.reset();
         if (p.ops.empty())
             return true;
-        for (size_t i = 0; i < gsStack.size(); ++i)
-            p.ops += "Q\n";
-        if (!gsStack.empty()) {
-            gs = gsStack.front();
-            gsStack.clear();
-        }
-        p.ops += "Q\n";
+        closeStamp(p.ops);
 
         QPDFPageObjectHelper ph(p.page);
         // The fonts the stamp uses, under names free on this page.
@@ -1664,14 +1688,7 @@ bool PdfEngine::SetOrientationEx(int orientation)
     d->page->orientationSet = true;
     if (!d->page->ops.empty() && d->coordRotation() != before) {
         // Start the stamp's coordinates afresh in the new orientation.
-        std::string& s = d->page->ops;
-        for (size_t i = 0; i < d->gsStack.size(); ++i)
-            s += "Q\n";
-        if (!d->gsStack.empty()) {
-            d->gs = d->gsStack.front();
-            d->gsStack.clear();
-        }
-        s += "Q\n";
+        d->closeStamp(d->page->ops);
         d->emitStart();
     }
     return true;
@@ -1723,29 +1740,11 @@ bool PdfEngine::SetLineWidth(double width)
     return true;
 }
 
-namespace {
-const char* paintOperator(int mode)
-{
-    switch (mode) {
-    case 3:
-        return "f";
-    case 4:
-        return "S";
-    case 5:
-        return "B";
-    default:
-        return nullptr;
-    }
-}
-}  // namespace
-
 bool PdfEngine::DrawCircle(double x, double y, double radius, int mode)
 {
-    const char* op = paintOperator(mode);
-    if (!op) {
-        d->usage(QStringLiteral("The fill mode %1 is not supported.").arg(mode));
+    const char* op = d->paintOperator(mode);
+    if (!op)
         return false;
-    }
     std::string* s = d->ops();
     if (!s)
         return false;
@@ -1764,11 +1763,9 @@ bool PdfEngine::DrawCircle(double x, double y, double radius, int mode)
 
 bool PdfEngine::Rectangle(double x, double y, double width, double height, int mode)
 {
-    const char* op = paintOperator(mode);
-    if (!op) {
-        d->usage(QStringLiteral("The fill mode %1 is not supported.").arg(mode));
+    const char* op = d->paintOperator(mode);
+    if (!op)
         return false;
-    }
     std::string* s = d->ops();
     if (!s)
         return false;

@@ -109,6 +109,8 @@ public:
     // Import options. Accepted for compatibility: the whole document (pages,
     // annotations, form fields, outlines, metadata) is always taken over.
     int64_t SetImportFlags(int64_t flags);
+    // The import options the application always sets: every option on.
+    static constexpr int64_t kImportAll = 0x0FFFFFFE | 0x80000000;
     // Writes the output document and closes it (and the import file unless
     // global import files are on). False when nothing was written.
     bool CloseFile();

@@ -7,6 +7,7 @@
 
 #include <QStringList>
 #include <cmath>
+#include <utility>
 
 namespace stamping {
 
@@ -54,6 +55,20 @@ void setFont(PdfEngine& e, double size)
     e.SetFont(Globals::myDynaPDFFont, Globals::myDynaPDFStyle, size, true, 2);
 }
 
+// Selects the number's font and gives the radius of the circle around the
+// number (its text height, or half its width + 5 when it is wider) and the
+// font's descent.
+std::pair<double, double> numberCircle(PdfEngine& e, double size, const QString& number)
+{
+    setFont(e, size);
+    const double D = e.GetDescent();
+    double R = e.GetTextHeight(0, number);
+    const double nw = e.GetTextWidth(number);
+    if (nw + 10 > 2 * R)
+        R = nw / 2 + 5;
+    return {R, D};
+}
+
 void applyOrientation(PdfEngine& e)
 {
     const int o = e.GetOrientation();
@@ -79,6 +94,31 @@ const QString& fieldText(const StampFields& f, int64_t index)
 double fieldSize(const StampFields& f, int64_t index)
 {
     return f.size[size_t(index >= 0 && index < 7 ? index : 0)];
+}
+
+// Writes `text` one character at a time on the circle of radius `radius`
+// about (cx, cy), each character at the point (-radius, 0) turned by the
+// running angle `alpha` (radians) and written along the direction of the
+// circle at its middle. `sense` -1 runs clockwise (over the top), +1
+// counter-clockwise (under the bottom).
+void writeRim(PdfEngine& e, const QString& text, double cx, double cy, double radius, double alpha, int sense)
+{
+    PdfMatrix m;
+    for (const QString& ch : rimCharacters(text)) {
+        const double cw = e.GetTextWidth(ch);
+        m.a = std::cos(alpha);
+        m.b = std::sin(alpha);
+        m.c = -std::sin(alpha);
+        m.d = std::cos(alpha);
+        m.x = cx;
+        m.y = cy;
+        double px = -radius;
+        double py = 0;
+        m.Transform(px, py);
+        const double angle = ((alpha + sense * (cw / radius) * 0.5) * 180 / 3.1415926536) - sense * 90;
+        e.WriteAngleText(ch, angle, px, py, 0, 0);
+        alpha = alpha + sense * (cw / radius);
+    }
 }
 
 }  // namespace
@@ -108,12 +148,7 @@ void drawBlockStamp(PdfEngine& e, const StampFields& f, int64_t stampHeight, con
     double y = y0;
     double H = 0;
     if (withNumber) {
-        setFont(e, f.size[0]);
-        const double D = e.GetDescent();
-        double R = e.GetTextHeight(0, number);
-        const double nw = e.GetTextWidth(number);
-        if (nw + 10 > 2 * R)
-            R = nw / 2 + 5;
+        const auto [R, D] = numberCircle(e, f.size[0], number);
         y = y0 - R - (R + D + 2);
         H = 2 * R + D + 2;
     }
@@ -143,12 +178,7 @@ void drawBlockStamp(PdfEngine& e, const StampFields& f, int64_t stampHeight, con
     }
 
     if (withNumber) {
-        setFont(e, f.size[0]);
-        const double D = e.GetDescent();
-        double R = e.GetTextHeight(0, number);
-        const double nw = e.GetTextWidth(number);
-        if (nw + 10 > 2 * R)
-            R = nw / 2 + 5;
+        const auto [R, D] = numberCircle(e, f.size[0], number);
         y = y0 - R;
         e.SetFillColor(kWhite);
         e.SetStrokeColor(colour);
@@ -232,7 +262,6 @@ void drawCircularStamp(PdfEngine& e, const StampFields& f, int64_t stampHeight, 
     e.SetFillColor(colour);
     e.SetLineWidth(1.0);
 
-    PdfMatrix m;
     double r = D / 2 - 4;
 
     // Line 3 above the number, the number, line 4 below it.
@@ -262,54 +291,24 @@ void drawCircularStamp(PdfEngine& e, const StampFields& f, int64_t stampHeight, 
         }
     }
 
-    // Line 1 along the upper rim, centred on the top, left to right.
+    // Line 1 along the upper rim, centred on the top, left to right: it
+    // starts half its arc counter-clockwise of the top and goes clockwise.
     const QString text1 = numbering::ConvertText(f.text[1], page, count);
     setFont(e, f.size[1]);
     const double w1 = std::trunc(e.GetTextWidth(text1));
     const double r1 = (r - e.GetTextHeight(0, text1)) + e.GetDescent();
-    if (r1 > 0) {
-        double alpha = -1.5707963268 + (3.1415926536 / (6.2831853072 * r1)) * w1 - theta;
-        for (const QString& ch : rimCharacters(text1)) {
-            const double cw = e.GetTextWidth(ch);
-            m.a = std::cos(alpha);
-            m.b = std::sin(alpha);
-            m.c = -std::sin(alpha);
-            m.d = std::cos(alpha);
-            m.x = cx;
-            m.y = cy;
-            double px = -r1;
-            double py = 0;
-            m.Transform(px, py);
-            const double angle = ((alpha - (cw / r1) * 0.5) * 180 / 3.1415926536) + 90;
-            e.WriteAngleText(ch, angle, px, py, 0, 0);
-            alpha = alpha - cw / r1;
-        }
-    }
+    if (r1 > 0)
+        writeRim(e, text1, cx, cy, r1, -1.5707963268 + (3.1415926536 / (6.2831853072 * r1)) * w1 - theta, -1);
 
-    // Line 2 along the lower rim, centred on the bottom, left to right.
+    // Line 2 along the lower rim, centred on the bottom, left to right: it
+    // starts half its arc clockwise of the bottom and goes counter-clockwise.
     r = D / 2 - 3;
     const QString text2 = numbering::ConvertText(f.text[2], page, count);
     setFont(e, f.size[2]);
     const double w2 = std::trunc(e.GetTextWidth(text2));
     const double r2 = r - e.GetDescent();
-    if (r2 > 0) {
-        double alpha = 1.5707963268 - (3.1415926536 / (6.2831853072 * r2)) * w2 - theta;
-        for (const QString& ch : rimCharacters(text2)) {
-            const double cw = e.GetTextWidth(ch);
-            m.a = std::cos(alpha);
-            m.b = std::sin(alpha);
-            m.c = -std::sin(alpha);
-            m.d = std::cos(alpha);
-            m.x = cx;
-            m.y = cy;
-            double px = -r2;
-            double py = 0;
-            m.Transform(px, py);
-            const double angle = (((cw / r2) * 0.5 + alpha) * 180 / 3.1415926536) - 90;
-            e.WriteAngleText(ch, angle, px, py, 0, 0);
-            alpha = cw / r2 + alpha;
-        }
-    }
+    if (r2 > 0)
+        writeRim(e, text2, cx, cy, r2, 1.5707963268 - (3.1415926536 / (6.2831853072 * r2)) * w2 - theta, 1);
 }
 
 }  // namespace stamping

@@ -34,10 +34,16 @@ const QPaintDevice* measuringDevice()
     return &image;
 }
 
-QFontMetricsF metricsAt(const QFont& face, double size)
+// Metrics are taken at one large reference size and scaled: without hinting
+// they grow in proportion to the size, the reference size keeps the toolkit's
+// fixed-point rounding small, and sizes beyond what the toolkit renders still
+// measure right.
+const double kReferenceSize = 1000;
+
+QFontMetricsF referenceMetrics(const QFont& face)
 {
     const QPaintDevice* device = measuringDevice();
-    return QFontMetricsF(fontAt(face, size, device), const_cast<QPaintDevice*>(device));
+    return QFontMetricsF(fontAt(face, kReferenceSize, device), const_cast<QPaintDevice*>(device));
 }
 
 Shape2D textShape(const QString& text, const QFont& face, double size, const QColor& colour, double x, double y)
@@ -74,22 +80,27 @@ QString line(const StampFields& f, int i)
     return numbering::ConvertText(f.text[size_t(i)], QStringLiteral("999"), QStringLiteral("999"));
 }
 
-void layoutBlock(StampLayout& out, const StampFields& f, const QFont& face)
+// The number as both layouts start from it: its text, size, width and ascent.
+struct NumberMeasure
+{
+    QString t0;
+    double s0 = 0;
+    double w0 = 0;
+    double A0 = 0;
+};
+
+void layoutBlock(StampLayout& out, const StampFields& f, const QFont& face, const NumberMeasure& n)
 {
     Group2D& group = *out.group;
     const QColor colour = Globals::color_Plomek;
-    const QString& t0 = f.text[0];
-    const double s0 = f.size[0];
-    const double w0 = textWidth(face, s0, t0);
-    const double A0 = textAscent(face, s0);
-    double wmax = w0;
+    double wmax = n.w0;
     int64_t widest = 0;
 
     double y = 10;
-    if (!t0.isEmpty()) {
-        const double r = (w0 / 2 > s0 - 5) ? w0 / 2 + 5 : s0;
+    if (!n.t0.isEmpty()) {
+        const double r = (n.w0 / 2 > n.s0 - 5) ? n.w0 / 2 + 5 : n.s0;
         group.append(outlineShape(Shape2D::Kind::Oval, 0, y + r, 2 * r, 2 * r, Globals::fl_petit_rond_trans));
-        group.append(textShape(t0, face, s0, colour, 0, y + r + A0 / 2));
+        group.append(textShape(n.t0, face, n.s0, colour, 0, y + r + n.A0 / 2));
         y += 2 * r + 2;
     }
     y += 15;
@@ -107,8 +118,10 @@ void layoutBlock(StampLayout& out, const StampFields& f, const QFont& face)
         y += size + 2;
     }
     if (Globals::fl_withFrame) {
+        // 10 beyond the widest line on each side, as on the page and as the
+        // width the stamp is placed by.
         group.insertFirst(
-            outlineShape(Shape2D::Kind::Rectangle, 0, y / 2, wmax + 15, y - 10, Globals::fl_cadre_trans));
+            outlineShape(Shape2D::Kind::Rectangle, 0, y / 2, wmax + 20, y - 10, Globals::fl_cadre_trans));
         y += 2;
         wmax += 20;
     }
@@ -117,15 +130,14 @@ void layoutBlock(StampLayout& out, const StampFields& f, const QFont& face)
     out.height = y - 10;
 }
 
-void layoutCircular(StampLayout& out, const StampFields& f, const QFont& face)
+void layoutCircular(StampLayout& out, const StampFields& f, const QFont& face, const NumberMeasure& n)
 {
     Group2D& group = *out.group;
     const QColor colour = Globals::color_Plomek;
-    const QString& t0 = f.text[0];
-    const double s0 = f.size[0];
-    const double w0 = textWidth(face, s0, t0);
-    const double A0 = textAscent(face, s0);
-    double wmax = w0;
+    const QString& t0 = n.t0;
+    const double s0 = n.s0;
+    const double A0 = n.A0;
+    double wmax = n.w0;
 
     Shape2D N = textShape(t0, face, s0, colour, 0, 0);
 
@@ -234,7 +246,7 @@ void drawShape(QPainter& g, const Shape2D& s)
         if (s.text.isEmpty() || !isDrawableSize(s.fontSize))
             return;
         const QFont font = fontAt(s.face, s.fontSize, g.device());
-        const double w = QFontMetricsF(font, g.device()).horizontalAdvance(s.text);
+        const double w = textWidth(s.face, s.fontSize, s.text);
         g.save();
         g.translate(s.x, s.y);
         g.rotate(s.rotation * 180 / 3.1415926536);
@@ -314,27 +326,32 @@ double textWidth(const QFont& face, double size, const QString& text)
 {
     if (text.isEmpty() || !isDrawableSize(size))
         return 0;
-    return metricsAt(face, size).horizontalAdvance(text);
+    return referenceMetrics(face).horizontalAdvance(text) * size / kReferenceSize;
 }
 
 double textAscent(const QFont& face, double size)
 {
-    return isDrawableSize(size) ? metricsAt(face, size).ascent() : 0;
+    return isDrawableSize(size) ? referenceMetrics(face).ascent() * size / kReferenceSize : 0;
 }
 
 double lineHeight(const QFont& face, double size)
 {
-    return isDrawableSize(size) ? metricsAt(face, size).height() : 0;
+    return isDrawableSize(size) ? referenceMetrics(face).height() * size / kReferenceSize : 0;
 }
 
 StampLayout layoutStamp(const StampFields& fields, const QFont& face)
 {
     StampLayout out;
     out.group = std::make_shared<Group2D>();
+    NumberMeasure n;
+    n.t0 = fields.text[0];
+    n.s0 = fields.size[0];
+    n.w0 = textWidth(face, n.s0, n.t0);
+    n.A0 = textAscent(face, n.s0);
     if (Globals::type_Plomek == 1)
-        layoutBlock(out, fields, face);
+        layoutBlock(out, fields, face, n);
     else
-        layoutCircular(out, fields, face);
+        layoutCircular(out, fields, face, n);
     return out;
 }
 

@@ -3,11 +3,10 @@
 // boxes, the number field, the offset and its unit, the font menu, the colour
 // panel and the folding settings panel.
 
-#include "vellox_test.h"
+#include "main_window_case.h"
 
 #include "app/globals.h"
 #include "app/translation.h"
-#include "main_window/window1.h"
 #include "stamping/font_matching.h"
 
 #include <QApplication>
@@ -20,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
-#include <memory>
 
 namespace {
 
@@ -45,24 +43,17 @@ QList<int> usableFontRows()
 
 }  // namespace
 
-class TestWindow1Controls : public VelloxTestCase
+class TestWindow1Controls : public MainWindowCase
 {
     Q_OBJECT
 
-    std::unique_ptr<Window1> w;
+    void beforeWindow() override { QLocale::setDefault(QLocale::c()); }
 
 private slots:
-    void init()
-    {
-        VelloxTestCase::init();
-        QLocale::setDefault(QLocale::c());
-        w = std::make_unique<Window1>();
-    }
     void cleanup()
     {
-        w.reset();
+        MainWindowCase::cleanup();
         QLocale::setDefault(QLocale::system());
-        VelloxTestCase::cleanup();
     }
 
     void buildingRunsNoHandler()
@@ -627,10 +618,13 @@ private slots:
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("dialog");
         QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("filterHas");   // which command's dialog it is
         QTest::newRow("Ctrl+O loads stamp data") << int(Qt::ControlModifier) << int(Qt::Key_O)
-                                                 << int(ScriptedDesktop::OpenFiles) << "open";
+                                                 << int(ScriptedDesktop::OpenFiles) << "open" << ".vlxdt";
+        QTest::newRow("Ctrl+Shift+O stamps files") << int(Qt::ControlModifier | Qt::ShiftModifier) << int(Qt::Key_O)
+                                                   << int(ScriptedDesktop::OpenFiles) << "open" << ".pdf";
         QTest::newRow("Ctrl+S saves stamp data") << int(Qt::ControlModifier) << int(Qt::Key_S)
-                                                 << int(ScriptedDesktop::SaveFile) << "save";
+                                                 << int(ScriptedDesktop::SaveFile) << "save" << ".vlxdt";
     }
     void fileShortcutsReachTheWindowsCommands()
     {
@@ -638,6 +632,7 @@ private slots:
         QFETCH(int, key);
         QFETCH(int, dialog);
         QFETCH(QString, kind);
+        QFETCH(QString, filterHas);
         w->show();
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
@@ -646,6 +641,8 @@ private slots:
         desk.expect(ScriptedDesktop::Kind(dialog));   // cancelled
         QTest::keyClick(w.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QCOMPARE(desk.count(kind), 1);
+        QVERIFY2(desk.calls.last().explanation.contains(filterHas, Qt::CaseInsensitive),
+                 qPrintable(desk.calls.last().explanation));
     }
 
     void helpButtonsOpenTheirDialogs_data()

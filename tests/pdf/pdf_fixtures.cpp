@@ -25,12 +25,6 @@ std::unique_ptr<poppler::document> open(const QString& path)
 {
     return std::unique_ptr<poppler::document>(poppler::document::load_from_file(QFile::encodeName(path).toStdString()));
 }
-
-QString fromUstring(const poppler::ustring& s)
-{
-    const poppler::byte_array b = s.to_utf8();
-    return QString::fromUtf8(b.data(), qsizetype(b.size()));
-}
 }  // namespace
 
 bool makePdf(const QString& path, int pages, const PageSetup& setup, const QString& text)
@@ -127,22 +121,6 @@ bool qpdfTool(const QStringList& args)
     if (!p.waitForFinished(60000))
         return false;
     return p.exitStatus() == QProcess::NormalExit && (p.exitCode() == 0 || p.exitCode() == 3);
-}
-
-QList<Word> words(const QString& path, int page)
-{
-    QList<Word> out;
-    auto doc = open(path);
-    if (!doc || doc->is_locked())
-        return out;
-    std::unique_ptr<poppler::page> p(doc->create_page(page - 1));
-    if (!p)
-        return out;
-    for (const poppler::text_box& t : p->text_list()) {
-        const poppler::rectf b = t.bbox();
-        out.append({fromUstring(t.text()), QRectF(b.x(), b.y(), b.width(), b.height()), t.rotation()});
-    }
-    return out;
 }
 
 QImage render(const QString& path, int page, double dpi)

@@ -35,15 +35,6 @@ bool addLinkAndField(const QString& path);
 // Runs the qpdf command-line tool; true on exit code 0 (or 3, warnings).
 bool qpdfTool(const QStringList& args);
 
-// A word poppler finds on a page: its text, box in points in the page as
-// displayed (origin top left) and rotation (0 upright, 1..3 quarter turns).
-struct Word
-{
-    QString text;
-    QRectF box;
-    int rotation = 0;
-};
-QList<Word> words(const QString& path, int page);
 // The page rendered by poppler at `dpi`.
 QImage render(const QString& path, int page, double dpi = 72);
 // "Form:" and "Encrypted:" lines of pdfinfo, and pdffonts' font names.

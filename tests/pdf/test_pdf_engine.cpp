@@ -13,6 +13,8 @@
 #include <qpdf/QPDFWriter.hh>
 
 using namespace pdf_fixtures;
+using Word = vellox_test::PdfWord;
+using vellox_test::findWord;
 
 namespace {
 
@@ -74,7 +76,7 @@ bool stampFile(PdfEngine& e, const QString& src, const QString& out, const Drawe
         return false;
     e.SetDocInfo(PdfEngine::diProducer, QStringLiteral("Vellox"));
     e.SetUseVisibleCoords(true);
-    e.SetImportFlags(0x8FFFFFFE);
+    e.SetImportFlags(PdfEngine::kImportAll);
     e.OpenImportFile(src, 0, QString());
     const int n = e.ImportPDFFile(1, 1.0, 1.0);
     e.CloseImportFile();
@@ -88,14 +90,6 @@ bool stampFile(PdfEngine& e, const QString& src, const QString& out, const Drawe
         e.EndPage();
     }
     return e.CloseFile();
-}
-
-const Word* findWord(const QList<Word>& ws, const QString& text)
-{
-    for (const Word& w : ws)
-        if (w.text == text)
-            return &w;
-    return nullptr;
 }
 
 // Annotation subtypes on each page and the names of the form fields, read
@@ -214,7 +208,8 @@ private slots:
                 }
             }
             QVERIFY(changedInside > 100);
-            const Word* w = findWord(words(out, page), QString("STAMP%1").arg(page));
+            const QList<Word> ws = vellox_test::pdfWords(out, page);
+            const Word* w = findWord(ws, QString("STAMP%1").arg(page));
             QVERIFY(w);
             QVERIFY2(qAbs(w->box.left() - 40) < 2, qPrintable(QString::number(w->box.left())));
         }
@@ -356,7 +351,7 @@ private slots:
         QVERIFY(addLinkAndField(src));
         RecordingEngine e;
         QVERIFY(e.SetUseGlobalImpFiles(true));
-        e.SetImportFlags(0x8FFFFFFE);
+        e.SetImportFlags(PdfEngine::kImportAll);
         QCOMPARE(e.OpenImportFile(src, 0, QString()), 0);
         QCOMPARE(e.GetInPageCount(), 5);
         const QList<QPair<int, int>> pieces = {{1, 3}, {4, 5}};
@@ -610,7 +605,7 @@ private slots:
         }));
         QVERIFY2(e.reports.isEmpty(), qPrintable(e.reports.value(0).message));
 
-        const QList<Word> ws = words(out, 1);
+        const QList<Word> ws = vellox_test::pdfWords(out, 1);
         const Word* ll = findWord(ws, "Lowleft");
         const Word* ur = findWord(ws, "Upright");
         QVERIFY(ll && ur);

@@ -126,11 +126,12 @@ private slots:
         const auto rects = shapesOf(l, Shape2D::Kind::Rectangle);
         QCOMPARE(rects.size(), frame ? 1 : 0);
         if (frame) {
-            // Behind everything, from y 5 to the cursor less 5, 15 wider than the widest line.
+            // Behind everything, from y 5 to the cursor less 5, 20 wider than
+            // the widest line, which is the width the stamp is placed by.
             QCOMPARE(&l.group->shapes.front(), rects.first());
             QCOMPARE(rects.first()->y - rects.first()->height / 2, 5.0);
             QCOMPARE(rects.first()->y + rects.first()->height / 2, l.height + 10 - 2 - 5);
-            QCOMPARE(rects.first()->width + 5, l.wmax);
+            QCOMPARE(rects.first()->width, l.wmax);
         }
         QCOMPARE(shapesOf(l, Shape2D::Kind::Oval).size(), f.text[0].isEmpty() ? 0 : 1);
     }

@@ -1,0 +1,175 @@
+// The preview and the stamped page agree: the same stamp, drawn by the
+// preview and stamped on a page read back by poppler, has the same size and
+// proportions, the same texts and turns the same way.
+
+#include "vellox_test.h"
+
+#include "app/globals.h"
+#include "main_window/window1.h"
+#include "stamp_support.h"
+#include "stamping/stamp_preview.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+using namespace stamp_support;
+
+namespace {
+
+const int kScale = 4;  // pixels a point, page and preview alike
+
+struct Seen
+{
+    QRectF box;        // ink box in points
+    QPointF number;    // centre of the number, relative to the box's centre (y downwards)
+    QString text;      // the stamp's texts
+};
+
+}  // namespace
+
+class TestPreviewPage : public VelloxTestCase
+{
+    Q_OBJECT
+
+    Seen onPage(Window1& w)
+    {
+        const QString blank = tempPath(QStringLiteral("blank.pdf"));
+        const QString out = tempPath(QStringLiteral("stamped.pdf"));
+        blankPdf(blank, 1);
+        const int64_t h = int64_t(w.measureStamp());
+        stampPdf(blank, out, [&](PdfEngine& e, int page, int count) {
+            auto& engine = static_cast<MyDynaPDFMBS&>(e);
+            if (Globals::type_Plomek == 1)
+                w.do_plomek1(engine, h, w.DataTF[0]->text(), 0, count, count, page);
+            else
+                w.do_plomek2(engine, h, w.DataTF[0]->text(), 0, count, count, page);
+        });
+        const QImage image = render(out, out + QStringLiteral("-render"), 1, 72 * kScale);
+        const QRect ink = inkBox(image);
+        Seen seen;
+        seen.box = QRectF(ink.left() / double(kScale), ink.top() / double(kScale), ink.width() / double(kScale),
+                          ink.height() / double(kScale));
+        const auto list = words(out);
+        QStringList texts;
+        for (const Word& word : list) {
+            texts << word.text;
+            if (word.text == w.DataTF[0]->text())
+                seen.number = QPointF(word.centre().x(), 842 - word.centre().y()) - seen.box.center();
+        }
+        seen.text = texts.join(QLatin1Char(' '));
+        return seen;
+    }
+
+    Seen inPreview(Window1& w)
+    {
+        stamping::StampLayout layout =
+            stamping::layoutStamp(stamping::StampFields::fromWindow(w), stamping::currentStampFace());
+        stamping::placeStamp(layout, 760, 262);
+        const QSizeF room(2 * layout.height + 400, 2 * layout.height + 400);
+        QImage image((room * kScale).toSize(), QImage::Format_RGB32);
+        image.setDotsPerMeterX(2835);
+        image.setDotsPerMeterY(2835);
+        image.fill(Qt::white);
+        QPainter g(&image);
+        g.setRenderHint(QPainter::Antialiasing);
+        g.scale(kScale, kScale);
+        const QPointF origin(room.width() / 2, 100);
+        stamping::drawGroup(g, *layout.group, origin.x(), origin.y());
+        g.end();
+        const QRect ink = inkBox(image);
+        Seen seen;
+        seen.box = QRectF(ink.left() / double(kScale), ink.top() / double(kScale), ink.width() / double(kScale),
+                          ink.height() / double(kScale));
+        QStringList texts;
+        const double t = layout.group->rotation;
+        for (const Shape2D& s : layout.group->shapes) {
+            if (s.kind != Shape2D::Kind::Text || s.text.isEmpty())
+                continue;
+            texts << s.text;
+            if (s.text == w.DataTF[0]->text()) {
+                // The number's middle: half its cap height above its baseline.
+                const double up = stamping::textAscent(s.face, s.fontSize) * 0.4;
+                const QPointF p(s.x * std::cos(t) - (s.y - up) * std::sin(t),
+                                s.x * std::sin(t) + (s.y - up) * std::cos(t));
+                seen.number = p + origin - seen.box.center();
+            }
+        }
+        seen.text = texts.join(QLatin1Char(' '));
+        return seen;
+    }
+
+private slots:
+    void agreement_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("frame");
+        QTest::addColumn<double>("angle");
+        QTest::addColumn<QString>("font");
+        QTest::addColumn<bool>("bold");
+        const QString arial = QStringLiteral("Arial");
+        const QString serif = QStringLiteral("DejaVu Serif");
+        QTest::newRow("block") << 1 << false << 0.0 << arial << false;
+        QTest::newRow("block, frame") << 1 << true << 0.0 << arial << false;
+        QTest::newRow("block, frame, 30 degrees") << 1 << true << 30.0 << arial << false;
+        QTest::newRow("block, frame, 90 degrees") << 1 << true << 90.0 << arial << false;
+        QTest::newRow("block, serif bold") << 1 << false << 0.0 << serif << true;
+        QTest::newRow("circular") << 2 << false << 0.0 << arial << false;
+        QTest::newRow("circular, 30 degrees") << 2 << false << 30.0 << arial << false;
+        QTest::newRow("circular, serif bold") << 2 << false << 0.0 << serif << true;
+    }
+    void agreement()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, frame);
+        QFETCH(double, angle);
+        QFETCH(QString, font);
+        QFETCH(bool, bold);
+        Globals::myDynaPDFFont = font;
+        Globals::myDynaPDFStyle = bold ? PdfEngine::StyleFromWeight(700, false, true) : 0;
+        Window1 w;
+        const QStringList texts = kind == 1
+            ? QStringList{"12", "Maitre Dupont", "Avocat a la Cour", "42 Bd du Palais", "75000 PARIS", "", ""}
+            : QStringList{"12", "MAITRE DUPONT AVOCAT", "BARREAU DE PARIS", "Piece", "Page 4", "", ""};
+        for (int i = 0; i < 7; ++i)
+            w.DataTF[size_t(i)]->setText(texts.value(i));
+        Globals::type_Plomek = kind;
+        Globals::fl_withFrame = frame;
+        Globals::angleRot = angle;
+
+        const Seen page = onPage(w);
+        const Seen preview = inPreview(w);
+        const QString report = QStringLiteral("page %1 x %2, preview %3 x %4")
+                                   .arg(page.box.width()).arg(page.box.height())
+                                   .arg(preview.box.width()).arg(preview.box.height());
+
+        // The same size in points, within what the two layouts' margins differ by.
+        QVERIFY2(std::abs(page.box.width() / preview.box.width() - 1) < 0.06, qPrintable(report));
+        QVERIFY2(std::abs(page.box.height() / preview.box.height() - 1) < 0.06, qPrintable(report));
+        // The same proportions.
+        const double ratio = (page.box.width() / page.box.height()) / (preview.box.width() / preview.box.height());
+        QVERIFY2(std::abs(ratio - 1) < 0.05, qPrintable(report));
+        // The number lies on the same side of the middle, about as far.
+        QVERIFY2(QLineF(page.number, preview.number).length() < 0.08 * page.box.height() + 2,
+                 qPrintable(QStringLiteral("number page (%1, %2) preview (%3, %4)")
+                                .arg(page.number.x()).arg(page.number.y())
+                                .arg(preview.number.x()).arg(preview.number.y())));
+
+        // The same texts: the same characters (the rim lines are written one
+        // character at a time, and poppler orders turned text its own way),
+        // and upright, the same lines.
+        QString a = page.text;
+        QString b = preview.text;
+        a.remove(QLatin1Char(' '));
+        b.remove(QLatin1Char(' '));
+        std::sort(a.begin(), a.end());
+        std::sort(b.begin(), b.end());
+        QCOMPARE(a, b);
+        if (angle == 0 && kind == 1)
+            for (const QString& t : texts)
+                QVERIFY2(page.text.contains(t) && preview.text.contains(t), qPrintable(t));
+    }
+};
+
+VELLOX_TEST(TestPreviewPage)
+#include "test_preview_page.moc"
