@@ -254,7 +254,8 @@ private slots:
                 QCOMPARE(text.contains(QString("STAMP%1").arg(other)), other == page);
             QCOMPARE(text.contains("AGAIN"), page == 2);
         }
-        const Word* again = findWord(words(out, 2), "AGAIN");
+        const QList<Word> ws = vellox_test::pdfWords(out, 2);
+        const Word* again = findWord(ws, "AGAIN");
         QVERIFY(again);
         QVERIFY2(qAbs(again->box.left() - 300) < 2, qPrintable(QString::number(again->box.left())));
         QVERIFY(pdf_fixtures::qpdfTool({"--check", out}));
