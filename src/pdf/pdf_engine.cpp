@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QSizeF>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -629,6 +630,16 @@ struct PdfEngine::Impl
     }
 
     int coordRotation() const { return (visibleCoords || page->orientationSet) ? page->rotate : 0; }
+
+    // The open page's size in the stamp's coordinates: width and height
+    // change places when they follow a page turned on its side.
+    QSizeF coordSize() const
+    {
+        const Box& b = page->box;
+        const int r = coordRotation();
+        const QSizeF size(b.x1 - b.x0, b.y1 - b.y0);
+        return (r == 90 || r == 270) ? size.transposed() : size;
+    }
 
     PdfMatrix pageMatrix() const
     {
@@ -1696,20 +1707,12 @@ bool PdfEngine::SetOrientationEx(int orientation)
 
 double PdfEngine::GetPageWidth()
 {
-    if (!d->needPage())
-        return 0;
-    const Box& b = d->page->box;
-    const int r = d->coordRotation();
-    return (r == 90 || r == 270) ? b.y1 - b.y0 : b.x1 - b.x0;
+    return d->needPage() ? d->coordSize().width() : 0;
 }
 
 double PdfEngine::GetPageHeight()
 {
-    if (!d->needPage())
-        return 0;
-    const Box& b = d->page->box;
-    const int r = d->coordRotation();
-    return (r == 90 || r == 270) ? b.x1 - b.x0 : b.y1 - b.y0;
+    return d->needPage() ? d->coordSize().height() : 0;
 }
 
 bool PdfEngine::SetFillColor(int64_t color)
