@@ -5,17 +5,15 @@
 
 #include "app/log.h"
 #include "pdf/content_scan.h"
+#include "pdf/flate_join.h"
 #include "pdf/font_face.h"
 #include "pdf/font_files.h"
+#include "pdf/local_file.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
-#include <QRandomGenerator>
 #include <QSizeF>
 #include <cmath>
-#include <filesystem>
 #include <map>
 #include <optional>
 #include <qpdf/Pipeline.hh>
@@ -25,7 +23,18 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <set>
+#include <unistd.h>
 #include <zlib.h>
 
 void PdfMatrix::Transform(double& px, double& py) const
@@ -112,115 +121,206 @@ public:
     ContentBalance balance;
 };
 
-// Deflate for the small streams the engine writes: a compact state reused
-// from stream to stream, so that a thousand stamps cost a thousand small
-// compressions rather than a thousand set-ups of a full-size compressor.
-class SmallDeflater
+// What scanning a page's content found out about joining it with a stamp.
+struct ContentScan
+{
+    bool joinable = false;  // one stream, Flate-compressed and whole, or not compressed
+    bool flate = false;
+    FlateLayout layout;
+    std::shared_ptr<Buffer> raw;  // its data as stored
+};
+
+// Feeds the decoded content of one stream to `balance`.
+void scanStream(QPDFObjectHandle s, ContentBalance& balance, FlateReader& reader, ContentScan* scan)
+{
+    QPDFObjectHandle dict = s.getDict();
+    QPDFObjectHandle filter = dict.getKey("/Filter");
+    if (filter.isArray() && filter.getArrayNItems() == 1)
+        filter = filter.getArrayItem(0);
+    QPDFObjectHandle parms = dict.getKey("/DecodeParms");
+    const bool plainFlate = filter.isNameAndEquals("/FlateDecode") &&
+                            (parms.isNull() || (parms.isArray() && parms.getArrayNItems() == 0) ||
+                             (parms.isDictionary() && !parms.hasKey("/Predictor")));
+    bool done = false;
+    if (plainFlate) {
+        std::shared_ptr<Buffer> raw = s.getRawStreamData();
+        if (raw) {
+            ContentBalance trial = balance;
+            FlateLayout layout;
+            const FlateReader::Result r = reader.read(
+                raw->getBuffer(), raw->getSize(), [&](const unsigned char* d, size_t n) { trial.feed(d, n); }, layout);
+            if (r != FlateReader::Bad) {
+                balance = trial;
+                done = true;
+                if (scan && r == FlateReader::Complete) {
+                    scan->joinable = true;
+                    scan->flate = true;
+                    scan->layout = layout;
+                    scan->raw = raw;
+                }
+            }
+        }
+    } else if (filter.isNull()) {
+        std::shared_ptr<Buffer> raw = s.getRawStreamData();
+        if (raw)
+            balance.feed(raw->getBuffer(), raw->getSize());
+        done = true;
+        if (scan) {
+            scan->joinable = raw != nullptr;
+            scan->raw = raw;
+        }
+    }
+    if (!done) {
+        BalancePipeline other;
+        s.pipeStreamData(&other, 0, qpdf_dl_all);
+        // Only the counts matter: add them as a separate run.
+        other.balance.finish();
+        balance.feed("\n");
+        for (int i = 0; i < -other.balance.minDepth(); ++i)
+            balance.feed(" Q");
+        for (int i = 0; i < other.balance.finalDepth() - other.balance.minDepth(); ++i)
+            balance.feed(" q");
+    }
+    balance.feed(" ");
+}
+
+// Feeds the decoded content of a page to `balance`; `scan` tells whether the
+// page's content can be joined with a stamp.
+void scanContents(const std::vector<QPDFObjectHandle>& contents, ContentBalance& balance, FlateReader& reader,
+                  ContentScan& scan)
+{
+    scan = ContentScan();
+    for (const QPDFObjectHandle& s : contents)
+        scanStream(s, balance, reader, contents.size() == 1 ? &scan : nullptr);
+    balance.finish();
+}
+
+// A second handle on the file a document is read from, to read stored stream
+// data again at its offset without disturbing the document's own reading.
+class SourceFile
 {
 public:
-    SmallDeflater()
+    explicit SourceFile(int fd) : m_fd(fd) {}
+    ~SourceFile()
     {
-        m_ok = deflateInit2(&m_z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 12, 4, Z_DEFAULT_STRATEGY) == Z_OK;
+        if (m_fd >= 0)
+            ::close(m_fd);
     }
-    ~SmallDeflater()
+    SourceFile(const SourceFile&) = delete;
+    SourceFile& operator=(const SourceFile&) = delete;
+
+    // The `size` bytes at `offset`; false when they cannot be read.
+    bool read(int64_t offset, size_t size, std::string& bytes) const
     {
-        if (m_ok)
-            deflateEnd(&m_z);
-    }
-    // The zlib stream of `data`; false when compression failed.
-    bool compress(const std::string& data, std::string& out)
-    {
-        if (!m_ok || deflateReset(&m_z) != Z_OK)
-            return false;
-        out.resize(deflateBound(&m_z, uLong(data.size())) + 16);
-        m_z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-        m_z.avail_in = uInt(data.size());
-        m_z.next_out = reinterpret_cast<Bytef*>(out.data());
-        m_z.avail_out = uInt(out.size());
-        if (deflate(&m_z, Z_FINISH) != Z_STREAM_END)
-            return false;
-        out.resize(out.size() - m_z.avail_out);
+        bytes.resize(size);
+        size_t done = 0;
+        while (done < size) {
+            const ssize_t n = ::pread(m_fd, bytes.data() + done, size - done, off_t(offset + int64_t(done)));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            done += size_t(n);
+        }
         return true;
     }
 
 private:
-    z_stream m_z{};
-    bool m_ok = false;
+    int m_fd = -1;
 };
 
-// Inflates Flate-encoded content straight into the balance scanner.
-class Inflater
+// Page contents made when the document is written: the page's own content
+// between q and Q, then the stamp, in one stream. The page's own compressed
+// content is copied without being recompressed, and the stamp is kept packed
+// until then: a stamped page costs some hundred bytes here instead of its
+// stamp's content and a stream of its own.
+class JoinedContents : public QPDFObjectHandle::StreamDataProvider
 {
 public:
-    Inflater() { m_ok = inflateInit(&m_z) == Z_OK; }
-    ~Inflater()
+    struct Page
     {
-        if (m_ok)
-            inflateEnd(&m_z);
+        QPDFObjectHandle source;  // the page's own content, or:
+        int64_t fileOffset = -1;  // where the page's own content is stored in the source file
+        size_t storedSize = 0;    // its size there
+        uint32_t crc = 0;         // and its CRC-32
+        bool flate = false;
+        FlateLayout layout;       // when it is compressed
+        uint32_t opened = 1;      // q before the page's own content
+        TextPack::Ref stamp;      // what follows it
+    };
+
+    explicit JoinedContents(std::shared_ptr<SourceFile> file) : StreamDataProvider(false), m_file(std::move(file))
+    {
+        m_deflaterOk = initSmallDeflater(m_deflater);
     }
-    bool run(const unsigned char* data, size_t len, ContentBalance& into)
+    ~JoinedContents() override
     {
-        if (!m_ok || inflateReset(&m_z) != Z_OK)
+        if (m_deflaterOk)
+            deflateEnd(&m_deflater);
+    }
+
+    // Records the content of the stream `og`; false when the stamp cannot be kept.
+    bool add(QPDFObjGen og, Page page, std::string_view stamp)
+    {
+        if (!m_deflaterOk || !m_stamps.add(stamp, page.stamp))
             return false;
-        m_z.next_in = const_cast<Bytef*>(data);
-        m_z.avail_in = uInt(len);
-        unsigned char buf[16384];
-        for (;;) {
-            m_z.next_out = buf;
-            m_z.avail_out = sizeof buf;
-            const int r = inflate(&m_z, Z_NO_FLUSH);
-            into.feed(buf, sizeof buf - m_z.avail_out);
-            if (r == Z_STREAM_END)
-                return true;
-            if (r != Z_OK)
-                return false;
-            if (m_z.avail_in == 0 && m_z.avail_out != 0)
-                return true;  // data ends without an end marker: take what there is
+        m_pages[og] = std::move(page);
+        return true;
+    }
+
+    void provideStreamData(QPDFObjGen const& og, Pipeline* pipeline) override
+    {
+        const auto it = m_pages.find(og);
+        if (it == m_pages.end())
+            throw std::logic_error("no content recorded for a page");
+        const Page& p = it->second;
+        // The source first: it may be joined content itself, made with the
+        // same compressor.
+        std::string stored;
+        const unsigned char* data = nullptr;
+        size_t size = 0;
+        std::shared_ptr<Buffer> raw;
+        if (p.fileOffset >= 0) {
+            if (!m_file || !m_file->read(p.fileOffset, p.storedSize, stored) ||
+                crc32(0, reinterpret_cast<const Bytef*>(stored.data()), uInt(stored.size())) != p.crc)
+                throw std::runtime_error("the source file changed while the document was written");
+            data = reinterpret_cast<const unsigned char*>(stored.data());
+            size = stored.size();
+        } else {
+            QPDFObjectHandle source = p.source;
+            raw = source.getRawStreamData();
+            if (!raw)
+                throw std::runtime_error("the content of a page cannot be read");
+            data = raw->getBuffer();
+            size = raw->getSize();
         }
+        if (p.flate && (size != p.layout.size || !(data[p.layout.finalByte] & p.layout.finalMask)))
+            throw std::runtime_error("the content of a page changed while the document was written");
+        std::string stamp;
+        if (!m_stamps.get(p.stamp, stamp))
+            throw std::runtime_error("the stamp of a page could not be read back");
+        FlateWriter w(m_deflater, [pipeline](const unsigned char* d, size_t n) { pipeline->write(d, n); });
+        std::string opened;
+        for (uint32_t i = 0; i < p.opened; ++i)
+            opened += "q\n";
+        w.text(opened);
+        if (p.flate)
+            w.splice(data, p.layout);
+        else
+            w.text(data, size);
+        w.text(stamp);
+        if (!w.finish())
+            throw std::runtime_error("the content of a page could not be compressed");
+        pipeline->finish();
     }
 
 private:
-    z_stream m_z{};
-    bool m_ok = false;
+    std::shared_ptr<SourceFile> m_file;
+    std::map<QPDFObjGen, Page> m_pages;
+    TextPack m_stamps;
+    z_stream m_deflater{};
+    bool m_deflaterOk = false;
 };
-
-// Feeds the decoded content of `page` to `balance`.
-void scanContents(QPDFPageObjectHelper& page, ContentBalance& balance, Inflater& inflater)
-{
-    for (QPDFObjectHandle s : page.getPageContents()) {
-        QPDFObjectHandle dict = s.getDict();
-        QPDFObjectHandle filter = dict.getKey("/Filter");
-        if (filter.isArray() && filter.getArrayNItems() == 1)
-            filter = filter.getArrayItem(0);
-        QPDFObjectHandle parms = dict.getKey("/DecodeParms");
-        const bool plainFlate = filter.isNameAndEquals("/FlateDecode") &&
-                                (parms.isNull() || (parms.isArray() && parms.getArrayNItems() == 0) ||
-                                 (parms.isDictionary() && !parms.hasKey("/Predictor")));
-        bool done = false;
-        if (plainFlate) {
-            std::shared_ptr<Buffer> raw = s.getRawStreamData();
-            done = raw && inflater.run(raw->getBuffer(), raw->getSize(), balance);
-        } else if (filter.isNull()) {
-            std::shared_ptr<Buffer> raw = s.getRawStreamData();
-            if (raw)
-                balance.feed(raw->getBuffer(), raw->getSize());
-            done = true;
-        }
-        if (!done) {
-            BalancePipeline other;
-            s.pipeStreamData(&other, 0, qpdf_dl_all);
-            // Only the counts matter: add them as a separate run.
-            other.balance.finish();
-            balance.feed("\n");
-            for (int i = 0; i < -other.balance.minDepth(); ++i)
-                balance.feed(" Q");
-            for (int i = 0; i < other.balance.finalDepth() - other.balance.minDepth(); ++i)
-                balance.feed(" q");
-        }
-        balance.feed(" ");
-    }
-    balance.finish();
-}
 
 struct Box
 {
@@ -276,6 +376,11 @@ struct GState
 struct PdfEngine::Impl
 {
     explicit Impl(PdfEngine* owner) : q(owner) {}
+    ~Impl()
+    {
+        if (deflaterOk)
+            deflateEnd(&deflater);
+    }
 
     PdfEngine* q;
     QString lastError;
@@ -314,9 +419,17 @@ struct PdfEngine::Impl
     std::optional<PdfSysFont> replacement;
 
     // Streams
-    SmallDeflater deflater;
-    Inflater inflater;
+    z_stream deflater{};
+    bool deflaterOk = initSmallDeflater(deflater);
+    FlateReader reader;
     QPDFObjectHandle sharedPrefix;
+    std::shared_ptr<JoinedContents> joined;  // stamped pages' content, made when written
+    QPDFObjectHandle flateName;
+    std::shared_ptr<SourceFile> inFile;      // the import file, read again at known offsets
+    std::shared_ptr<SourceFile> outFile;     // the same for an output that is the import document
+    int pagesVersion = 0;                    // changes whenever pages are added or replaced
+    int contentUsesVersion = -1;
+    std::vector<QPDFObjGen> contentUses;     // content streams of all pages, sorted (one entry a use)
 
     // Colour profiles
     std::vector<QPDFObjectHandle> iccRequests;
@@ -379,13 +492,17 @@ struct PdfEngine::Impl
         report(code, message, type);
     }
 
-    QString describe(const QString& path) const { return QStringLiteral("The file \"%1\"").arg(QFileInfo(path).fileName()); }
+    QString describe(const QString& path) const
+    {
+        return QStringLiteral("The file \"%1\"").arg(local_file::decode(local_file::fileName(local_file::encode(path))));
+    }
 
     // --- Input ----------------------------------------------------------------------
     void closeInput()
     {
         inForms.reset();
         in.reset();
+        inFile.reset();
         inPath.clear();
         inFailed = false;
     }
@@ -447,6 +564,12 @@ struct PdfEngine::Impl
         iccChecked.clear();
         gsStack.clear();
         sharedPrefix = QPDFObjectHandle();
+        joined.reset();
+        flateName = QPDFObjectHandle();
+        outFile.reset();
+        contentUses.clear();
+        contentUsesVersion = -1;
+        ++pagesVersion;
     }
 
     int pageCount() const { return out ? int(out->getAllPages().size()) : 0; }
@@ -454,6 +577,7 @@ struct PdfEngine::Impl
     // Copies page `p` (from 0) of the input to the output, before `before` or at the end.
     QPDFObjectHandle copyPage(int p, QPDFObjectHandle before)
     {
+        ++pagesVersion;
         QPDFObjectHandle src = in->getAllPages().at(size_t(p));
         QPDFPageDocumentHelper pages(*out);
         if (before.isInitialized() && !before.isNull())
@@ -632,11 +756,14 @@ struct PdfEngine::Impl
         // stamp starts from the page's initial state.
         int before = 1;
         int after = 1;
-        if (!ph.getPageContents().empty()) {
+        const std::vector<QPDFObjectHandle> contents = ph.getPageContents();
+        ContentScan scan;
+        if (!contents.empty()) {
             ContentBalance balance;
             try {
-                scanContents(ph, balance, inflater);
+                scanContents(contents, balance, reader, scan);
             } catch (const std::exception& e) {
+                scan = ContentScan();
                 qCDebug(lcVellox).noquote() << "page content not readable:" << e.what();
             }
             const int surplusQ = std::max(0, -balance.minDepth());
@@ -644,15 +771,99 @@ struct PdfEngine::Impl
             after = before + balance.finalDepth();
             if (after < 1)
                 after = 1;
-            if (!drain(*out, QStringLiteral("The content of page %1").arg(p.index + 1)))
+            if (out->anyWarnings() && !drain(*out, QStringLiteral("The content of page %1").arg(p.index + 1)))
                 return false;
         }
-        ph.addPageContents(prefixStream(before), true);
         std::string stamp = "\n";
         for (int i = 0; i < after; ++i)
             stamp += "Q\n";
         stamp += p.ops;
+        if (scan.joinable && (joinInPlace(contents.front(), scan, before, stamp) ||
+                              joinContents(p.page, contents.front(), scan, before, stamp)))
+            return true;
+        ph.addPageContents(prefixStream(before), true);
         ph.addPageContents(compressedStream(stamp), false);
+        return true;
+    }
+
+    JoinedContents& joinedContents()
+    {
+        if (!joined)
+            joined = std::make_shared<JoinedContents>(outFile);
+        if (!flateName.isInitialized())
+            flateName = QPDFObjectHandle::newName("/FlateDecode");
+        return *joined;
+    }
+
+    // True when more than one page shows the content stream `og`.
+    bool contentShared(QPDFObjGen og)
+    {
+        if (contentUsesVersion != pagesVersion) {
+            contentUses.clear();
+            for (QPDFObjectHandle pg : out->getAllPages()) {
+                QPDFObjectHandle c = pg.getKey("/Contents");
+                if (c.isArray()) {
+                    for (const QPDFObjectHandle& item : c.getArrayAsVector())
+                        if (item.isIndirect())
+                            contentUses.push_back(item.getObjGen());
+                } else if (c.isIndirect()) {
+                    contentUses.push_back(c.getObjGen());
+                }
+            }
+            std::sort(contentUses.begin(), contentUses.end());
+            contentUsesVersion = pagesVersion;
+        }
+        const auto range = std::equal_range(contentUses.begin(), contentUses.end(), og);
+        return range.second - range.first != 1;
+    }
+
+    // Makes the stream `source`, the one content stream of a page of the
+    // import document, hold that page's joined content: its own, read again
+    // from the file when the document is written, between q and Q, then
+    // `stamp`. False when it cannot: the stream is used elsewhere, or its data
+    // is not stored as it is in the file (encrypted, changed).
+    bool joinInPlace(QPDFObjectHandle source, const ContentScan& scan, int opened, const std::string& stamp)
+    {
+        if (!outFile || !scan.raw || source.getOwningQPDF() != out.get())
+            return false;
+        QPDFObjectHandle dict = source.getDict();
+        if (dict.hasKey("/Type") || dict.hasKey("/Subtype") || contentShared(source.getObjGen()))
+            return false;
+        const int64_t offset = source.getParsedOffset();
+        const size_t size = scan.raw->getSize();
+        std::string stored;
+        if (offset < 0 || !outFile->read(offset, size, stored) || std::memcmp(stored.data(), scan.raw->getBuffer(), size) != 0)
+            return false;
+        JoinedContents::Page jp;
+        jp.fileOffset = offset;
+        jp.storedSize = size;
+        jp.crc = uint32_t(crc32(0, reinterpret_cast<const Bytef*>(stored.data()), uInt(size)));
+        jp.flate = scan.flate;
+        jp.layout = scan.layout;
+        jp.opened = uint32_t(opened);
+        if (!joinedContents().add(source.getObjGen(), std::move(jp), stamp))
+            return false;
+        source.replaceStreamData(joined, flateName, QPDFObjectHandle::newNull());
+        return true;
+    }
+
+    // Makes the page's content one new stream, joined when the document is
+    // written: its own content `source` between q and Q, then `stamp`. False
+    // when the stamp cannot be kept that way.
+    bool joinContents(QPDFObjectHandle pageObj, QPDFObjectHandle source, const ContentScan& scan, int opened,
+                      const std::string& stamp)
+    {
+        JoinedContents& jc = joinedContents();
+        QPDFObjectHandle s = QPDFObjectHandle::newStream(out.get());
+        JoinedContents::Page jp;
+        jp.source = source;
+        jp.flate = scan.flate;
+        jp.layout = scan.layout;
+        jp.opened = uint32_t(opened);
+        if (!jc.add(s.getObjGen(), std::move(jp), stamp))
+            return false;
+        s.replaceStreamData(joined, flateName, QPDFObjectHandle::newNull());
+        pageObj.replaceKey("/Contents", s);
         return true;
     }
 
@@ -660,7 +871,13 @@ struct PdfEngine::Impl
     QPDFObjectHandle compressedStream(const std::string& data)
     {
         std::string z;
-        if (!deflater.compress(data, z))
+        bool ok = deflaterOk;
+        if (ok) {
+            FlateWriter w(deflater, [&z](const unsigned char* d, size_t n) { z.append(reinterpret_cast<const char*>(d), n); });
+            w.text(data);
+            ok = w.finish();
+        }
+        if (!ok)
             return QPDFObjectHandle::newStream(out.get(), data);
         QPDFObjectHandle s = QPDFObjectHandle::newStream(out.get(), z);
         s.getDict().replaceKey("/Filter", QPDFObjectHandle::newName("/FlateDecode"));
@@ -981,10 +1198,10 @@ struct PdfEngine::Impl
     // --- Writing ------------------------------------------------------------------------
     bool write()
     {
-        const QFileInfo target(outPath);
+        const std::string target = local_file::encode(outPath);
         if (adopted && !adoptedPath.isEmpty()) {
-            const QString canon = target.exists() ? target.canonicalFilePath() : QString();
-            if (!canon.isEmpty() && canon == adoptedPath) {
+            const std::string canon = local_file::canonical(target);
+            if (!canon.empty() && local_file::decode(canon) == adoptedPath) {
                 report(kErrSameFile,
                        QStringLiteral("%1 is the document being stamped; it is never overwritten.").arg(describe(outPath)),
                        kTypeFile);
@@ -1011,26 +1228,30 @@ struct PdfEngine::Impl
 
         // Write beside the target, then move into place: no half-written file
         // is ever left under the target's name.
-        const QDir dir = target.absoluteDir();
-        QString tmpPath;
-        QFile tmp;
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            tmpPath = dir.filePath(QStringLiteral(".%1.%2.part")
-                                       .arg(target.fileName())
-                                       .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
-            tmp.setFileName(tmpPath);
-            if (tmp.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-                break;
+        const std::string folder = local_file::folderOf(target);
+        std::string tmpPath;
+        QString why;
+        bool created = false;
+        static std::atomic<uint32_t> serial{0};
+        for (int attempt = 0; attempt < 100 && !created; ++attempt) {
+            timespec now{};
+            ::clock_gettime(CLOCK_REALTIME, &now);
+            uint32_t h = 2166136261u;
+            for (uint64_t v : {uint64_t(::getpid()), uint64_t(now.tv_nsec), uint64_t(now.tv_sec), uint64_t(++serial)})
+                for (int i = 0; i < 8; ++i)
+                    h = (h ^ uint8_t(v >> (8 * i))) * 16777619u;
+            char tag[9];
+            std::snprintf(tag, sizeof tag, "%08x", unsigned(h));
+            tmpPath = folder + "/." + local_file::fileName(target) + "." + tag + ".part";
+            created = local_file::createNew(tmpPath, &why);
         }
-        if (!tmp.isOpen()) {
-            report(kErrWriteFailed, QStringLiteral("%1 cannot be written: %2").arg(describe(outPath), tmp.errorString()),
-                   kTypeFile);
+        if (!created) {
+            report(kErrWriteFailed, QStringLiteral("%1 cannot be written: %2").arg(describe(outPath), why), kTypeFile);
             return false;
         }
-        tmp.close();
         bool ok = false;
         try {
-            QPDFWriter w(*out, QFile::encodeName(tmpPath).constData());
+            QPDFWriter w(*out, tmpPath.c_str());
             w.setPreserveEncryption(false);
             w.setObjectStreamMode(qpdf_o_generate);
             w.write();
@@ -1038,18 +1259,12 @@ struct PdfEngine::Impl
         } catch (const std::exception& e) {
             fail(e, QStringLiteral("%1 could not be written").arg(describe(outPath)));
         }
-        if (ok) {
-            std::error_code ec;
-            std::filesystem::rename(QFile::encodeName(tmpPath).toStdString(), QFile::encodeName(outPath).toStdString(), ec);
-            if (ec) {
-                report(kErrWriteFailed,
-                       QStringLiteral("%1 cannot be written: %2").arg(describe(outPath), QString::fromStdString(ec.message())),
-                       kTypeFile);
-                ok = false;
-            }
+        if (ok && !local_file::rename(tmpPath, target, &why)) {
+            report(kErrWriteFailed, QStringLiteral("%1 cannot be written: %2").arg(describe(outPath), why), kTypeFile);
+            ok = false;
         }
         if (!ok)
-            QFile::remove(tmpPath);
+            local_file::remove(tmpPath);
         return ok;
     }
 };
@@ -1083,19 +1298,20 @@ int64_t PdfEngine::StyleFromWeight(int64_t weight, bool italic, bool bold)
 bool PdfEngine::CreateNewPDF(const QString& file)
 {
     d->resetOutput();
-    const QFileInfo fi(file);
-    if (file.isEmpty() || fi.fileName().isEmpty()) {
+    const std::string given = local_file::encode(file);
+    if (given.empty() || local_file::fileName(given).empty()) {
         d->report(kErrWriteFailed, QStringLiteral("No output file was given."), kTypeFile | kTypeUsage);
         return false;
     }
-    const QFileInfo folder(fi.absolutePath());
-    if (!folder.isDir() || !folder.isWritable()) {
-        d->report(kErrWriteFailed, QStringLiteral("The folder \"%1\" cannot be written.").arg(folder.absoluteFilePath()),
+    const std::string path = local_file::absolute(given);
+    const std::string folder = local_file::folderOf(path);
+    if (!local_file::info(folder).isDir || !local_file::writable(folder)) {
+        d->report(kErrWriteFailed, QStringLiteral("The folder \"%1\" cannot be written.").arg(local_file::decode(folder)),
                   kTypeFile);
         return false;
     }
-    if (fi.isDir()) {
-        d->report(kErrWriteFailed, QStringLiteral("\"%1\" is a folder.").arg(fi.absoluteFilePath()), kTypeFile);
+    if (local_file::info(path).isDir) {
+        d->report(kErrWriteFailed, QStringLiteral("\"%1\" is a folder.").arg(local_file::decode(path)), kTypeFile);
         return false;
     }
     try {
@@ -1103,7 +1319,7 @@ bool PdfEngine::CreateNewPDF(const QString& file)
         pdf->setSuppressWarnings(true);
         pdf->emptyPDF();
         d->out = pdf;
-        d->outPath = fi.absoluteFilePath();
+        d->outPath = local_file::decode(path);
         return true;
     } catch (const std::exception& e) {
         d->fail(e, QStringLiteral("The new document"));
@@ -1159,6 +1375,12 @@ bool PdfEngine::CloseFile()
     d->resetOutput();
     if (!d->globalImp)
         d->closeInput();
+#ifdef __GLIBC__
+    // The document's objects are freed now. The C library keeps freed memory
+    // for later use, so a run over many files would hold on to the memory of
+    // the largest one until it ends: give it back.
+    malloc_trim(0);
+#endif
     return ok;
 }
 
@@ -1166,22 +1388,34 @@ int PdfEngine::OpenImportFile(const QString& file, int pwdType, const QString& p
 {
     Q_UNUSED(pwdType);
     d->closeInput();
-    const QFileInfo fi(file);
+    const std::string path = local_file::absolute(local_file::encode(file));
+    const local_file::Info fi = local_file::info(path);
     const QString what = d->describe(file);
-    if (!fi.exists() || !fi.isFile()) {
+    if (file.isEmpty() || !fi.exists || !fi.isFile) {
         d->inFailed = true;
         d->report(kErrOpenFailed, QStringLiteral("%1 does not exist.").arg(what), kTypeFile);
         return -1;
     }
-    if (fi.size() == 0) {
+    if (fi.size == 0) {
         d->inFailed = true;
         d->report(kErrOpenFailed, QStringLiteral("%1 is empty; it is not a PDF document.").arg(what), kTypeFile);
         return -1;
     }
     auto pdf = std::make_shared<QPDF>();
     pdf->setSuppressWarnings(true);
+    std::shared_ptr<SourceFile> second;
     try {
-        pdf->processFile(QFile::encodeName(fi.absoluteFilePath()).constData(), password.toStdString().c_str());
+        // The file is opened here so that a second handle on the very same
+        // file can read stored stream data again when the output is written.
+        FILE* fp = std::fopen(path.c_str(), "rb");
+        if (fp) {
+            const int fd = ::fcntl(::fileno(fp), F_DUPFD_CLOEXEC, 0);
+            if (fd >= 0)
+                second = std::make_shared<SourceFile>(fd);
+            pdf->processFile(path.c_str(), fp, true, password.toStdString().c_str());
+        } else {
+            pdf->processFile(path.c_str(), password.toStdString().c_str());
+        }
     } catch (const std::exception& e) {
         for (const QPDFExc& w : pdf->getWarnings())
             qCDebug(lcVellox).noquote() << "qpdf:" << w.what();
@@ -1194,7 +1428,8 @@ int PdfEngine::OpenImportFile(const QString& file, int pwdType, const QString& p
         return -1;
     }
     d->in = pdf;
-    d->inPath = fi.canonicalFilePath();
+    d->inFile = second;
+    d->inPath = local_file::decode(local_file::canonical(path));
     return 0;
 }
 
@@ -1220,6 +1455,8 @@ int PdfEngine::ImportPDFFile(int destPage, double scaleX, double scaleY)
             d->page.reset();
             d->docFonts.clear();
             d->out = d->in;
+            d->outFile = d->inFile;
+            ++d->pagesVersion;
             d->adopted = true;
             d->adoptedPath = d->inPath;
             d->checkOutputIntents();
@@ -1363,6 +1600,7 @@ bool PdfEngine::Append()
         p.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
         p = d->out->makeIndirectObject(p);
         QPDFPageDocumentHelper(*d->out).addPage(QPDFPageObjectHelper(p), false);
+        ++d->pagesVersion;
         d->openPage(d->pageCount() - 1);
         return true;
     } catch (const std::exception& e) {
@@ -1390,6 +1628,7 @@ int PdfEngine::ImportPageEx(int page, double scaleX, double scaleY)
         std::set<DocFont*> fonts = std::move(d->page->fonts);
         d->copyPage(page - 1, old);
         QPDFPageDocumentHelper(*d->out).removePage(QPDFPageObjectHelper(old));
+        ++d->pagesVersion;
         d->openPage(index);
         d->page->ops = std::move(ops);
         d->page->fonts = std::move(fonts);

@@ -37,6 +37,8 @@ bool makePdf(const QString& path, int pages, const PageSetup& setup, const QStri
         pdf.processFile(QFile::encodeName(plain).constData());
         pdf.pushInheritedAttributesToPage();
         QPDFObjectHandle root = pdf.getRoot().getKey("/Pages");
+        QPDFObjectHandle firstPage = pdf.getAllPages().at(0);
+        const QPDFObjectHandle firstContent = firstPage.getKey("/Contents");
         for (QPDFObjectHandle p : pdf.getAllPages()) {
             QPDFObjectHandle target = setup.inherited ? root : p;
             if (setup.inherited) {
@@ -49,11 +51,27 @@ bool makePdf(const QString& path, int pages, const PageSetup& setup, const QStri
                 target.replaceKey("/CropBox", rect(setup.crop));
             if (setup.rotate >= 0)
                 target.replaceKey("/Rotate", QPDFObjectHandle::newInteger(setup.rotate));
-            if (!setup.extraContent.isEmpty())
+            if (setup.extraInPageStream) {
+                std::string all;
+                for (QPDFObjectHandle s : QPDFPageObjectHelper(p).getPageContents()) {
+                    const std::shared_ptr<Buffer> b = s.getStreamData();
+                    all.append(reinterpret_cast<const char*>(b->getBuffer()), b->getSize());
+                    all += '\n';
+                }
+                all += setup.extraContent.toStdString();
+                p.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, all));
+            } else if (!setup.extraContent.isEmpty()) {
                 QPDFPageObjectHelper(p).addPageContents(
                     QPDFObjectHandle::newStream(&pdf, setup.extraContent.toStdString()), false);
+            }
+            if (setup.sharedContent)
+                p.replaceKey("/Contents", firstContent);
         }
         QPDFWriter w(pdf, QFile::encodeName(path).constData());
+        if (setup.uncompressed) {
+            w.setDecodeLevel(qpdf_dl_none);
+            w.setCompressStreams(false);
+        }
         w.write();
     } catch (const std::exception& e) {
         qWarning("fixture: %s", e.what());
