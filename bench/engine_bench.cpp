@@ -60,7 +60,7 @@ int stamp(const QString& in, const QString& out, bool draw = true)
         return 1;
     e.SetDocInfo(PdfEngine::diProducer, QStringLiteral("Vellox"));
     e.SetUseVisibleCoords(true);
-    e.SetImportFlags(0x8FFFFFFE);
+    e.SetImportFlags(PdfEngine::kImportAll);
     e.OpenImportFile(in, 0, QString());
     const int n = e.ImportPDFFile(1, 1.0, 1.0);
     e.CloseImportFile();
@@ -82,7 +82,7 @@ int split(const QString& in, const QString& folder, int pieces)
 {
     QDir().mkpath(folder);
     PdfEngine e;
-    e.SetImportFlags(0x8FFFFFFE);
+    e.SetImportFlags(PdfEngine::kImportAll);
     e.SetUseGlobalImpFiles(true);
     e.OpenImportFile(in, 0, QString());
     const int count = e.GetInPageCount();

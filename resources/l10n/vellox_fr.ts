@@ -474,7 +474,7 @@ Elle est vidée quand vous quittez le programme.</translation>
     <message>
         <source>dc_inc_options_text2</source>
         <extracomment>And only for the proposed number for the next document after stamping a document.</extracomment>
-        <translation>Et seulement pour le numéro proposé pour le document suivant après le tamponnage d&#x27;un document.</translation>
+        <translation>Et seulement pour le numéro proposé au document suivant après un tamponnage.</translation>
     </message>
     <message>
         <source>dc_increment_2P</source>
@@ -639,6 +639,45 @@ Dans tous les autres cas, il sera comme avec &quot;Toujours le second membre&quo
 In this case, the original files must not be in the destination folder.</extracomment>
         <translation>Si la case n&#x27;est pas cochée, le nom du fichier tamponné sera le même que celui du fichier d&#x27;origine.
 Dans ce cas, les fichiers d&#x27;origine ne doivent pas être dans le dossier de destination.</translation>
+    </message>
+</context>
+<context>
+    <name>Stamping</name>
+    <message>
+        <source>The file &quot;%1&quot; cannot be found. It was not stamped.</source>
+        <translation>Le fichier &quot;%1&quot; est introuvable. Il n&#x27;a pas été tamponné.</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; is not a PDF file. It was not stamped.</source>
+        <translation>Le fichier &quot;%1&quot; n&#x27;est pas un fichier PDF. Il n&#x27;a pas été tamponné.</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; cannot be read as a PDF document (it may be damaged, protected by a password or without pages). It was not stamped and nothing was written.</source>
+        <translation>Le fichier &quot;%1&quot; ne peut pas être lu comme un document PDF (il est peut-être endommagé, protégé par un mot de passe ou sans pages). Il n&#x27;a pas été tamponné et rien n&#x27;a été écrit.</translation>
+    </message>
+    <message>
+        <source>Stamping of &quot;%1&quot; was stopped. Nothing was written.</source>
+        <translation>Le tamponnage de &quot;%1&quot; a été arrêté. Rien n&#x27;a été écrit.</translation>
+    </message>
+    <message>
+        <source>The stamped copy of &quot;%1&quot; could not be written. Nothing was written.</source>
+        <translation>La copie tamponnée de &quot;%1&quot; n&#x27;a pas pu être écrite. Rien n&#x27;a été écrit.</translation>
+    </message>
+    <message>
+        <source>A file named &quot;%1&quot; already exists. The stamped file was named &quot;%2&quot;.</source>
+        <translation>Un fichier nommé &quot;%1&quot; existe déjà. Le fichier tamponné a été nommé &quot;%2&quot;.</translation>
+    </message>
+    <message>
+        <source>The stamped file could not be renamed &quot;%1&quot; (%2). It keeps the name &quot;%3&quot;.</source>
+        <translation>Le fichier tamponné n&#x27;a pas pu être renommé &quot;%1&quot; (%2). Il garde le nom &quot;%3&quot;.</translation>
+    </message>
+    <message>
+        <source>The stamped file could not be split into pieces (%1). The stamped file &quot;%2&quot; is kept.</source>
+        <translation>Le fichier tamponné n&#x27;a pas pu être décomposé en pièces (%1). Le fichier tamponné &quot;%2&quot; est conservé.</translation>
+    </message>
+    <message>
+        <source>Several pieces carry the same number. These pieces were given a suffix: %1.</source>
+        <translation>Plusieurs pièces portent le même numéro. Ces pièces ont reçu un suffixe : %1.</translation>
     </message>
 </context>
 </TS>

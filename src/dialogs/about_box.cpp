@@ -3,19 +3,18 @@
 #include "app/app.h"
 #include "app/pictures.h"
 #include "app/translation.h"
+#include "dialogs/window_frame.h"
 #include "platform/desktop.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QToolButton>
 
 namespace {
-QPointer<WAbout> shared;
 
 // Draws a whole picture stretched over the whole canvas; nothing when the
 // picture is missing.
@@ -102,9 +101,7 @@ AboutSettings AboutSettings::load(QSettings& settings)
 
 WAbout* WAbout::instance()
 {
-    if (!shared)
-        shared = new WAbout;
-    return shared;
+    return window_frame::liveWindow<WAbout>();
 }
 
 WAbout::WAbout(const AboutSettings& settings, QWidget* parent)

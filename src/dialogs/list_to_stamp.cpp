@@ -168,11 +168,6 @@ QStringList List_to_stamp::files() const
     return paths;
 }
 
-int64_t List_to_stamp::leadingInteger(const QString& text)
-{
-    return numbering::readLeadingInteger(text);
-}
-
 void List_to_stamp::PushButton1_Action()
 {
     m_listbox1->sortItems(0, Qt::AscendingOrder);
@@ -185,7 +180,8 @@ void List_to_stamp::PushButton2_Action()
         return;
     }
     Window1* main = Window1::instance();
-    main->nb_cara_todel = leadingInteger(m_textField1->text());
+    // The number the text begins with: "3 chars" gives 3, "2.9" gives 2.
+    main->nb_cara_todel = numbering::readLeadingInteger(m_textField1->text());
     main->fl_delete_FXC = m_checkBox1->isChecked();
     // The next files-to-stamp window opens where the user left this one.
     const QRect frame = geometry();

@@ -9,7 +9,6 @@
 #include "platform/drag_item.h"
 
 #include <QDialog>
-#include <cstdint>
 #include <functional>
 
 class QCheckBox;
@@ -46,10 +45,6 @@ public:
 
     // Replaces the stamping run the rows are handed to (tests observe it).
     void setStamper(Stamper stamper) { m_stamper = std::move(stamper); }
-
-    // The number a text begins with, truncated toward zero: "3 chars" gives 3,
-    // "2.9" gives 2, a text that begins with no number gives 0.
-    static int64_t leadingInteger(const QString& text);
 
     // "Ordering the list": ascending by file name; each row keeps its path.
     void PushButton1_Action();

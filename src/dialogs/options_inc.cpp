@@ -5,7 +5,6 @@
 #include "dialogs/window_frame.h"
 
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 
 using namespace window_frame;
@@ -110,8 +109,5 @@ void Options_Inc::Event_Open()
 
 class Options_Inc* Options_Inc()
 {
-    static QPointer<class Options_Inc> live;
-    if (!live)
-        live = new class Options_Inc;
-    return live;
+    return liveWindow<class Options_Inc>();
 }

@@ -4,7 +4,6 @@
 #include "dialogs/window_frame.h"
 
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 
 using namespace window_frame;
@@ -44,8 +43,5 @@ void Options_NameFiles::PushButton1_Action()
 
 class Options_NameFiles* Options_NameFiles()
 {
-    static QPointer<class Options_NameFiles> live;
-    if (!live)
-        live = new class Options_NameFiles;
-    return live;
+    return liveWindow<class Options_NameFiles>();
 }

@@ -4,7 +4,6 @@
 #include "dialogs/window_frame.h"
 
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 
 using namespace window_frame;
@@ -86,8 +85,5 @@ void Options_Pages::PushButton1_Action()
 
 class Options_Pages* Options_Pages()
 {
-    static QPointer<class Options_Pages> live;
-    if (!live)
-        live = new class Options_Pages;
-    return live;
+    return liveWindow<class Options_Pages>();
 }

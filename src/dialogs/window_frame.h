@@ -1,7 +1,9 @@
 #pragma once
-// Small building blocks shared by the secondary windows: the frame of a
-// window without title-bar buttons, and labels placed at fixed positions.
+// Small building blocks shared by the secondary windows: the one live window
+// of a kind, the frame of a window without title-bar buttons, and labels
+// placed at fixed positions.
 
+#include <QPointer>
 #include <QString>
 
 class QLabel;
@@ -9,6 +11,17 @@ class QPushButton;
 class QWidget;
 
 namespace window_frame {
+
+// The one live window of kind `W`: the one that stands, else a new one (none
+// was built yet, or the last one closed and destroyed itself).
+template <class W>
+W* liveWindow()
+{
+    static QPointer<W> live;
+    if (!live)
+        live = new W;
+    return live;
+}
 
 // A window with a title bar but no close, minimise or maximise button, of a
 // fixed size at the platform's default position.

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <cmath>
-#include <limits>
 
 namespace LocaleNumber {
 
@@ -107,18 +106,6 @@ QString text(int64_t value, const QLocale& locale)
     QLocale plain = locale;
     plain.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
     return plain.toString(qlonglong(value));
-}
-
-int64_t truncated(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    const double t = std::trunc(value);
-    if (t >= 9223372036854775807.0)
-        return std::numeric_limits<int64_t>::max();
-    if (t <= -9223372036854775808.0)
-        return std::numeric_limits<int64_t>::min();
-    return int64_t(t);
 }
 
 }  // namespace LocaleNumber

@@ -20,8 +20,4 @@ double numberAtStart(const QString& text, const QLocale& locale = QLocale());
 QString text(double value, const QLocale& locale = QLocale());
 QString text(int64_t value, const QLocale& locale = QLocale());
 
-// The integer part of `value`, cut toward zero and held within the range of a
-// 64-bit integer (0 for a value that is not a number).
-int64_t truncated(double value);
-
 }  // namespace LocaleNumber

@@ -6,6 +6,8 @@
 
 #include "app/menubar1.h"
 #include "app/translation.h"
+#include "platform/desktop.h"
+#include "stamping/run_guard.h"
 
 #include <algorithm>
 #include <QCheckBox>
@@ -25,7 +27,9 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 
 namespace {
 QPointer<Window1> shared;
@@ -264,6 +268,9 @@ void Window1::_CreateControls0()
                         Qt::AlignHCenter | Qt::AlignTop);
     Label10->setWordWrap(true);
     lockToEdges(Label10, true, true);
+    // Hidden: a long line (a long file name, a translated instruction) would
+    // otherwise show in the strip of the label that lies inside the window.
+    Label10->setVisible(false);
 
     // The HTTP connection: redirects are not followed and a transfer gives up
     // after 60 seconds. An answer that arrived (whatever its status) goes to
@@ -347,6 +354,14 @@ void Window1::_CreateControls0()
 
     Label14 = makeLabel(g, QStringLiteral("Label14"), Translation::dc_File_names(), 356, 259, 90, 20,
                         Qt::AlignRight | Qt::AlignVCenter);
+    // A longer caption (another language) grows to the left into the room of
+    // the folder name, which keeps its 10-point gap to it.
+    const int captionWidth = Label14->fontMetrics().horizontalAdvance(Label14->text()) + 2;
+    if (captionWidth > Label14->width()) {
+        const int grow = std::min(captionWidth - Label14->width(), Label14->x() - Dest_Label->x() - 60);
+        Label14->setGeometry(Label14->x() - grow, Label14->y(), Label14->width() + grow, Label14->height());
+        Dest_Label->resize(std::min(Dest_Label->width(), Label14->x() - 10 - Dest_Label->x()), Dest_Label->height());
+    }
 
     CB_add = makeCheckBox(g, QStringLiteral("CB_add"), QString(), 451, 260, 21, 20);
     CB_add->setToolTip(Translation::dc_help_add());
@@ -566,9 +581,21 @@ void Window1::dropEvent(QDropEvent* event)
         event->ignore();
         return;
     }
+    // A drop while a file is being stamped is not taken (the stamping's
+    // dialogs let events through).
+    if (RunGuard::runInProgress()) {
+        Desktop::instance().beep();
+        event->ignore();
+        return;
+    }
     event->acceptProposedAction();
-    DragItem item(pdfs);
-    Event_DropObject(item);
+    // The drop is answered now and the files are stamped once it is over: the
+    // application they were dragged from is not kept waiting for the run.
+    // The handler refuses them if a run has started in between.
+    QTimer::singleShot(0, this, [this, pdfs] {
+        DragItem item(pdfs);
+        Event_DropObject(item);
+    });
 }
 
 // --- Destination ---------------------------------------------------------------------------------

@@ -273,6 +273,9 @@ public:
     // itself) and proves the folder writable; false ends the run (the user
     // was told).
     bool create_outputfile(QString& file, QString& name, const DragItem& item, const QString& number);
+    // The name of `source` that output names are made from: its file name,
+    // less its first characters when a list run strips them.
+    QString sourceBaseName(const QString& source) const;
     // True when new files can be written beside `file`; otherwise shows the
     // system's error and returns false. No file of the user's is touched.
     bool test_OutputFile(const QString& file);

@@ -18,12 +18,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QCheckBox>
 #include <QPainter>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QUrl>
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -41,6 +44,28 @@ QString appDataFolder()
 int toInt(int64_t value)
 {
     return int(qBound(int64_t(std::numeric_limits<int>::min()), value, int64_t(std::numeric_limits<int>::max())));
+}
+
+// `frame` as stored, when enough of it lies on one of the screens there are
+// to take hold of it; otherwise the same size near the top left of the first
+// screen (a frame left on a monitor that is no longer there).
+QRect onAScreen(const QRect& frame)
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.isEmpty())
+        return frame;
+    for (const QScreen* screen : screens) {
+        const QRect seen = frame.intersected(screen->availableGeometry());
+        if (seen.width() >= 50 && seen.height() >= 50)
+            return frame;
+    }
+    const QRect area = screens.first()->availableGeometry();
+    QRect moved(area.topLeft() + QPoint(50, 50), frame.size());
+    moved.moveRight(std::min(moved.right(), area.right()));
+    moved.moveBottom(std::min(moved.bottom(), area.bottom()));
+    moved.moveLeft(std::max(moved.left(), area.left()));
+    moved.moveTop(std::max(moved.top(), area.top()));
+    return moved;
 }
 
 }  // namespace
@@ -171,7 +196,7 @@ void Window1::load_stamp_data(const QString& path, bool forPreferences)
     // (also after a failure, with what was read so far).
     Window_list* list = Globals::mWindow_List;
     if (forPreferences && list && read.listHeight > 0 && read.listWidth > 0)
-        list->setGeometry(read.listLeft, read.listTop, read.listWidth, read.listHeight);
+        list->setGeometry(onAScreen(QRect(read.listLeft, read.listTop, read.listWidth, read.listHeight)));
     if (forPreferences && list && read.listShown) {
         if (QAction* item = EditListPieces())
             item->setChecked(true);

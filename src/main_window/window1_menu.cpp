@@ -6,34 +6,12 @@
 #include "app/menubar1.h"
 
 #include <QAction>
-#include <QMenu>
-#include <QMenuBar>
-
-namespace {
-
-QAction* findAction(const QList<QAction*>& actions, const QString& name)
-{
-    for (QAction* action : actions) {
-        if (action->objectName() == name)
-            return action;
-        if (QMenu* menu = action->menu()) {
-            if (menu->objectName() == name)
-                return action;
-            if (QAction* found = findAction(menu->actions(), name))
-                return found;
-        }
-    }
-    return nullptr;
-}
-
-}  // namespace
 
 QAction* Window1::menuItem(const QString& name) const
 {
-    if (auto* shared = qobject_cast<MenuBar1*>(menuWidget()))
-        return shared->item(name);
-    auto* bar = qobject_cast<QMenuBar*>(menuWidget());
-    return bar ? findAction(bar->actions(), name) : nullptr;
+    // The window's menu bar is the application's shared one.
+    auto* bar = qobject_cast<MenuBar1*>(menuWidget());
+    return bar ? bar->item(name) : nullptr;
 }
 
 void Window1::AddMenuHandlers()

@@ -7,6 +7,7 @@
 #include "app/globals.h"
 #include "app/translation.h"
 #include "main_window/locale_number.h"
+#include "numbering/text_number.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,13 +24,13 @@ constexpr int kRowCentimetres = 1;
 // Whole centimetres to whole points, cut toward zero.
 int64_t pointsFromCentimetres(int64_t centimetres)
 {
-    return LocaleNumber::truncated(double(centimetres) / 2.54 * 72);
+    return numbering::truncateToInteger(double(centimetres) / 2.54 * 72);
 }
 
 // The offset that a text of the offset field stands for, in the given unit.
 int64_t offsetFromText(const QString& text, bool centimetres)
 {
-    const int64_t value = LocaleNumber::truncated(LocaleNumber::numberAtStart(text));
+    const int64_t value = numbering::truncateToInteger(LocaleNumber::numberAtStart(text));
     return centimetres ? pointsFromCentimetres(value) : value;
 }
 
@@ -103,7 +104,7 @@ void Window1::updateTF()
     if (PopupMenu1->currentIndex() == kRowCentimetres) {
         if (offsetFromText(TextField3->text(), true) != Globals::delta_Y) {
             const double centimetres = double(Globals::delta_Y) * 2.54 / 72;
-            const int64_t whole = LocaleNumber::truncated(std::round(centimetres));
+            const int64_t whole = numbering::truncateToInteger(std::round(centimetres));
             const QString text = pointsFromCentimetres(whole) == Globals::delta_Y
                                      ? LocaleNumber::text(whole)
                                      : LocaleNumber::text(std::round(centimetres * 100) / 100);

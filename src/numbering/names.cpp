@@ -50,13 +50,17 @@ bool endsWithPdfExtension(QStringView line)
 
 QString do_NewName(const QString& fileName, const QString& number)
 {
-    const qsizetype extLen = extensionLength(fileName);
-    const QString base = fileName.first(fileName.size() - extLen);
-    const QString extension = fileName.last(extLen);
+    const QString extension = ruleExtension(fileName);
+    const QString base = fileName.first(fileName.size() - extension.size());
     QString name = Globals::composedName;
     name.replace(QStringLiteral("#x"), number);
     name.replace(QStringLiteral("#f"), base);
     return name + extension;
+}
+
+QString ruleExtension(const QString& fileName)
+{
+    return fileName.last(extensionLength(fileName));
 }
 
 QString ConvertText(const QString& text, const QString& pageText, const QString& countText)

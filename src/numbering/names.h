@@ -19,6 +19,11 @@ inline constexpr QStringView kLineEnd = u"\n";
 // appended. The codes are matched in lower case only.
 QString do_NewName(const QString& fileName, const QString& number);
 
+// The extension of a file name as the name rule above sees it: the "." and
+// the three characters after it when the fourth character from the end is
+// "." ("a.pdf" gives ".pdf"), otherwise empty ("a.tiff", "report").
+QString ruleExtension(const QString& fileName);
+
 // The stamp line `text` with every "#i" replaced by `pageText`, then every
 // "#n" by `countText` (lower case only).
 QString ConvertText(const QString& text, const QString& pageText, const QString& countText);

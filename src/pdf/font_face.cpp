@@ -2,31 +2,61 @@
 
 #include <QFile>
 #include <QMap>
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_TRUETYPE_TABLES_H
-#include FT_ADVANCES_H
+#include <hb-ot.h>
 #include <hb-subset.h>
 #include <hb.h>
 
 namespace {
 
-FT_Library library()
+// A font table's bytes; empty when the face has none.
+class Table
 {
-    static FT_Library lib = [] {
-        FT_Library l = nullptr;
-        FT_Init_FreeType(&l);
-        return l;
-    }();
-    return lib;
+public:
+    Table(hb_face_t* face, const char* tag) : m_blob(hb_face_reference_table(face, hb_tag_from_string(tag, 4)))
+    {
+        unsigned len = 0;
+        m_data = reinterpret_cast<const unsigned char*>(hb_blob_get_data(m_blob, &len));
+        m_size = m_data ? len : 0;
+    }
+    ~Table() { hb_blob_destroy(m_blob); }
+    Table(const Table&) = delete;
+    Table& operator=(const Table&) = delete;
+
+    size_t size() const { return m_size; }
+    // Big-endian values at `at`; 0 beyond the table's end.
+    uint32_t u16(size_t at) const { return at + 2 <= m_size ? uint32_t(m_data[at] << 8 | m_data[at + 1]) : 0; }
+    int i16(size_t at) const { return int(int16_t(uint16_t(u16(at)))); }
+    uint32_t u32(size_t at) const { return at + 4 <= m_size ? (u16(at) << 16) | u16(at + 2) : 0; }
+
+private:
+    hb_blob_t* m_blob;
+    const unsigned char* m_data = nullptr;
+    size_t m_size = 0;
+};
+
+bool hasTable(hb_face_t* face, const char* tag)
+{
+    const hb_tag_t wanted = hb_tag_from_string(tag, 4);
+    hb_tag_t tags[64];
+    unsigned start = 0;
+    for (;;) {
+        unsigned count = 64;
+        const unsigned total = hb_face_get_table_tags(face, start, &count, tags);
+        for (unsigned i = 0; i < count; ++i)
+            if (tags[i] == wanted)
+                return true;
+        start += count;
+        if (count == 0 || start >= total)
+            return false;
+    }
 }
 
 }  // namespace
 
 FontFace::~FontFace()
 {
-    if (m_ftFace)
-        FT_Done_Face(static_cast<FT_Face>(m_ftFace));
+    hb_font_destroy(m_font);
+    hb_face_destroy(m_face);
 }
 
 std::shared_ptr<FontFace> FontFace::load(const QString& path, int index, QString* error)
@@ -42,54 +72,67 @@ std::shared_ptr<FontFace> FontFace::load(const QString& path, int index, QString
             *error = QStringLiteral("The font file \"%1\" cannot be used: %2").arg(path, why);
         return nullptr;
     };
-    if (!library())
-        return fail(QStringLiteral("FreeType is not available"));
-    FT_Face face = nullptr;
-    if (FT_New_Face(library(), QFile::encodeName(path).constData(), index, &face) != 0 || !face)
+    hb_blob_t* blob = hb_blob_create_from_file_or_fail(QFile::encodeName(path).constData());
+    if (!blob)
         return fail(QStringLiteral("it cannot be read"));
+    if (index < 0 || unsigned(index) >= hb_face_count(blob)) {
+        hb_blob_destroy(blob);
+        return fail(QStringLiteral("it cannot be read"));
+    }
     std::shared_ptr<FontFace> f(new FontFace);
-    f->m_ftFace = face;
+    f->m_face = hb_face_create(blob, unsigned(index));
+    hb_blob_destroy(blob);
     f->m_path = path;
     f->m_index = index;
-    if (!FT_IS_SFNT(face) || !FT_IS_SCALABLE(face) || !FT_Get_Sfnt_Table(face, FT_SFNT_HEAD))
+    const Table head(f->m_face, "head");
+    const Table hhea(f->m_face, "hhea");
+    if (head.size() < 54 || hhea.size() < 36 || !hasTable(f->m_face, "hmtx") || !hasTable(f->m_face, "maxp"))
         return fail(QStringLiteral("it is not a TrueType or OpenType font"));
-    FT_ULong glyfLength = 0;
-    if (FT_Load_Sfnt_Table(face, FT_MAKE_TAG('g', 'l', 'y', 'f'), 0, nullptr, &glyfLength) != 0)
+    if (!hasTable(f->m_face, "glyf") || !hasTable(f->m_face, "loca"))
         return fail(QStringLiteral("it has no TrueType outlines"));
-    FT_Select_Charmap(face, FT_ENCODING_UNICODE);
+    f->m_font = hb_font_create(f->m_face);
 
-    f->m_upem = face->units_per_EM > 0 ? face->units_per_EM : 1000;
-    auto* hhea = static_cast<TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
-    auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
-    auto* post = static_cast<TT_Postscript*>(FT_Get_Sfnt_Table(face, FT_SFNT_POST));
-    int asc = hhea ? hhea->Ascender : face->ascender;
-    int desc = hhea ? -hhea->Descender : -face->descender;
-    if (os2 && os2->version != 0xFFFF) {
-        if (os2->fsSelection & (1 << 7)) {  // USE_TYPO_METRICS
-            asc = os2->sTypoAscender;
-            desc = -os2->sTypoDescender;
+    const unsigned upem = hb_face_get_upem(f->m_face);
+    f->m_upem = upem > 0 ? int(upem) : 1000;
+    hb_font_set_scale(f->m_font, f->m_upem, f->m_upem);
+    // Ascent and descent as Qt chooses them: hhea, or OS/2 typographic
+    // values when the font asks for them, or the Windows values when hhea
+    // has none.
+    const Table os2(f->m_face, "OS/2");
+    const Table post(f->m_face, "post");
+    int asc = hhea.i16(4);
+    int desc = -hhea.i16(6);
+    const bool hasOs2 = os2.size() >= 78;
+    const uint32_t fsSelection = hasOs2 ? os2.u16(62) : 0;
+    if (hasOs2) {
+        if (fsSelection & (1 << 7)) {  // USE_TYPO_METRICS
+            asc = os2.i16(68);
+            desc = -os2.i16(70);
         } else if (asc == 0 && desc == 0) {
-            asc = os2->usWinAscent;
-            desc = os2->usWinDescent;
+            asc = int(os2.u16(74));
+            desc = int(os2.u16(76));
         }
     }
     f->m_ascent = asc;
     f->m_descent = desc < 0 ? -desc : desc;
-    f->m_capHeight = (os2 && os2->version >= 2 && os2->sCapHeight > 0) ? os2->sCapHeight : asc;
-    f->m_italicAngle = post ? double(post->italicAngle) / 65536.0 : 0.0;
-    f->m_fixedPitch = FT_IS_FIXED_WIDTH(face);
-    f->m_italic = (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
-    f->m_bbox[0] = int(face->bbox.xMin);
-    f->m_bbox[1] = int(face->bbox.yMin);
-    f->m_bbox[2] = int(face->bbox.xMax);
-    f->m_bbox[3] = int(face->bbox.yMax);
-    const char* ps = FT_Get_Postscript_Name(face);
-    QByteArray psName = ps ? QByteArray(ps) : QByteArray();
+    const int capHeight = (hasOs2 && os2.u16(0) >= 2 && os2.size() >= 90) ? os2.i16(88) : 0;
+    f->m_capHeight = capHeight > 0 ? capHeight : asc;
+    f->m_italicAngle = post.size() >= 16 ? double(int32_t(post.u32(4))) / 65536.0 : 0.0;
+    f->m_fixedPitch = post.size() >= 16 && post.u32(12) != 0;
+    f->m_italic = hasOs2 ? (fsSelection & 1) != 0 : (head.u16(44) & 2) != 0;
+    f->m_bbox[0] = head.i16(36);
+    f->m_bbox[1] = head.i16(38);
+    f->m_bbox[2] = head.i16(40);
+    f->m_bbox[3] = head.i16(42);
+
+    char ps[128] = {0};
+    unsigned psLen = sizeof ps;
+    hb_ot_name_get_utf8(f->m_face, HB_OT_NAME_ID_POSTSCRIPT_NAME, HB_LANGUAGE_INVALID, &psLen, ps);
     // Keep a name that is a valid PDF name without escapes.
     QByteArray clean;
-    for (char c : psName) {
-        if (c > 32 && c < 127 && !QByteArray("()<>[]{}/%#").contains(c))
-            clean += c;
+    for (const char* c = ps; *c; ++c) {
+        if (*c > 32 && *c < 127 && !QByteArray("()<>[]{}/%#").contains(*c))
+            clean += *c;
     }
     f->m_psName = clean.isEmpty() ? QByteArray("Font") : clean;
     loaded.insert(key, f);
@@ -101,9 +144,11 @@ uint32_t FontFace::glyphFor(char32_t cp)
     const auto it = m_glyphs.constFind(cp);
     if (it != m_glyphs.constEnd())
         return it.value();
-    const uint32_t g = FT_Get_Char_Index(static_cast<FT_Face>(m_ftFace), FT_ULong(cp));
-    m_glyphs.insert(cp, g);
-    return g;
+    hb_codepoint_t g = 0;
+    if (!hb_font_get_nominal_glyph(m_font, hb_codepoint_t(cp), &g))
+        g = 0;
+    m_glyphs.insert(cp, uint32_t(g));
+    return uint32_t(g);
 }
 
 int FontFace::advance(uint32_t gid)
@@ -111,11 +156,10 @@ int FontFace::advance(uint32_t gid)
     const auto it = m_advances.constFind(gid);
     if (it != m_advances.constEnd())
         return it.value();
-    FT_Fixed adv = 0;
-    if (FT_Get_Advance(static_cast<FT_Face>(m_ftFace), gid, FT_LOAD_NO_SCALE, &adv) != 0)
-        adv = 0;
-    m_advances.insert(gid, int(adv));
-    return int(adv);
+    // At a scale of one unit per font unit: the design advance.
+    const int adv = int(hb_font_get_glyph_h_advance(m_font, hb_codepoint_t(gid)));
+    m_advances.insert(gid, adv);
+    return adv;
 }
 
 QByteArray FontFace::subset(const std::set<uint32_t>& gids, QString* error) const
@@ -125,16 +169,9 @@ QByteArray FontFace::subset(const std::set<uint32_t>& gids, QString* error) cons
             *error = QStringLiteral("The font \"%1\" cannot be embedded: %2").arg(m_path, why);
         return QByteArray();
     };
-    hb_blob_t* blob = hb_blob_create_from_file_or_fail(QFile::encodeName(m_path).constData());
-    if (!blob)
-        return fail(QStringLiteral("the file cannot be read"));
-    hb_face_t* face = hb_face_create(blob, unsigned(m_index));
-    hb_blob_destroy(blob);
     hb_subset_input_t* input = hb_subset_input_create_or_fail();
-    if (!input) {
-        hb_face_destroy(face);
+    if (!input)
         return fail(QStringLiteral("out of memory"));
-    }
     hb_set_t* glyphs = hb_subset_input_glyph_set(input);
     hb_set_add(glyphs, 0);
     for (uint32_t g : gids)
@@ -148,9 +185,8 @@ QByteArray FontFace::subset(const std::set<uint32_t>& gids, QString* error) cons
                             "EBDT", "EBLC", "EBSC"})
         hb_set_add(drop, hb_tag_from_string(tag, 4));
     hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_RETAIN_GIDS);
-    hb_face_t* sub = hb_subset_or_fail(face, input);
+    hb_face_t* sub = hb_subset_or_fail(m_face, input);
     hb_subset_input_destroy(input);
-    hb_face_destroy(face);
     if (!sub)
         return fail(QStringLiteral("the subset could not be made"));
     hb_blob_t* out = hb_face_reference_blob(sub);

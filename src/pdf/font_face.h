@@ -1,8 +1,8 @@
 #pragma once
 // One installed font face as the PDF engine uses it: character-to-glyph
-// mapping and metrics read with FreeType from the font file, and subsets of
-// the file made with HarfBuzz for embedding. Faces are loaded once per
-// process and shared.
+// mapping and metrics read with HarfBuzz from the font file's tables (the
+// design values QRawFont also gives), and subsets of the file made with
+// HarfBuzz for embedding. Faces are loaded once per process and shared.
 
 #include <QByteArray>
 #include <QHash>
@@ -11,6 +11,9 @@
 #include <memory>
 #include <set>
 
+struct hb_face_t;
+struct hb_font_t;
+
 class FontFace
 {
 public:
@@ -18,8 +21,8 @@ public:
     FontFace(const FontFace&) = delete;
     FontFace& operator=(const FontFace&) = delete;
 
-    // The face `index` of `path`; nullptr (and `error` set) when FreeType
-    // cannot read it or it is not a TrueType-outline font.
+    // The face `index` of `path`; nullptr (and `error` set) when it cannot be
+    // read or it is not a TrueType-outline font.
     static std::shared_ptr<FontFace> load(const QString& path, int index, QString* error = nullptr);
 
     // Glyph of `cp`, 0 when the face has none.
@@ -53,7 +56,8 @@ private:
 
     QString m_path;
     int m_index = 0;
-    void* m_ftFace = nullptr;  // FT_Face
+    hb_face_t* m_face = nullptr;
+    hb_font_t* m_font = nullptr;
     int m_upem = 1000;
     int m_ascent = 0;
     int m_descent = 0;

@@ -44,18 +44,28 @@ double weightOf(FcPattern* p)
     return FcWeightToOpenTypeDouble(w);
 }
 
-// The English family names of a face, most general first.
-QStringList familiesOf(FcPattern* p)
+// Every family name of a pattern, in its order.
+QStringList allFamilies(FcPattern* p)
 {
-    QStringList all, english;
+    QStringList out;
     for (int i = 0;; ++i) {
         const QString f = str(p, FC_FAMILY, i);
         if (f.isEmpty())
             break;
-        all << f;
+        out << f;
+    }
+    return out;
+}
+
+// The English family names of a face, most general first.
+QStringList familiesOf(FcPattern* p)
+{
+    const QStringList all = allFamilies(p);
+    QStringList english;
+    for (int i = 0; i < all.size(); ++i) {
         const QString lang = str(p, FC_FAMILYLANG, i);
         if (lang.isEmpty() || lang.startsWith(QLatin1String("en")))
-            english << f;
+            english << all.at(i);
     }
     return english.isEmpty() ? all : english;
 }
@@ -102,18 +112,6 @@ FcPattern* patternFor(const QString& family, int64_t style)
     return p;
 }
 
-QStringList substitutedFamilies(FcPattern* p)
-{
-    QStringList out;
-    for (int i = 0;; ++i) {
-        const QString f = str(p, FC_FAMILY, i);
-        if (f.isEmpty())
-            break;
-        out << f;
-    }
-    return out;
-}
-
 // The first family of each generic default list: where the configuration's
 // stand-ins for a named family end and the generic defaults begin.
 const QStringList& genericMarkers()
@@ -124,7 +122,7 @@ const QStringList& genericMarkers()
             FcPattern* p = FcPatternCreate();
             FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>(g));
             FcConfigSubstitute(config(), p, FcMatchPattern);
-            const QStringList fams = substitutedFamilies(p);
+            const QStringList fams = allFamilies(p);
             FcPatternDestroy(p);
             for (const QString& f : fams) {
                 if (f != QLatin1String(g)) {
@@ -220,7 +218,7 @@ std::optional<PdfSysFont> matchUncached(const QString& family, int64_t style, bo
     if (m && embeddable(m) && !str(m, FC_FILE).isEmpty()) {
         out = toSysFont(m);
         if (closeMatch) {
-            const QStringList wanted = substitutedFamilies(p);
+            const QStringList wanted = allFamilies(p);
             const QStringList have = familiesOf(m);
             int boundary = int(wanted.size());
             for (int i = 1; i < wanted.size(); ++i) {

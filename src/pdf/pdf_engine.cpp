@@ -5,20 +5,15 @@
 
 #include "app/log.h"
 #include "pdf/content_scan.h"
+#include "pdf/flate_join.h"
 #include "pdf/font_face.h"
 #include "pdf/font_files.h"
+#include "pdf/local_file.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
-#include <QRandomGenerator>
-#include <cerrno>
+#include <QSizeF>
 #include <cmath>
-#include <cstring>
-#include <fcntl.h>
-#include <filesystem>
-#include <functional>
 #include <map>
 #include <optional>
 #include <qpdf/Pipeline.hh>
@@ -28,6 +23,17 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <set>
 #include <unistd.h>
 #include <zlib.h>
@@ -162,171 +168,254 @@ private:
     std::string m_buffer;
 };
 
-// Deflate for the small streams the engine writes: a compact state reused
-// from stream to stream, so that a thousand stamps cost a thousand small
-// compressions rather than a thousand set-ups of a full-size compressor.
-class SmallDeflater
+// What scanning a page's content found out about joining it with a stamp.
+struct ContentScan
 {
-public:
-    SmallDeflater()
-    {
-        m_ok = deflateInit2(&m_z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 12, 4, Z_DEFAULT_STRATEGY) == Z_OK;
-    }
-    ~SmallDeflater()
-    {
-        if (m_ok)
-            deflateEnd(&m_z);
-    }
-    // The zlib stream of `data`; false when compression failed.
-    bool compress(const std::string& data, std::string& out)
-    {
-        if (!m_ok || deflateReset(&m_z) != Z_OK)
-            return false;
-        out.resize(deflateBound(&m_z, uLong(data.size())) + 16);
-        m_z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-        m_z.avail_in = uInt(data.size());
-        m_z.next_out = reinterpret_cast<Bytef*>(out.data());
-        m_z.avail_out = uInt(out.size());
-        if (deflate(&m_z, Z_FINISH) != Z_STREAM_END)
-            return false;
-        out.resize(out.size() - m_z.avail_out);
-        return true;
-    }
-
-private:
-    z_stream m_z{};
-    bool m_ok = false;
+    bool joinable = false;  // one stream, Flate-compressed and whole, or not compressed
+    bool flate = false;
+    FlateLayout layout;
+    std::shared_ptr<Buffer> raw;  // its data as stored
 };
 
-// Inflates Flate-encoded data chunk by chunk into `sink`, which returns false
-// once it has seen enough.
-class Inflater
+// Feeds the decoded content of one stream to `balance`.
+void scanStream(QPDFObjectHandle s, ContentBalance& balance, FlateReader& reader, ContentScan* scan)
 {
-public:
-    using Sink = std::function<bool(const unsigned char*, size_t)>;
-    Inflater() { m_ok = inflateInit(&m_z) == Z_OK; }
-    ~Inflater()
-    {
-        if (m_ok)
-            inflateEnd(&m_z);
-    }
-    // False when the data could not be inflated to its end (what came out
-    // before the damage has been passed on).
-    bool run(const unsigned char* data, size_t len, const Sink& sink)
-    {
-        if (!m_ok || inflateReset(&m_z) != Z_OK)
-            return false;
-        m_z.next_in = const_cast<Bytef*>(data);
-        m_z.avail_in = uInt(len);
-        unsigned char buf[16384];
-        for (;;) {
-            m_z.next_out = buf;
-            m_z.avail_out = sizeof buf;
-            const int r = inflate(&m_z, Z_NO_FLUSH);
-            if (!sink(buf, sizeof buf - m_z.avail_out))
-                return true;
-            if (r == Z_STREAM_END)
-                return true;
-            if (r != Z_OK)
-                return false;
-            if (m_z.avail_in == 0 && m_z.avail_out != 0)
-                return true;  // data ends without an end marker: take what there is
+    QPDFObjectHandle dict = s.getDict();
+    QPDFObjectHandle filter = dict.getKey("/Filter");
+    if (filter.isArray() && filter.getArrayNItems() == 1)
+        filter = filter.getArrayItem(0);
+    QPDFObjectHandle parms = dict.getKey("/DecodeParms");
+    const bool plainFlate = filter.isNameAndEquals("/FlateDecode") &&
+                            (parms.isNull() || (parms.isArray() && parms.getArrayNItems() == 0) ||
+                             (parms.isDictionary() && !parms.hasKey("/Predictor")));
+    bool done = false;
+    if (plainFlate) {
+        std::shared_ptr<Buffer> raw = s.getRawStreamData();
+        if (raw) {
+            ContentBalance trial = balance;
+            FlateLayout layout;
+            const FlateReader::Result r = reader.read(
+                raw->getBuffer(), raw->getSize(), [&](const unsigned char* d, size_t n) { trial.feed(d, n); }, layout);
+            if (r != FlateReader::Bad) {
+                balance = trial;
+                done = true;
+                if (scan && r == FlateReader::Complete) {
+                    scan->joinable = true;
+                    scan->flate = true;
+                    scan->layout = layout;
+                    scan->raw = raw;
+                }
+            }
+        }
+    } else if (filter.isNull()) {
+        std::shared_ptr<Buffer> raw = s.getRawStreamData();
+        if (raw)
+            balance.feed(raw->getBuffer(), raw->getSize());
+        done = true;
+        if (scan) {
+            scan->joinable = raw != nullptr;
+            scan->raw = raw;
         }
     }
-
-private:
-    z_stream m_z{};
-    bool m_ok = false;
-};
-
-// Keeps the first bytes of what it is given and drops the rest.
-class HeadPipeline : public Pipeline
-{
-public:
-    explicit HeadPipeline(size_t size) : Pipeline("stream start", nullptr), m_size(size) {}
-    void write(unsigned char const* data, size_t len) override
-    {
-        head.append(reinterpret_cast<const char*>(data), std::min(len, m_size - head.size()));
+    if (!done) {
+        BalancePipeline other;
+        s.pipeStreamData(&other, 0, qpdf_dl_all);
+        // Only the counts matter: add them as a separate run.
+        other.balance.finish();
+        balance.feed("\n");
+        balance.append(other.balance);
     }
-    void finish() override {}
-    std::string head;
+    balance.feed(" ");
+}
 
-private:
-    size_t m_size;
-};
+// Feeds the decoded content of a page to `balance`; `scan` tells whether the
+// page's content can be joined with a stamp.
+void scanContents(const std::vector<QPDFObjectHandle>& contents, ContentBalance& balance, FlateReader& reader,
+                  ContentScan& scan)
+{
+    scan = ContentScan();
+    for (const QPDFObjectHandle& s : contents)
+        scanStream(s, balance, reader, contents.size() == 1 ? &scan : nullptr);
+    balance.finish();
+}
 
-// How a stream's data is stored: without a filter, as plain Flate data (no
-// predictor), or otherwise.
-enum class Encoding { Plain, Flate, Other };
-Encoding encodingOf(QPDFObjectHandle stream)
+// The first `size` bytes of a stream's decoded data (fewer when it is
+// shorter or cannot be decoded). Only as much as needed is decoded where the
+// encoding allows it, and never more than `size` bytes are kept: a stream's
+// start is all some checks need, and the whole may be huge.
+std::string streamHead(QPDFObjectHandle stream, size_t size)
 {
     QPDFObjectHandle dict = stream.getDict();
     QPDFObjectHandle filter = dict.getKey("/Filter");
     if (filter.isArray() && filter.getArrayNItems() == 1)
         filter = filter.getArrayItem(0);
-    if (filter.isNull() || (filter.isArray() && filter.getArrayNItems() == 0))
-        return Encoding::Plain;
-    QPDFObjectHandle parms = dict.getKey("/DecodeParms");
-    const bool flate = filter.isNameAndEquals("/FlateDecode") &&
-                       (parms.isNull() || (parms.isArray() && parms.getArrayNItems() == 0) ||
-                        (parms.isDictionary() && !parms.hasKey("/Predictor")));
-    return flate ? Encoding::Flate : Encoding::Other;
-}
-
-// The first `size` bytes of a stream's decoded data (fewer when it is
-// shorter or cannot be decoded). Only as much as needed is decoded where the
-// encoding allows it, and never more than `size` bytes are kept.
-std::string streamHead(QPDFObjectHandle stream, size_t size, Inflater& inflater)
-{
-    std::string head;
-    const Encoding encoding = encodingOf(stream);
-    if (encoding != Encoding::Other) {
+    const bool plain = filter.isNull() || (filter.isArray() && filter.getArrayNItems() == 0);
+    const bool flate = filter.isNameAndEquals("/FlateDecode") && dict.getKey("/DecodeParms").isNull();
+    if (plain || flate) {
         std::shared_ptr<Buffer> raw = stream.getRawStreamData();
         if (!raw)
-            return head;
-        if (encoding == Encoding::Plain) {
-            head.assign(reinterpret_cast<const char*>(raw->getBuffer()), std::min(raw->getSize(), size));
-        } else {
-            inflater.run(raw->getBuffer(), raw->getSize(), [&](const unsigned char* data, size_t len) {
-                head.append(reinterpret_cast<const char*>(data), std::min(len, size - head.size()));
-                return head.size() < size;
-            });
+            return std::string();
+        if (plain)
+            return std::string(reinterpret_cast<const char*>(raw->getBuffer()), std::min(raw->getSize(), size));
+        std::string head(size, '\0');
+        z_stream z{};
+        if (inflateInit(&z) != Z_OK)
+            return std::string();
+        z.next_in = const_cast<Bytef*>(raw->getBuffer());
+        z.avail_in = uInt(std::min<size_t>(raw->getSize(), UINT_MAX));
+        z.next_out = reinterpret_cast<Bytef*>(head.data());
+        z.avail_out = uInt(size);
+        while (z.avail_out > 0 && inflate(&z, Z_NO_FLUSH) == Z_OK) {
         }
+        head.resize(size - z.avail_out);
+        inflateEnd(&z);
         return head;
     }
-    HeadPipeline pipeline(size);
+    // Other filters: decoded whole, but only the start is kept.
+    class HeadPipeline : public Pipeline
+    {
+    public:
+        explicit HeadPipeline(size_t size) : Pipeline("stream start", nullptr), m_size(size) {}
+        void write(unsigned char const* data, size_t len) override
+        {
+            head.append(reinterpret_cast<const char*>(data), std::min(len, m_size - head.size()));
+        }
+        void finish() override {}
+        std::string head;
+
+    private:
+        size_t m_size;
+    } pipeline(size);
     stream.pipeStreamData(&pipeline, 0, qpdf_dl_generalized, true, false);
     return pipeline.head;
 }
 
-// Feeds the decoded data of a page's content streams to `balance`.
-void scanContents(const std::vector<QPDFObjectHandle>& contents, ContentBalance& balance, Inflater& inflater)
+// A second handle on the file a document is read from, to read stored stream
+// data again at its offset without disturbing the document's own reading.
+class SourceFile
 {
-    for (QPDFObjectHandle s : contents) {
-        const Encoding encoding = encodingOf(s);
-        if (encoding == Encoding::Other) {
-            BalancePipeline other;
-            s.pipeStreamData(&other, 0, qpdf_dl_all);
-            // Only the counts matter: add them as a separate run.
-            other.balance.finish();
-            balance.feed("\n");
-            balance.append(other.balance);
-        } else if (std::shared_ptr<Buffer> raw = s.getRawStreamData()) {
-            if (encoding == Encoding::Plain) {
-                balance.feed(raw->getBuffer(), raw->getSize());
-            } else {
-                // Damaged data counts as far as it can be read, as a reader
-                // draws it.
-                inflater.run(raw->getBuffer(), raw->getSize(), [&](const unsigned char* data, size_t len) {
-                    balance.feed(data, len);
-                    return true;
-                });
-            }
-        }
-        balance.feed(" ");
+public:
+    explicit SourceFile(int fd) : m_fd(fd) {}
+    ~SourceFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
     }
-    balance.finish();
-}
+    SourceFile(const SourceFile&) = delete;
+    SourceFile& operator=(const SourceFile&) = delete;
+
+    // The `size` bytes at `offset`; false when they cannot be read.
+    bool read(int64_t offset, size_t size, std::string& bytes) const
+    {
+        bytes.resize(size);
+        size_t done = 0;
+        while (done < size) {
+            const ssize_t n = ::pread(m_fd, bytes.data() + done, size - done, off_t(offset + int64_t(done)));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            done += size_t(n);
+        }
+        return true;
+    }
+
+private:
+    int m_fd = -1;
+};
+
+// Page contents made when the document is written: the page's own content
+// between q and Q, then the stamp, in one stream. The page's own compressed
+// content is copied without being recompressed, and the stamp is kept packed
+// until then: a stamped page costs some hundred bytes here instead of its
+// stamp's content and a stream of its own.
+class JoinedContents : public QPDFObjectHandle::StreamDataProvider
+{
+public:
+    struct Page
+    {
+        QPDFObjectHandle source;  // the page's own content, or:
+        int64_t fileOffset = -1;  // where the page's own content is stored in the source file
+        size_t storedSize = 0;    // its size there
+        uint32_t crc = 0;         // and its CRC-32
+        bool flate = false;
+        FlateLayout layout;       // when it is compressed
+        uint32_t opened = 1;      // q before the page's own content
+        TextPack::Ref stamp;      // what follows it
+    };
+
+    explicit JoinedContents(std::shared_ptr<SourceFile> file) : StreamDataProvider(false), m_file(std::move(file))
+    {
+        m_deflaterOk = initSmallDeflater(m_deflater);
+    }
+    ~JoinedContents() override
+    {
+        if (m_deflaterOk)
+            deflateEnd(&m_deflater);
+    }
+
+    // Records the content of the stream `og`; false when the stamp cannot be kept.
+    bool add(QPDFObjGen og, Page page, std::string_view stamp)
+    {
+        if (!m_deflaterOk || !m_stamps.add(stamp, page.stamp))
+            return false;
+        m_pages[og] = std::move(page);
+        return true;
+    }
+
+    void provideStreamData(QPDFObjGen const& og, Pipeline* pipeline) override
+    {
+        const auto it = m_pages.find(og);
+        if (it == m_pages.end())
+            throw std::logic_error("no content recorded for a page");
+        const Page& p = it->second;
+        // The source first: it may be joined content itself, made with the
+        // same compressor.
+        std::string stored;
+        const unsigned char* data = nullptr;
+        size_t size = 0;
+        std::shared_ptr<Buffer> raw;
+        if (p.fileOffset >= 0) {
+            if (!m_file || !m_file->read(p.fileOffset, p.storedSize, stored) ||
+                crc32(0, reinterpret_cast<const Bytef*>(stored.data()), uInt(stored.size())) != p.crc)
+                throw std::runtime_error("the source file changed while the document was written");
+            data = reinterpret_cast<const unsigned char*>(stored.data());
+            size = stored.size();
+        } else {
+            QPDFObjectHandle source = p.source;
+            raw = source.getRawStreamData();
+            if (!raw)
+                throw std::runtime_error("the content of a page cannot be read");
+            data = raw->getBuffer();
+            size = raw->getSize();
+        }
+        if (p.flate && (size != p.layout.size || !(data[p.layout.finalByte] & p.layout.finalMask)))
+            throw std::runtime_error("the content of a page changed while the document was written");
+        std::string stamp;
+        if (!m_stamps.get(p.stamp, stamp))
+            throw std::runtime_error("the stamp of a page could not be read back");
+        FlateWriter w(m_deflater, [pipeline](const unsigned char* d, size_t n) { pipeline->write(d, n); });
+        std::string opened;
+        for (uint32_t i = 0; i < p.opened; ++i)
+            opened += "q\n";
+        w.text(opened);
+        if (p.flate)
+            w.splice(data, p.layout);
+        else
+            w.text(data, size);
+        w.text(stamp);
+        if (!w.finish())
+            throw std::runtime_error("the content of a page could not be compressed");
+        pipeline->finish();
+    }
+
+private:
+    std::shared_ptr<SourceFile> m_file;
+    std::map<QPDFObjGen, Page> m_pages;
+    TextPack m_stamps;
+    z_stream m_deflater{};
+    bool m_deflaterOk = false;
+};
 
 // The PDF library walks the page tree recursively, so a tree nested deeper
 // than any real one (damaged or hostile) would exhaust the stack; real trees
@@ -413,6 +502,11 @@ struct GState
 struct PdfEngine::Impl
 {
     explicit Impl(PdfEngine* owner) : q(owner) {}
+    ~Impl()
+    {
+        if (deflaterOk)
+            deflateEnd(&deflater);
+    }
 
     PdfEngine* q;
     QString lastError;
@@ -451,10 +545,18 @@ struct PdfEngine::Impl
     std::optional<PdfSysFont> replacement;
 
     // Streams
-    SmallDeflater deflater;
-    Inflater inflater;
+    z_stream deflater{};
+    bool deflaterOk = initSmallDeflater(deflater);
+    FlateReader reader;
     std::map<int64_t, QPDFObjectHandle> prefixes;
-    std::map<std::vector<QPDFObjGen>, ContentBalance> balances;
+    std::map<std::vector<QPDFObjGen>, std::pair<ContentBalance, ContentScan>> scans;
+    std::shared_ptr<JoinedContents> joined;  // stamped pages' content, made when written
+    QPDFObjectHandle flateName;
+    std::shared_ptr<SourceFile> inFile;      // the import file, read again at known offsets
+    std::shared_ptr<SourceFile> outFile;     // the same for an output that is the import document
+    int pagesVersion = 0;                    // changes whenever pages are added or replaced
+    int contentUsesVersion = -1;
+    std::vector<QPDFObjGen> contentUses;     // content streams of all pages, sorted (one entry a use)
 
     // Colour profiles
     std::vector<QPDFObjectHandle> iccRequests;
@@ -517,13 +619,17 @@ struct PdfEngine::Impl
         report(code, message, type);
     }
 
-    QString describe(const QString& path) const { return QStringLiteral("The file \"%1\"").arg(QFileInfo(path).fileName()); }
+    QString describe(const QString& path) const
+    {
+        return QStringLiteral("The file \"%1\"").arg(local_file::decode(local_file::fileName(local_file::encode(path))));
+    }
 
     // --- Input ----------------------------------------------------------------------
     void closeInput()
     {
         inForms.reset();
         in.reset();
+        inFile.reset();
         inPath.clear();
         inFailed = false;
     }
@@ -585,7 +691,13 @@ struct PdfEngine::Impl
         iccChecked.clear();
         gsStack.clear();
         prefixes.clear();
-        balances.clear();
+        scans.clear();
+        joined.reset();
+        flateName = QPDFObjectHandle();
+        outFile.reset();
+        contentUses.clear();
+        contentUsesVersion = -1;
+        ++pagesVersion;
     }
 
     int pageCount() const { return out ? int(out->getAllPages().size()) : 0; }
@@ -593,6 +705,7 @@ struct PdfEngine::Impl
     // Copies page `p` (from 0) of the input to the output, before `before` or at the end.
     QPDFObjectHandle copyPage(int p, QPDFObjectHandle before)
     {
+        ++pagesVersion;
         QPDFObjectHandle src = in->getAllPages().at(size_t(p));
         QPDFPageDocumentHelper pages(*out);
         if (before.isInitialized() && !before.isNull())
@@ -646,6 +759,16 @@ struct PdfEngine::Impl
 
     int coordRotation() const { return (visibleCoords || page->orientationSet) ? page->rotate : 0; }
 
+    // The open page's size in the stamp's coordinates: width and height
+    // change places when they follow a page turned on its side.
+    QSizeF coordSize() const
+    {
+        const Box& b = page->box;
+        const int r = coordRotation();
+        const QSizeF size(b.x1 - b.x0, b.y1 - b.y0);
+        return (r == 90 || r == 270) ? size.transposed() : size;
+    }
+
     PdfMatrix pageMatrix() const
     {
         const Box& b = page->box;
@@ -672,6 +795,19 @@ struct PdfEngine::Impl
         putNums(s, {gs.lineWidth}, "w");
     }
 
+    // Closes the stamp's content `s`: every state still saved, then the
+    // stamp's own. The graphic state is the one the stamp started with again.
+    void closeStamp(std::string& s)
+    {
+        for (size_t i = 0; i < gsStack.size(); ++i)
+            s += "Q\n";
+        if (!gsStack.empty()) {
+            gs = gsStack.front();
+            gsStack.clear();
+        }
+        s += "Q\n";
+    }
+
     // The open page's stamp content, started when first needed; nullptr (and
     // the error reported) without an open page.
     std::string* ops()
@@ -683,31 +819,51 @@ struct PdfEngine::Impl
         return &page->ops;
     }
 
+    // The operator that paints a shape in fill mode `mode` (3 fills, 4
+    // strokes, 5 does both); nullptr, and the error reported, for any other.
+    const char* paintOperator(int mode)
+    {
+        switch (mode) {
+        case 3:
+            return "f";
+        case 4:
+            return "S";
+        case 5:
+            return "B";
+        default:
+            usage(QStringLiteral("The fill mode %1 is not supported.").arg(mode));
+            return nullptr;
+        }
+    }
+
     // The most q a page's content is isolated with (and Q it is closed with):
     // far above any real page, low enough to bound the cost of a hostile one.
     static constexpr int64_t kMaxIsolationDepth = 1 << 20;
 
-    // The graphic-state balance of a page's content streams, worked out once
-    // per set of streams (pages often share their content).
-    ContentBalance contentBalance(const std::vector<QPDFObjectHandle>& contents)
+    // Scans a page's content streams; a set of streams that other pages show
+    // too is scanned once for all of them.
+    void scanPage(const std::vector<QPDFObjectHandle>& contents, ContentBalance& balance, ContentScan& scan)
     {
         std::vector<QPDFObjGen> key;
         for (const QPDFObjectHandle& s : contents)
             key.push_back(s.getObjGen());
-        const bool shared = std::all_of(key.begin(), key.end(), [](const QPDFObjGen& og) { return og.isIndirect(); });
-        if (shared) {
-            if (const auto it = balances.find(key); it != balances.end())
-                return it->second;
+        const bool cacheable = std::all_of(key.begin(), key.end(), [](const QPDFObjGen& og) { return og.isIndirect(); })
+            && (key.size() > 1 || contentShared(key.front()));
+        if (cacheable) {
+            if (const auto it = scans.find(key); it != scans.end()) {
+                balance = it->second.first;
+                scan = it->second.second;
+                return;
+            }
         }
-        ContentBalance balance;
         try {
-            scanContents(contents, balance, inflater);
+            scanContents(contents, balance, reader, scan);
         } catch (const std::exception& e) {
+            scan = ContentScan();
             qCDebug(lcVellox).noquote() << "page content not readable:" << e.what();
         }
-        if (shared)
-            balances.emplace(std::move(key), balance);
-        return balance;
+        if (cacheable)
+            scans.emplace(std::move(key), std::make_pair(balance, scan));
     }
 
     // Ends the open page: isolates its own content and appends the stamp.
@@ -717,13 +873,7 @@ struct PdfEngine::Impl
         page.reset();
         if (p.ops.empty())
             return true;
-        for (size_t i = 0; i < gsStack.size(); ++i)
-            p.ops += "Q\n";
-        if (!gsStack.empty()) {
-            gs = gsStack.front();
-            gsStack.clear();
-        }
-        p.ops += "Q\n";
+        closeStamp(p.ops);
 
         QPDFPageObjectHelper ph(p.page);
         // The fonts the stamp uses, under names free on this page.
@@ -764,12 +914,15 @@ struct PdfEngine::Impl
         // stamp starts from the page's initial state.
         int64_t before = 1;
         int64_t after = 1;
-        if (const std::vector<QPDFObjectHandle> contents = ph.getPageContents(); !contents.empty()) {
-            const ContentBalance balance = contentBalance(contents);
+        const std::vector<QPDFObjectHandle> contents = ph.getPageContents();
+        ContentScan scan;
+        if (!contents.empty()) {
+            ContentBalance balance;
+            scanPage(contents, balance, scan);
             const int64_t surplusQ = std::max(0, -balance.minDepth());
             before = 1 + surplusQ;
             after = std::max<int64_t>(1, before + balance.finalDepth());
-            if (!drain(*out, QStringLiteral("The content of page %1").arg(p.index + 1)))
+            if (out->anyWarnings() && !drain(*out, QStringLiteral("The content of page %1").arg(p.index + 1)))
                 return false;
             if (before > kMaxIsolationDepth || after > kMaxIsolationDepth) {
                 // No real page comes near this; a page that does is damaged or
@@ -784,12 +937,96 @@ struct PdfEngine::Impl
                     return false;
             }
         }
-        ph.addPageContents(prefixStream(before), true);
         std::string stamp = "\n";
         for (int64_t i = 0; i < after; ++i)
             stamp += "Q\n";
         stamp += p.ops;
+        if (scan.joinable && (joinInPlace(contents.front(), scan, int(before), stamp) ||
+                              joinContents(p.page, contents.front(), scan, int(before), stamp)))
+            return true;
+        ph.addPageContents(prefixStream(before), true);
         ph.addPageContents(compressedStream(stamp), false);
+        return true;
+    }
+
+    JoinedContents& joinedContents()
+    {
+        if (!joined)
+            joined = std::make_shared<JoinedContents>(outFile);
+        if (!flateName.isInitialized())
+            flateName = QPDFObjectHandle::newName("/FlateDecode");
+        return *joined;
+    }
+
+    // True when more than one page shows the content stream `og`.
+    bool contentShared(QPDFObjGen og)
+    {
+        if (contentUsesVersion != pagesVersion) {
+            contentUses.clear();
+            for (QPDFObjectHandle pg : out->getAllPages()) {
+                QPDFObjectHandle c = pg.getKey("/Contents");
+                if (c.isArray()) {
+                    for (const QPDFObjectHandle& item : c.getArrayAsVector())
+                        if (item.isIndirect())
+                            contentUses.push_back(item.getObjGen());
+                } else if (c.isIndirect()) {
+                    contentUses.push_back(c.getObjGen());
+                }
+            }
+            std::sort(contentUses.begin(), contentUses.end());
+            contentUsesVersion = pagesVersion;
+        }
+        const auto range = std::equal_range(contentUses.begin(), contentUses.end(), og);
+        return range.second - range.first != 1;
+    }
+
+    // Makes the stream `source`, the one content stream of a page of the
+    // import document, hold that page's joined content: its own, read again
+    // from the file when the document is written, between q and Q, then
+    // `stamp`. False when it cannot: the stream is used elsewhere, or its data
+    // is not stored as it is in the file (encrypted, changed).
+    bool joinInPlace(QPDFObjectHandle source, const ContentScan& scan, int opened, const std::string& stamp)
+    {
+        if (!outFile || !scan.raw || source.getOwningQPDF() != out.get())
+            return false;
+        QPDFObjectHandle dict = source.getDict();
+        if (dict.hasKey("/Type") || dict.hasKey("/Subtype") || contentShared(source.getObjGen()))
+            return false;
+        const int64_t offset = source.getParsedOffset();
+        const size_t size = scan.raw->getSize();
+        std::string stored;
+        if (offset < 0 || !outFile->read(offset, size, stored) || std::memcmp(stored.data(), scan.raw->getBuffer(), size) != 0)
+            return false;
+        JoinedContents::Page jp;
+        jp.fileOffset = offset;
+        jp.storedSize = size;
+        jp.crc = uint32_t(crc32(0, reinterpret_cast<const Bytef*>(stored.data()), uInt(size)));
+        jp.flate = scan.flate;
+        jp.layout = scan.layout;
+        jp.opened = uint32_t(opened);
+        if (!joinedContents().add(source.getObjGen(), std::move(jp), stamp))
+            return false;
+        source.replaceStreamData(joined, flateName, QPDFObjectHandle::newNull());
+        return true;
+    }
+
+    // Makes the page's content one new stream, joined when the document is
+    // written: its own content `source` between q and Q, then `stamp`. False
+    // when the stamp cannot be kept that way.
+    bool joinContents(QPDFObjectHandle pageObj, QPDFObjectHandle source, const ContentScan& scan, int opened,
+                      const std::string& stamp)
+    {
+        JoinedContents& jc = joinedContents();
+        QPDFObjectHandle s = QPDFObjectHandle::newStream(out.get());
+        JoinedContents::Page jp;
+        jp.source = source;
+        jp.flate = scan.flate;
+        jp.layout = scan.layout;
+        jp.opened = uint32_t(opened);
+        if (!jc.add(s.getObjGen(), std::move(jp), stamp))
+            return false;
+        s.replaceStreamData(joined, flateName, QPDFObjectHandle::newNull());
+        pageObj.replaceKey("/Contents", s);
         return true;
     }
 
@@ -797,7 +1034,13 @@ struct PdfEngine::Impl
     QPDFObjectHandle compressedStream(const std::string& data)
     {
         std::string z;
-        if (!deflater.compress(data, z))
+        bool ok = deflaterOk;
+        if (ok) {
+            FlateWriter w(deflater, [&z](const unsigned char* d, size_t n) { z.append(reinterpret_cast<const char*>(d), n); });
+            w.text(data);
+            ok = w.finish();
+        }
+        if (!ok)
             return QPDFObjectHandle::newStream(out.get(), data);
         QPDFObjectHandle s = QPDFObjectHandle::newStream(out.get(), z);
         s.getDict().replaceKey("/Filter", QPDFObjectHandle::newName("/FlateDecode"));
@@ -837,9 +1080,8 @@ struct PdfEngine::Impl
             if (nObj.isInteger())
                 n = int(nObj.getIntValue());
             try {
-                // The header tells a profile; the rest of the data is not
-                // needed (and may be huge).
-                const std::string head = streamHead(stream, 128, inflater);
+                // The header tells a profile.
+                const std::string head = streamHead(stream, 128);
                 readable = head.size() == 128 && head.compare(36, 4, "acsp") == 0;
             } catch (const std::exception& e) {
                 qCDebug(lcVellox).noquote() << "colour profile not readable:" << e.what();
@@ -1119,32 +1361,27 @@ struct PdfEngine::Impl
     }
 
     // --- Writing ------------------------------------------------------------------------
-    // True when `path` names the same file as the document being stamped or
-    // the file pages are imported from, through links and other names of it.
-    bool isSourceFile(const QString& path) const
+    // True when `target` names the document being stamped or the file pages
+    // are imported from, under any of its names.
+    bool isSourceFile(const std::string& target) const
     {
         for (const QString& source : {adopted ? adoptedPath : QString(), in ? inPath : QString()}) {
-            if (source.isEmpty())
-                continue;
-            std::error_code ec;
-            if (std::filesystem::equivalent(QFile::encodeName(path).toStdString(),
-                                            QFile::encodeName(source).toStdString(), ec))
+            if (!source.isEmpty() && local_file::sameFile(target, local_file::encode(source)))
                 return true;
         }
         return false;
     }
 
-    bool writeFailed(int code)
+    bool writeFailed(const QString& why)
     {
-        report(kErrWriteFailed,
-               QStringLiteral("%1 cannot be written: %2").arg(describe(outPath), QString::fromLocal8Bit(std::strerror(code))),
-               kTypeFile);
+        report(kErrWriteFailed, QStringLiteral("%1 cannot be written: %2").arg(describe(outPath), why), kTypeFile);
         return false;
     }
 
     bool write()
     {
-        if (isSourceFile(outPath)) {
+        const std::string target = local_file::encode(outPath);
+        if (isSourceFile(target)) {
             report(kErrSameFile,
                    QStringLiteral("%1 is the document being stamped; it is never overwritten.").arg(describe(outPath)),
                    kTypeFile);
@@ -1168,23 +1405,27 @@ struct PdfEngine::Impl
         if (!out->getTrailer().hasKey("/Size"))
             out->getTrailer().replaceKey("/Size", QPDFObjectHandle::newInteger(0));
 
-        // Write to a new file of our own beside the target, then move it into
-        // place: no half-written file is ever left under the target's name.
-        const QFileInfo target(outPath);
-        const QDir dir = target.absoluteDir();
-        QByteArray tmpName;
+        // Write beside the target, then move into place: no half-written file
+        // is ever left under the target's name.
+        const std::string folder = local_file::folderOf(target);
+        std::string tmpPath;
+        QString why;
         int fd = -1;
+        static std::atomic<uint32_t> serial{0};
         for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-            tmpName = QFile::encodeName(dir.filePath(QStringLiteral(".%1.%2.part")
-                                                          .arg(target.fileName())
-                                                          .arg(QRandomGenerator::global()->generate(), 8, 16,
-                                                               QLatin1Char('0'))));
-            fd = ::open(tmpName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd < 0 && errno != EEXIST)
-                break;
+            timespec now{};
+            ::clock_gettime(CLOCK_REALTIME, &now);
+            uint32_t h = 2166136261u;
+            for (uint64_t v : {uint64_t(::getpid()), uint64_t(now.tv_nsec), uint64_t(now.tv_sec), uint64_t(++serial)})
+                for (int i = 0; i < 8; ++i)
+                    h = (h ^ uint8_t(v >> (8 * i))) * 16777619u;
+            char tag[9];
+            std::snprintf(tag, sizeof tag, "%08x", unsigned(h));
+            tmpPath = folder + "/." + local_file::fileName(target) + "." + tag + ".part";
+            fd = local_file::openNew(tmpPath, &why);
         }
         if (fd < 0)
-            return writeFailed(errno);
+            return writeFailed(why);
         bool ok = false;
         FilePipeline file(fd);
         try {
@@ -1193,19 +1434,20 @@ struct PdfEngine::Impl
             w.setPreserveEncryption(false);
             w.setObjectStreamMode(qpdf_o_generate);
             w.write();
-            ok = file.error() ? writeFailed(file.error()) : drain(*out, describe(adopted ? adoptedPath : outPath));
+            ok = file.error() ? writeFailed(local_file::reason(file.error()))
+                              : drain(*out, describe(adopted ? adoptedPath : outPath));
         } catch (const std::exception& e) {
             fail(e, QStringLiteral("%1 could not be written").arg(describe(outPath)));
         }
         // The data is on the disk before the file takes the target's name.
         if (ok && ::fsync(fd) != 0)
-            ok = writeFailed(errno);
+            ok = writeFailed(local_file::reason(errno));
         if (::close(fd) != 0 && ok)
-            ok = writeFailed(errno);
-        if (ok && ::rename(tmpName.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
-            ok = writeFailed(errno);
+            ok = writeFailed(local_file::reason(errno));
+        if (ok && !local_file::rename(tmpPath, target, &why))
+            ok = writeFailed(why);
         if (!ok)
-            ::unlink(tmpName.constData());
+            local_file::remove(tmpPath);
         return ok;
     }
 };
@@ -1239,19 +1481,20 @@ int64_t PdfEngine::StyleFromWeight(int64_t weight, bool italic, bool bold)
 bool PdfEngine::CreateNewPDF(const QString& file)
 {
     d->resetOutput();
-    const QFileInfo fi(file);
-    if (file.isEmpty() || fi.fileName().isEmpty()) {
+    const std::string given = local_file::encode(file);
+    if (given.empty() || local_file::fileName(given).empty()) {
         d->report(kErrWriteFailed, QStringLiteral("No output file was given."), kTypeFile | kTypeUsage);
         return false;
     }
-    const QFileInfo folder(fi.absolutePath());
-    if (!folder.isDir() || !folder.isWritable()) {
-        d->report(kErrWriteFailed, QStringLiteral("The folder \"%1\" cannot be written.").arg(folder.absoluteFilePath()),
+    const std::string path = local_file::absolute(given);
+    const std::string folder = local_file::folderOf(path);
+    if (!local_file::info(folder).isDir || !local_file::writable(folder)) {
+        d->report(kErrWriteFailed, QStringLiteral("The folder \"%1\" cannot be written.").arg(local_file::decode(folder)),
                   kTypeFile);
         return false;
     }
-    if (fi.isDir()) {
-        d->report(kErrWriteFailed, QStringLiteral("\"%1\" is a folder.").arg(fi.absoluteFilePath()), kTypeFile);
+    if (local_file::info(path).isDir) {
+        d->report(kErrWriteFailed, QStringLiteral("\"%1\" is a folder.").arg(local_file::decode(path)), kTypeFile);
         return false;
     }
     try {
@@ -1259,7 +1502,7 @@ bool PdfEngine::CreateNewPDF(const QString& file)
         pdf->setSuppressWarnings(true);
         pdf->emptyPDF();
         d->out = pdf;
-        d->outPath = fi.absoluteFilePath();
+        d->outPath = local_file::decode(path);
         return true;
     } catch (const std::exception& e) {
         d->fail(e, QStringLiteral("The new document"));
@@ -1315,6 +1558,12 @@ bool PdfEngine::CloseFile()
     d->resetOutput();
     if (!d->globalImp)
         d->closeInput();
+#ifdef __GLIBC__
+    // The document's objects are freed now. The C library keeps freed memory
+    // for later use, so a run over many files would hold on to the memory of
+    // the largest one until it ends: give it back.
+    malloc_trim(0);
+#endif
     return ok;
 }
 
@@ -1322,22 +1571,34 @@ int PdfEngine::OpenImportFile(const QString& file, int pwdType, const QString& p
 {
     Q_UNUSED(pwdType);
     d->closeInput();
-    const QFileInfo fi(file);
+    const std::string path = local_file::absolute(local_file::encode(file));
+    const local_file::Info fi = local_file::info(path);
     const QString what = d->describe(file);
-    if (!fi.exists() || !fi.isFile()) {
+    if (file.isEmpty() || !fi.exists || !fi.isFile) {
         d->inFailed = true;
         d->report(kErrOpenFailed, QStringLiteral("%1 does not exist.").arg(what), kTypeFile);
         return -1;
     }
-    if (fi.size() == 0) {
+    if (fi.size == 0) {
         d->inFailed = true;
         d->report(kErrOpenFailed, QStringLiteral("%1 is empty; it is not a PDF document.").arg(what), kTypeFile);
         return -1;
     }
     auto pdf = std::make_shared<QPDF>();
     pdf->setSuppressWarnings(true);
+    std::shared_ptr<SourceFile> second;
     try {
-        pdf->processFile(QFile::encodeName(fi.absoluteFilePath()).constData(), password.toStdString().c_str());
+        // The file is opened here so that a second handle on the very same
+        // file can read stored stream data again when the output is written.
+        FILE* fp = std::fopen(path.c_str(), "rb");
+        if (fp) {
+            const int fd = ::fcntl(::fileno(fp), F_DUPFD_CLOEXEC, 0);
+            if (fd >= 0)
+                second = std::make_shared<SourceFile>(fd);
+            pdf->processFile(path.c_str(), fp, true, password.toStdString().c_str());
+        } else {
+            pdf->processFile(path.c_str(), password.toStdString().c_str());
+        }
     } catch (const std::exception& e) {
         for (const QPDFExc& w : pdf->getWarnings())
             qCDebug(lcVellox).noquote() << "qpdf:" << w.what();
@@ -1366,7 +1627,8 @@ int PdfEngine::OpenImportFile(const QString& file, int pwdType, const QString& p
         return -1;
     }
     d->in = pdf;
-    d->inPath = fi.canonicalFilePath();
+    d->inFile = second;
+    d->inPath = local_file::decode(local_file::canonical(path));
     return 0;
 }
 
@@ -1392,6 +1654,8 @@ int PdfEngine::ImportPDFFile(int destPage, double scaleX, double scaleY)
             d->page.reset();
             d->docFonts.clear();
             d->out = d->in;
+            d->outFile = d->inFile;
+            ++d->pagesVersion;
             d->adopted = true;
             d->adoptedPath = d->inPath;
             d->checkOutputIntents();
@@ -1545,6 +1809,7 @@ bool PdfEngine::Append()
         p.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
         p = d->out->makeIndirectObject(p);
         QPDFPageDocumentHelper(*d->out).addPage(QPDFPageObjectHelper(p), false);
+        ++d->pagesVersion;
         d->openPage(d->pageCount() - 1);
         return true;
     } catch (const std::exception& e) {
@@ -1572,6 +1837,7 @@ int PdfEngine::ImportPageEx(int page, double scaleX, double scaleY)
         std::set<DocFont*> fonts = std::move(d->page->fonts);
         d->copyPage(page - 1, old);
         QPDFPageDocumentHelper(*d->out).removePage(QPDFPageObjectHelper(old));
+        ++d->pagesVersion;
         d->openPage(index);
         d->page->ops = std::move(ops);
         d->page->fonts = std::move(fonts);
@@ -1642,14 +1908,7 @@ bool PdfEngine::SetOrientationEx(int orientation)
     d->page->orientationSet = true;
     if (!d->page->ops.empty() && d->coordRotation() != before) {
         // Start the stamp's coordinates afresh in the new orientation.
-        std::string& s = d->page->ops;
-        for (size_t i = 0; i < d->gsStack.size(); ++i)
-            s += "Q\n";
-        if (!d->gsStack.empty()) {
-            d->gs = d->gsStack.front();
-            d->gsStack.clear();
-        }
-        s += "Q\n";
+        d->closeStamp(d->page->ops);
         d->emitStart();
     }
     return true;
@@ -1657,20 +1916,12 @@ bool PdfEngine::SetOrientationEx(int orientation)
 
 double PdfEngine::GetPageWidth()
 {
-    if (!d->needPage())
-        return 0;
-    const Box& b = d->page->box;
-    const int r = d->coordRotation();
-    return (r == 90 || r == 270) ? b.y1 - b.y0 : b.x1 - b.x0;
+    return d->needPage() ? d->coordSize().width() : 0;
 }
 
 double PdfEngine::GetPageHeight()
 {
-    if (!d->needPage())
-        return 0;
-    const Box& b = d->page->box;
-    const int r = d->coordRotation();
-    return (r == 90 || r == 270) ? b.x1 - b.x0 : b.y1 - b.y0;
+    return d->needPage() ? d->coordSize().height() : 0;
 }
 
 bool PdfEngine::SetFillColor(int64_t color)
@@ -1701,29 +1952,11 @@ bool PdfEngine::SetLineWidth(double width)
     return true;
 }
 
-namespace {
-const char* paintOperator(int mode)
-{
-    switch (mode) {
-    case 3:
-        return "f";
-    case 4:
-        return "S";
-    case 5:
-        return "B";
-    default:
-        return nullptr;
-    }
-}
-}  // namespace
-
 bool PdfEngine::DrawCircle(double x, double y, double radius, int mode)
 {
-    const char* op = paintOperator(mode);
-    if (!op) {
-        d->usage(QStringLiteral("The fill mode %1 is not supported.").arg(mode));
+    const char* op = d->paintOperator(mode);
+    if (!op)
         return false;
-    }
     std::string* s = d->ops();
     if (!s)
         return false;
@@ -1742,11 +1975,9 @@ bool PdfEngine::DrawCircle(double x, double y, double radius, int mode)
 
 bool PdfEngine::Rectangle(double x, double y, double width, double height, int mode)
 {
-    const char* op = paintOperator(mode);
-    if (!op) {
-        d->usage(QStringLiteral("The fill mode %1 is not supported.").arg(mode));
+    const char* op = d->paintOperator(mode);
+    if (!op)
         return false;
-    }
     std::string* s = d->ops();
     if (!s)
         return false;

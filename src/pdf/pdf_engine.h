@@ -6,11 +6,13 @@
 // ImportPageEx).
 //
 // Structure (open, decrypt, import, flatten, write, split) is done with QPDF.
-// The stamp is a content stream written here and appended to each edited page
-// after the page's own content, which is isolated between q and Q first. Text is
-// embedded as Type0/CIDFontType2 subsets (HarfBuzz hb-subset) of the installed
-// font file fontconfig picks, with widths and a ToUnicode map so that the text
-// can be extracted; metrics come from FreeType on that same file.
+// The stamp is content written here and put after each edited page's own
+// content, which is isolated between q and Q first; where the page's content is
+// one stream, both are joined into one stream when the document is written,
+// the page's compressed content copied as it is. Text is embedded as
+// Type0/CIDFontType2 subsets (HarfBuzz hb-subset) of the installed font file
+// fontconfig picks, with widths and a ToUnicode map so that the text can be
+// extracted; metrics come from that same file's tables.
 //
 // Conventions
 // - Lengths in points; with SetUseVisibleCoords(true) the origin is the bottom
@@ -109,6 +111,8 @@ public:
     // Import options. Accepted for compatibility: the whole document (pages,
     // annotations, form fields, outlines, metadata) is always taken over.
     int64_t SetImportFlags(int64_t flags);
+    // The import options the application always sets: every option on.
+    static constexpr int64_t kImportAll = 0x0FFFFFFE | 0x80000000;
     // Writes the output document and closes it (and the import file unless
     // global import files are on). False when nothing was written.
     bool CloseFile();

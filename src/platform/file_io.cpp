@@ -24,9 +24,9 @@ QString IoError::text() const
     return Translation::dc_error() + QString::number(code) + QLatin1Char(' ') + message;
 }
 
-void reportIoError(const IoError& error)
+void reportIoError(const IoError& error, const QString& explanation)
 {
-    Desktop::instance().messageBox(error.text());
+    Desktop::instance().messageBox(error.text(), explanation);
 }
 
 namespace {

@@ -16,8 +16,9 @@ struct IoError {
     QString text() const;
 };
 
-// Shows `error` in a message box through the Desktop seam.
-void reportIoError(const IoError& error);
+// Shows `error` in a message box through the Desktop seam, with
+// `explanation` (the file or folder concerned) below it.
+void reportIoError(const IoError& error, const QString& explanation = QString());
 
 // Replaces (or creates) `path` with `data` so that the file is always either
 // the previous one whole or the new one whole: the data goes to a new file

@@ -47,7 +47,7 @@ bool folderIsWritable(const QString& folder)
 {
     const std::optional<IoError> error = probe(folder);
     if (error)
-        reportIoError(*error);
+        reportIoError(*error, QDir::toNativeSeparators(folder));
     return !error;
 }
 

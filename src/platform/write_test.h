@@ -16,7 +16,8 @@ namespace WriteTest {
 std::optional<IoError> probe(const QString& folder);
 
 // Runs the test in `folder`; on failure shows "Error : " with the system's
-// error number and message through the Desktop seam and returns false.
+// error number and message, with the folder below it, through the Desktop
+// seam and returns false.
 bool folderIsWritable(const QString& folder);
 
 }  // namespace WriteTest

@@ -63,10 +63,7 @@ void Window1::do_rename_range(StampedFile& out)
             // A composed number names the file by its first member alone.
             const qsizetype at = Globals::separ.size() == 1 ? out.number.lastIndexOf(Globals::separ) : -1;
             const QString firstMember = at < 0 ? QString() : out.number.left(at);
-            QString base = QFileInfo(out.source).fileName();
-            if (fl_list_of_files && fl_delete_FXC)
-                base = output_names::stripLeading(base, nb_cara_todel);
-            wanted = do_NewName(base, firstMember);
+            wanted = do_NewName(sourceBaseName(out.source), firstMember);
         } else {
             wanted = output_names::rangeName(out.outName, Globals::separName, Translation::dc_to(), out.last);
         }
@@ -102,7 +99,7 @@ void Window1::do_split_pieces(StampedFile& out)
     }
 
     RunEngine engine2;
-    engine2.SetImportFlags(0x8FFFFFFE);
+    engine2.SetImportFlags(PdfEngine::kImportAll);
     engine2.SetUseGlobalImpFiles(true);
     const int opened = engine2.OpenImportFile(out.outFile, 0, QString());
     const int count = opened < 0 ? -1 : engine2.GetInPageCount();

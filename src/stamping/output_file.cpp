@@ -13,12 +13,16 @@
 #include <QDir>
 #include <QFileInfo>
 
+QString Window1::sourceBaseName(const QString& source) const
+{
+    const QString name = QFileInfo(source).fileName();
+    return fl_list_of_files && fl_delete_FXC ? output_names::stripLeading(name, nb_cara_todel) : name;
+}
+
 bool Window1::create_outputfile(QString& file, QString& name, const DragItem& item, const QString& number)
 {
     const QString source = item.FolderItem();
-    QString base = QFileInfo(source).fileName();
-    if (fl_list_of_files && fl_delete_FXC)
-        base = output_names::stripLeading(base, nb_cara_todel);
+    const QString base = sourceBaseName(source);
 
     // Whatever the rule and the number put in it, the name stays inside the
     // destination folder.
@@ -30,22 +34,21 @@ bool Window1::create_outputfile(QString& file, QString& name, const DragItem& it
         name = patternName();
         file = folder.absoluteFilePath(name);
     }
-    if (!output_names::isUsableFileName(name)) {
+    // No name is left to write under: the run ends.
+    const auto noName = [] {
         Desktop::instance().beep();
         Desktop::instance().beep();
         Desktop::instance().messageBox(QStringLiteral("Error : Nil value"));
         return false;
-    }
+    };
+    if (!output_names::isUsableFileName(name))
+        return noName();
     // The source itself is never the output, whatever the name rule gives
     // ("#f" alone with the source in the destination folder, a link to it).
     if (output_names::sameFile(file, source)) {
         name = output_names::freeName(folder.absolutePath(), name);
-        if (name.isEmpty()) {
-            Desktop::instance().beep();
-            Desktop::instance().beep();
-            Desktop::instance().messageBox(QStringLiteral("Error : Nil value"));
-            return false;
-        }
+        if (name.isEmpty())
+            return noName();
         file = folder.absoluteFilePath(name);
     }
     return test_OutputFile(file);
@@ -63,5 +66,5 @@ void Window1::init_pdf(MyDynaPDFMBS& engine)
     engine.SetDocInfo(PdfEngine::diProducer, QStringLiteral("Vellox"));
     engine.SetDocInfo(PdfEngine::diCreator, Globals::copyright_line);
     engine.SetUseVisibleCoords(true);
-    engine.SetImportFlags(0x0FFFFFFE | 0x80000000);
+    engine.SetImportFlags(PdfEngine::kImportAll);
 }

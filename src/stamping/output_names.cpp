@@ -1,5 +1,7 @@
 #include "stamping/output_names.h"
 
+#include "numbering/names.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -33,6 +35,13 @@ qsizetype encodedSize(const QString& name)
     return QFile::encodeName(name).size();
 }
 
+// `name` with `text` put before its extension (as the name rule sees it).
+QString beforeExtension(const QString& name, const QString& text)
+{
+    const qsizetype at = name.size() - numbering::ruleExtension(name).size();
+    return name.left(at) + text + name.mid(at);
+}
+
 }  // namespace
 
 QString safeFileName(const QString& name)
@@ -58,22 +67,13 @@ QString stripLeading(const QString& base, int64_t count)
     return fromCodePoints(points, qsizetype(std::min(count, keepAtLeastOne)));
 }
 
-QString ruleExtension(const QString& name)
-{
-    const QList<uint> points = codePoints(name);
-    if (points.size() >= 4 && points.at(points.size() - 4) == uint('.'))
-        return fromCodePoints(points, points.size() - 4);
-    return QString();
-}
-
 QString rangeName(const QString& name, const QString& separator, const QString& toWord, const QString& last)
 {
     const QString range = QLatin1Char(' ') + toWord + QLatin1Char(' ') + last;
     const qsizetype at = separator.isEmpty() ? -1 : name.indexOf(separator);
     if (at >= 0)
         return name.left(at) + range + name.mid(at);
-    const QString extension = ruleExtension(name);
-    return name.left(name.size() - extension.size()) + range + extension;
+    return beforeExtension(name, range);
 }
 
 QString piecesFolderName(const QString& piecesWord, const QStringList& numbers, const QDateTime& made,
@@ -118,8 +118,7 @@ QString piecesFolderName(const QString& piecesWord, const QStringList& numbers, 
 
 QString withSuffix(const QString& name, int k)
 {
-    const QString extension = ruleExtension(name);
-    return name.left(name.size() - extension.size()) + QStringLiteral(" (%1)").arg(k) + extension;
+    return beforeExtension(name, QStringLiteral(" (%1)").arg(k));
 }
 
 QString freeName(const QString& folder, const QString& name, const QString& own)

@@ -25,10 +25,6 @@ bool isUsableFileName(const QString& name);
 // lowered so that the last character stays.
 QString stripLeading(const QString& base, int64_t count);
 
-// The extension of a name as the name rule sees it: its last four characters
-// when the fourth from the end is "." (".pdf"), otherwise empty.
-QString ruleExtension(const QString& name);
-
 // The name of a stamped file whose pages carry a range of plain numbers:
 // " to " and the last number inserted before the first `separator` in `name`
 // ("Piece 7 - a - b.pdf" -> "Piece 7 to 9 - a - b.pdf"). Without the

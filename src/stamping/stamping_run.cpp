@@ -10,11 +10,11 @@
 #include "numbering/increment.h"
 #include "numbering/names.h"
 #include "numbering/page_list.h"
-#include "numbering/text_number.h"
 #include "platform/desktop.h"
 #include "stamping/run_engine.h"
 #include "stamping/run_guard.h"
 #include "stamping/run_messages.h"
+#include "stamping/stamp_fields.h"
 #include "stamping/stamped_file.h"
 
 #include <QCheckBox>
@@ -28,14 +28,6 @@
 #include <vector>
 
 namespace {
-
-// A font size the drawers can use: a number above 0 (a negative or an
-// endless size is refused like 0).
-bool usableFontSize(const QString& text)
-{
-    const double size = numbering::readLeadingNumber(text);
-    return size > 0 && std::isfinite(size);
-}
 
 // The stamp height as a whole number of points, cut toward zero.
 int64_t wholePoints(double height)
@@ -73,12 +65,15 @@ bool Window1::taille_nulle()
         SizeTF[i]->setSelection(0, 256);
         return true;
     };
-    if (!usableFontSize(SizeTF[0]->text()))
+    // Only a size the drawers can use passes: a negative or an endless size is
+    // refused like 0.
+    const auto usable = [this](int i) { return stamping::isDrawableSize(stamping::stampSize(SizeTF[i]->text())); };
+    if (!usable(0))
         return refuse(0);
     // The circular stamp draws four lines, the block stamp six.
     const int lastLine = Globals::type_Plomek == 1 ? 6 : 4;
     for (int i = 1; i <= lastLine; ++i) {
-        if (!DataTF[i]->text().isEmpty() && !usableFontSize(SizeTF[i]->text()))
+        if (!DataTF[i]->text().isEmpty() && !usable(i))
             return refuse(i);
     }
     return false;

@@ -2,7 +2,11 @@
 
 #include "app/globals.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QRadioButton>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -97,6 +101,44 @@ int pdfPageCount(const QString& pdfPath)
     return doc->pages();
 }
 
+QList<PdfWord> pdfWords(const QString& pdfPath, int page, double* shownHeight)
+{
+    QList<PdfWord> out;
+    std::unique_ptr<poppler::document> doc(poppler::document::load_from_file(QFile::encodeName(pdfPath).toStdString()));
+    if (!doc || doc->is_locked())
+        return out;
+    std::unique_ptr<poppler::page> p(doc->create_page(page - 1));
+    if (!p)
+        return out;
+    if (shownHeight) {
+        const poppler::rectf crop = p->page_rect(poppler::crop_box);
+        const bool turned = p->orientation() == poppler::page::landscape || p->orientation() == poppler::page::seascape;
+        *shownHeight = turned ? crop.width() : crop.height();
+    }
+    for (const poppler::text_box& t : p->text_list()) {
+        const poppler::byte_array bytes = t.text().to_utf8();
+        const poppler::rectf r = t.bbox();
+        PdfWord w;
+        w.text = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+        w.box = QRectF(r.x(), r.y(), r.width(), r.height());
+        w.rotation = t.rotation();
+        for (qsizetype i = 0; i < w.text.size(); ++i) {
+            const poppler::rectf c = t.char_bbox(size_t(i));
+            w.chars << QRectF(c.x(), c.y(), c.width(), c.height());
+        }
+        out << w;
+    }
+    return out;
+}
+
+const PdfWord* findWord(const QList<PdfWord>& words, const QString& text)
+{
+    for (const PdfWord& w : words)
+        if (w.text == text)
+            return &w;
+    return nullptr;
+}
+
 bool makeSamplePdf(const QString& path, int pages, const QString& textPrefix)
 {
     QPdfWriter writer(path);
@@ -112,6 +154,27 @@ bool makeSamplePdf(const QString& path, int pages, const QString& textPrefix)
         painter.drawText(QPointF(72, 400), QStringLiteral("%1 %2").arg(textPrefix).arg(i));
     }
     return painter.end();
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+bool writeFile(const QString& path, const QByteArray& data)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
+}
+
+QStringList linesOf(const QByteArray& text)
+{
+    QStringList lines = QString::fromUtf8(text).split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
 }
 
 QString fixture(const QString& name)
@@ -142,6 +205,59 @@ QString unwritableFolder(const QString& scratch)
     if (QFileInfo(QStringLiteral("/sys")).isDir() && !canCreateIn(QStringLiteral("/sys")))
         return QStringLiteral("/sys");
     return QString();
+}
+
+void addLanguageRows()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("English") << QStringLiteral("en_US");
+    QTest::newRow("French") << QStringLiteral("fr_FR");
+}
+
+QStringList cutCaptions(QWidget* window, int rightEdge)
+{
+    QStringList cut;
+    for (QWidget* c : window->findChildren<QWidget*>()) {
+        if (!c->isVisibleTo(window) || c->mapTo(window, QPoint(0, 0)).x() >= rightEdge)
+            continue;
+        QString text;
+        QSize need;
+        if (auto* l = qobject_cast<QLabel*>(c)) {
+            text = l->text();
+            if (l->textFormat() == Qt::RichText || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(text)))
+                continue;  // laid out by the rich-text engine, which wraps on its own
+            const QMargins m = l->contentsMargins();
+            const int frame = 2 * l->margin() + m.left() + m.right();
+            if (l->wordWrap()) {
+                need = QSize(0, l->heightForWidth(l->width()));
+            } else {
+                const QStringList lines = text.split(QLatin1Char('\n'));
+                int wide = 0;
+                for (const QString& line : lines)
+                    wide = std::max(wide, l->fontMetrics().horizontalAdvance(line));
+                need = QSize(wide + frame, int(lines.size()) * l->fontMetrics().height());
+            }
+        } else if (qobject_cast<QCheckBox*>(c) || qobject_cast<QRadioButton*>(c)) {
+            text = static_cast<QAbstractButton*>(c)->text();
+            need = QSize(c->sizeHint().width(), 0);
+        } else if (auto* b = qobject_cast<QAbstractButton*>(c)) {
+            // A button's frame leaves its caption a few points of the width.
+            text = b->text();
+            need = QSize(b->fontMetrics().horizontalAdvance(text) + 4, 0);
+        } else {
+            continue;
+        }
+        if (text.isEmpty())
+            continue;
+        if (need.width() > c->width() || need.height() > c->height())
+            cut << QStringLiteral("%1 \"%2\" needs %3x%4, has %5x%6")
+                       .arg(c->objectName(), text.left(40))
+                       .arg(need.width())
+                       .arg(need.height())
+                       .arg(c->width())
+                       .arg(c->height());
+    }
+    return cut;
 }
 
 }  // namespace vellox_test

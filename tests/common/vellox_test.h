@@ -7,10 +7,14 @@
 
 #include "scripted_desktop.h"
 
+#include <QList>
 #include <QObject>
+#include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWidget>
 #include <functional>
 #include <memory>
 
@@ -42,10 +46,42 @@ int runAll(int argc, char** argv);
 QString pdfText(const QString& pdfPath, int page = 0);
 // Page count read by poppler; -1 when poppler cannot open it.
 int pdfPageCount(const QString& pdfPath);
+// A word of a page as poppler reads it: its box and one box per character,
+// in points of the page as displayed (origin at the top left), and its
+// rotation (0 upright, 1 to 3 quarter turns).
+struct PdfWord
+{
+    QString text;
+    QRectF box;
+    QList<QRectF> chars;
+    int rotation = 0;
+    QPointF centre() const { return box.center(); }
+};
+// The words of page `page` (from 1) read by poppler; none when poppler cannot
+// open the file. `shownHeight`, when given, receives the page's height as
+// displayed.
+QList<PdfWord> pdfWords(const QString& pdfPath, int page, double* shownHeight = nullptr);
+// The first word of `words` that reads `text`; nullptr when there is none.
+const PdfWord* findWord(const QList<PdfWord>& words, const QString& text);
 // Writes a small PDF made with QPdfWriter (one line of text per page).
 bool makeSamplePdf(const QString& path, int pages, const QString& textPrefix = QStringLiteral("Sample page"));
+// The bytes of a file; "<unreadable>" when it cannot be read, so that a file
+// that is missing never passes for an empty one.
+QByteArray readFile(const QString& path);
+// Writes `data` as the whole content of `path`, making its folder first.
+bool writeFile(const QString& path, const QByteArray& data);
+// The lines of a text, each ended by "\n" (no empty line after the last one).
+QStringList linesOf(const QByteArray& text);
 // The folder of small fixture PDFs kept with the tests.
 QString fixture(const QString& name);
+// The captions of `window`'s shown labels, check boxes, radio buttons and
+// buttons that their control cuts (too narrow, or too short for its lines),
+// each as "name "text" needs N, has M"; controls placed at or beyond
+// `rightEdge` are never seen and are left out.
+QStringList cutCaptions(QWidget* window, int rightEdge = 1 << 20);
+// Adds the column "locale" with a row for each language the application
+// ships: "English" (en_US, the built-in texts) and "French" (fr_FR).
+void addLanguageRows();
 // A folder in which no file can be created, also when the tests run as root
 // (a read-only folder made inside `scratch`, else a system folder); empty
 // when none can be had.

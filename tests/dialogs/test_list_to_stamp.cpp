@@ -2,7 +2,7 @@
 #include "dialogs/list_to_stamp.h"
 #include "main_window/window1.h"
 #include "stamping/run_guard.h"
-#include "vellox_test.h"
+#include "main_window_case.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -58,13 +58,6 @@ private:
         for (const Seen& s : seen)
             paths << s.path;
         return paths;
-    }
-    QStringList shownNames() const
-    {
-        QStringList names;
-        for (int i = 0; i < window->Listbox1()->topLevelItemCount(); ++i)
-            names << window->Listbox1()->topLevelItem(i)->text(0);
-        return names;
     }
 
 private slots:
@@ -125,7 +118,7 @@ private slots:
         QTest::mouseClick(window->PushButton1(), Qt::LeftButton);
         const QStringList order = {QStringLiteral("2.pdf"), QStringLiteral("10.pdf"), QStringLiteral("A.pdf"),
                                    QStringLiteral("b.pdf"), QStringLiteral("c.pdf")};
-        QCOMPARE(shownNames(), order);
+        QCOMPARE(vellox_test::rowNames(window), order);
 
         window->TextField1()->setText(QStringLiteral("3"));
         window->CheckBox1()->setChecked(true);

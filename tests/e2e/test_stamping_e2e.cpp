@@ -4,8 +4,7 @@
 #include "app/globals.h"
 #include "app/translation.h"
 #include "dialogs/list_to_stamp.h"
-#include "main_window/window1.h"
-#include "vellox_test.h"
+#include "main_window_case.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -17,7 +16,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTreeWidget>
-#include <memory>
 
 namespace {
 
@@ -37,20 +35,15 @@ QStringList words(const QString& pdf, int page)
 
 List_to_stamp* openList()
 {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* l = qobject_cast<List_to_stamp*>(w); l && l->isVisible())
-            return l;
-    }
-    return nullptr;
+    return vellox_test::openLists().value(0);
 }
 
 }  // namespace
 
-class TestStampingE2E : public VelloxTestCase
+class TestStampingE2E : public MainWindowCase
 {
     Q_OBJECT
 
-    std::unique_ptr<Window1> w;
     QString out;  // the destination folder
 
     QString source(const QString& name, int pages)
@@ -65,9 +58,7 @@ class TestStampingE2E : public VelloxTestCase
     QString damaged(const QString& name)
     {
         const QString path = source(name, 1);
-        QFile f(path);
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write("%PDF-1.4\nthis is not a PDF body at all\n");
+        vellox_test::writeFile(path, "%PDF-1.4\nthis is not a PDF body at all\n");
         return path;
     }
     // A PDF whose cross-reference offset is wrong: readable once repaired,
@@ -75,14 +66,10 @@ class TestStampingE2E : public VelloxTestCase
     QString repairable(const QString& name)
     {
         const QString path = source(name, 2);
-        QFile f(path);
-        f.open(QIODevice::ReadOnly);
-        QByteArray data = f.readAll();
-        f.close();
+        QByteArray data = vellox_test::readFile(path);
         const qsizetype at = data.lastIndexOf("startxref");
         data = data.left(at) + "startxref\n7\n%%EOF\n";
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write(data);
+        vellox_test::writeFile(path, data);
         return path;
     }
     void drop(const QStringList& paths)
@@ -105,29 +92,25 @@ class TestStampingE2E : public VelloxTestCase
         return ws.join(QLatin1Char(' '));
     }
 
-private slots:
-    void init()
+    void beforeWindow() override
     {
-        VelloxTestCase::init();
         out = tempPath(QStringLiteral("out"));
         QDir().mkpath(out);
         Globals::dest_folder = out;
         Globals::composedName = QStringLiteral("Piece  #x - #f");
         Globals::separName = QStringLiteral(" - ");
-        w = std::make_unique<Window1>();
+    }
+
+private slots:
+    void init()
+    {
+        MainWindowCase::init();
         w->updateUI();
         w->TextField7->setText(Globals::separName);
         w->DataTF[0]->setText(QStringLiteral("1"));
         for (int i = 1; i < 7; ++i)
             w->DataTF[size_t(i)]->clear();
         w->SizeTF[0]->setText(QStringLiteral("20"));
-    }
-    void cleanup()
-    {
-        while (List_to_stamp* l = openList())
-            delete l;
-        w.reset();
-        VelloxTestCase::cleanup();
     }
 
     void oneDroppedFile()

@@ -5,8 +5,6 @@
 
 #include "main_window/locale_number.h"
 
-#include <limits>
-
 class TestLocaleNumber : public VelloxTestCase
 {
     Q_OBJECT
@@ -52,14 +50,6 @@ private slots:
             }
             QCOMPARE(LocaleNumber::text(int64_t(-123456), locale), QStringLiteral("-123456"));
         }
-    }
-
-    void truncation()
-    {
-        QCOMPARE(LocaleNumber::truncated(-7.9), int64_t(-7));
-        QCOMPARE(LocaleNumber::truncated(1e300), std::numeric_limits<int64_t>::max());
-        QCOMPARE(LocaleNumber::truncated(-1e300), std::numeric_limits<int64_t>::min());
-        QCOMPARE(LocaleNumber::truncated(std::nan("")), int64_t(0));
     }
 };
 

@@ -8,6 +8,9 @@
 
 #include <cerrno>
 
+using vellox_test::linesOf;
+using vellox_test::writeFile;
+
 namespace {
 
 // Every setting the files store, by name.
@@ -90,26 +93,12 @@ void currentValues(const QString& folder)
     dest_folder = folder;
 }
 
-QStringList linesOf(const QByteArray& text)
-{
-    QStringList lines = QString::fromUtf8(text).split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
-
 QByteArray textOf(const QStringList& lines)
 {
     QByteArray out;
     for (const QString& l : lines)
         out += l.toUtf8() + '\n';
     return out;
-}
-
-bool writeBytes(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
 }
 
 // Preferences numbering of the lines to an index in a file of either kind.
@@ -143,7 +132,7 @@ private:
         if (prefsLine > 0)
             lines[indexOf(prefsLine, forPreferences)] = text;
         const QString path = tempPath(QStringLiteral("data.vlxdt"));
-        writeBytes(path, textOf(lines));
+        writeFile(path, textOf(lines));
         currentValues(folderB());
         return StampDataFile::read(path, forPreferences);
     }
@@ -363,7 +352,7 @@ private slots:
         fileValues(folderA());
         const QStringList lines = linesOf(StampDataFile::compose(forPreferences, sampleState())).mid(0, lastLine);
         const QString path = tempPath(QStringLiteral("short.vlxdt"));
-        QVERIFY(writeBytes(path, textOf(lines)));
+        QVERIFY(writeFile(path, textOf(lines)));
         currentValues(folderB());
         const StampDataReadResult r = StampDataFile::read(path, forPreferences);
         QVERIFY(!r.error);
@@ -386,7 +375,7 @@ private slots:
         QByteArray text = StampDataFile::compose(true, sampleState());
         text.replace("\n", "\r\n");
         const QString path = tempPath(QStringLiteral("crlf.vlxdt"));
-        QVERIFY(writeBytes(path, text));
+        QVERIFY(writeFile(path, text));
         currentValues(folderB());
         const StampDataReadResult r = StampDataFile::read(path, true);
         QVERIFY(!r.error);
@@ -411,7 +400,7 @@ private slots:
         QFETCH(QString, line);
         QFETCH(QString, expected);
         makeFolders();
-        writeBytes(tempPath(QStringLiteral("file")), "x");
+        writeFile(tempPath(QStringLiteral("file")), "x");
         QString text = line;
         if (line == "A")
             text = folderA();
@@ -457,7 +446,7 @@ private slots:
         text.replace("\n", "\r\n");
         const QString path = tempPath(QStringLiteral("cut.vlxdt"));
         for (qsizetype n = 0; n <= text.size(); ++n) {
-            QVERIFY(writeBytes(path, text.left(n)));
+            QVERIFY(writeFile(path, text.left(n)));
             currentValues(folderB());
             const StampDataReadResult r = StampDataFile::read(path, true);
             QVERIFY(!r.error);
@@ -476,7 +465,7 @@ private slots:
             QByteArray bytes(int(rng.bounded(1, 3000)), Qt::Uninitialized);
             for (char& c : bytes)
                 c = char(rng.bounded(256));
-            QVERIFY(writeBytes(path, bytes));
+            QVERIFY(writeFile(path, bytes));
             for (bool prefs : {false, true}) {
                 const StampDataReadResult r = StampDataFile::read(path, prefs);
                 QVERIFY(!r.error);
@@ -485,7 +474,7 @@ private slots:
             desk.calls.clear();
         }
         QByteArray big = QByteArray("line 1\n") + QByteArray(5 * 1024 * 1024, 'A') + "\n12\n";
-        QVERIFY(writeBytes(path, big));
+        QVERIFY(writeFile(path, big));
         const StampDataReadResult r = StampDataFile::read(path, false);
         QVERIFY(!r.error);
         QVERIFY(r.stampLines->at(1).size() <= 64 * 1024);

@@ -3,11 +3,10 @@
 // boxes, the number field, the offset and its unit, the font menu, the colour
 // panel and the folding settings panel.
 
-#include "vellox_test.h"
+#include "main_window_case.h"
 
 #include "app/globals.h"
 #include "app/translation.h"
-#include "main_window/window1.h"
 #include "stamping/font_matching.h"
 
 #include <QApplication>
@@ -20,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
-#include <memory>
 
 namespace {
 
@@ -45,24 +43,17 @@ QList<int> usableFontRows()
 
 }  // namespace
 
-class TestWindow1Controls : public VelloxTestCase
+class TestWindow1Controls : public MainWindowCase
 {
     Q_OBJECT
 
-    std::unique_ptr<Window1> w;
+    void beforeWindow() override { QLocale::setDefault(QLocale::c()); }
 
 private slots:
-    void init()
-    {
-        VelloxTestCase::init();
-        QLocale::setDefault(QLocale::c());
-        w = std::make_unique<Window1>();
-    }
     void cleanup()
     {
-        w.reset();
+        MainWindowCase::cleanup();
         QLocale::setDefault(QLocale::system());
-        VelloxTestCase::cleanup();
     }
 
     void buildingRunsNoHandler()

@@ -2,7 +2,7 @@
 // commands, the destination choice and the new-version answer, driven with a
 // temporary home folder and the scripted desktop.
 
-#include "vellox_test.h"
+#include "main_window_case.h"
 
 #include "app/app.h"
 #include "app/globals.h"
@@ -10,7 +10,6 @@
 #include "app/translation.h"
 #include "dialogs/window_list.h"
 #include "main_window/version_check.h"
-#include "main_window/window1.h"
 #include "platform/file_io.h"
 
 #include <QAction>
@@ -21,6 +20,8 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QGroupBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -30,36 +31,23 @@
 #include <cerrno>
 #include <memory>
 
+using vellox_test::linesOf;
+using vellox_test::readFile;
+using vellox_test::writeFile;
+
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeBytes(const QString& path, const QByteArray& data)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
-}
 
 QStringList fileLines(const QString& path)
 {
-    QStringList lines = QString::fromUtf8(readAll(path)).split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
+    return linesOf(readFile(path));
 }
 
 }  // namespace
 
-class TestWindow1Files : public VelloxTestCase
+class TestWindow1Files : public MainWindowCase
 {
     Q_OBJECT
 
-    std::unique_ptr<Window1> w;
     QByteArray savedHome;
     QString home;
 
@@ -81,7 +69,7 @@ class TestWindow1Files : public VelloxTestCase
         change(other);
         other.Event_Close();
         delete Globals::mWindow_List;
-        const QByteArray text = readAll(prefsPath());
+        const QByteArray text = readFile(prefsPath());
         QDir(appData() + QStringLiteral("/Vellox2")).removeRecursively();
         Globals::reset();
         return text;
@@ -94,10 +82,8 @@ class TestWindow1Files : public VelloxTestCase
         QCOMPARE(desk.texts(QStringLiteral("message")), QStringList{Translation::dc_alert_firstUse()});
     }
 
-private slots:
-    void init()
+    void beforeWindow() override
     {
-        VelloxTestCase::init();
         // A home folder of the test's own: application data and desktop in it.
         savedHome = qgetenv("HOME");
         home = tempPath(QStringLiteral("home"));
@@ -108,16 +94,14 @@ private slots:
         QTcpServer probe;
         probe.listen(QHostAddress::LocalHost, 0);
         VersionCheck::setServer(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(probe.serverPort())));
-        w = std::make_unique<Window1>();
     }
+
+private slots:
     void cleanup()
     {
-        w.reset();
-        delete Globals::mWindow_List;
-        Globals::mWindow_List = nullptr;
+        MainWindowCase::cleanup();
         VersionCheck::setServer(QUrl());
         qputenv("HOME", savedHome);
-        VelloxTestCase::cleanup();
     }
 
     // First run: alert, desktop as destination, the default name rule with two
@@ -149,7 +133,7 @@ private slots:
             Globals::composedName = QStringLiteral("Exhibit #x");
             win.DataTF[1]->setText(QStringLiteral("Old firm"));
         });
-        QVERIFY(writeBytes(prefsPath(QStringLiteral("Vellox")), older));
+        QVERIFY(writeFile(prefsPath(QStringLiteral("Vellox")), older));
         QVERIFY(!QFileInfo::exists(appData() + QStringLiteral("/Vellox2")));
 
         w->Event_Open();  // no alert
@@ -159,13 +143,13 @@ private slots:
         w->DataTF[1]->setText(QStringLiteral("New firm"));
         w->Event_Close();
         QCOMPARE(fileLines(prefsPath()).at(0), QStringLiteral("New firm"));
-        QCOMPARE(readAll(prefsPath(QStringLiteral("Vellox"))), older);
+        QCOMPARE(readFile(prefsPath(QStringLiteral("Vellox"))), older);
     }
 
     // "Vellox2" exists without preferences: the older file is not read.
     void newFolderWithoutFileGivesAlert()
     {
-        QVERIFY(writeBytes(prefsPath(QStringLiteral("Vellox")), preferencesOfARun([](Window1&) {
+        QVERIFY(writeFile(prefsPath(QStringLiteral("Vellox")), preferencesOfARun([](Window1&) {
             Globals::prefixName = QStringLiteral("Exhibit ");
         })));
         QDir().mkpath(appData() + QStringLiteral("/Vellox2"));
@@ -177,7 +161,7 @@ private slots:
     // closing still writes the preferences.
     void optionKeyAtStart()
     {
-        QVERIFY(writeBytes(prefsPath(), preferencesOfARun([](Window1&) { Globals::angleRot = 45; })));
+        QVERIFY(writeFile(prefsPath(), preferencesOfARun([](Window1&) { Globals::angleRot = 45; })));
         desk.optionKey = true;
         w->Event_Open();
         QCOMPARE(desk.calls.size(), 0);
@@ -209,7 +193,7 @@ private slots:
             Globals::fl_display_stampedPDF = true;
         });
         QCOMPARE(QString::fromUtf8(prefs).split(QLatin1Char('\n')).at(31), QStringLiteral("700"));
-        QVERIFY(writeBytes(prefsPath(), prefs));
+        QVERIFY(writeFile(prefsPath(), prefs));
 
         w->Event_Open();
         Window_list* list = Globals::mWindow_List;
@@ -223,6 +207,23 @@ private slots:
         QCOMPARE(w->x_LTS, int64_t(33));
         QCOMPARE(w->PopupMenuFont->currentText(), font);
         QVERIFY(w->CB_display_stampedPDF->isChecked());
+    }
+
+    // A list window left on a screen that is no longer there (a second
+    // monitor) comes back on a screen there is, with its size.
+    void listWindowLeftOffEveryScreen()
+    {
+        const QByteArray prefs = preferencesOfARun([](Window1&) {
+            Globals::mWindow_List->setGeometry(5000, 4000, 260, 320);
+            Globals::mWindow_List->show();
+        });
+        QVERIFY(writeFile(prefsPath(), prefs));
+        w->Event_Open();
+        const QRect frame = Globals::mWindow_List->geometry();
+        QVERIFY(Globals::mWindow_List->isVisible());
+        QCOMPARE(frame.size(), QSize(260, 320));
+        QVERIFY2(QGuiApplication::primaryScreen()->availableGeometry().contains(frame),
+                 qPrintable(QStringLiteral("%1,%2").arg(frame.left()).arg(frame.top())));
     }
 
     // A preferences file that cannot be read gives the error, and the opening
@@ -268,7 +269,7 @@ private slots:
     {
         const QString folder = tempPath(QStringLiteral("Sortie"));
         QDir().mkpath(folder);
-        QVERIFY(writeBytes(folder + QStringLiteral("/NG_test_file.pdf"), "user data"));
+        QVERIFY(writeFile(folder + QStringLiteral("/NG_test_file.pdf"), "user data"));
         desk.expect(ScriptedDesktop::ChooseFolder, folder);
         w->do_choose_Folder();
         QCOMPARE(Globals::dest_folder, folder);
@@ -276,7 +277,7 @@ private slots:
         QCOMPARE(desk.count(QStringLiteral("beep")), 0);
         QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{QStringLiteral("NG_test_file.pdf")});
-        QCOMPARE(readAll(folder + QStringLiteral("/NG_test_file.pdf")), QByteArray("user data"));
+        QCOMPARE(readFile(folder + QStringLiteral("/NG_test_file.pdf")), QByteArray("user data"));
     }
 
     // Save and load through the File commands: the dialogs' name and filter,

@@ -50,6 +50,14 @@ private slots:
         QCOMPARE(numbering::readLeadingNumber(text), number);
         QCOMPARE(numbering::readLeadingInteger(text), integer);
     }
+
+    void truncation()
+    {
+        QCOMPARE(numbering::truncateToInteger(-7.9), int64_t(-7));
+        QCOMPARE(numbering::truncateToInteger(1e300), std::numeric_limits<int64_t>::max());
+        QCOMPARE(numbering::truncateToInteger(-1e300), std::numeric_limits<int64_t>::min());
+        QCOMPARE(numbering::truncateToInteger(std::nan("")), int64_t(0));
+    }
 };
 
 VELLOX_TEST(TestTextNumber)

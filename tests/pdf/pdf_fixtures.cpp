@@ -25,12 +25,6 @@ std::unique_ptr<poppler::document> open(const QString& path)
 {
     return std::unique_ptr<poppler::document>(poppler::document::load_from_file(QFile::encodeName(path).toStdString()));
 }
-
-QString fromUstring(const poppler::ustring& s)
-{
-    const poppler::byte_array b = s.to_utf8();
-    return QString::fromUtf8(b.data(), qsizetype(b.size()));
-}
 }  // namespace
 
 bool makePdf(const QString& path, int pages, const PageSetup& setup, const QString& text)
@@ -43,6 +37,8 @@ bool makePdf(const QString& path, int pages, const PageSetup& setup, const QStri
         pdf.processFile(QFile::encodeName(plain).constData());
         pdf.pushInheritedAttributesToPage();
         QPDFObjectHandle root = pdf.getRoot().getKey("/Pages");
+        QPDFObjectHandle firstPage = pdf.getAllPages().at(0);
+        const QPDFObjectHandle firstContent = firstPage.getKey("/Contents");
         for (QPDFObjectHandle p : pdf.getAllPages()) {
             QPDFObjectHandle target = setup.inherited ? root : p;
             if (setup.inherited) {
@@ -55,13 +51,29 @@ bool makePdf(const QString& path, int pages, const PageSetup& setup, const QStri
                 target.replaceKey("/CropBox", rect(setup.crop));
             if (setup.rotate >= 0)
                 target.replaceKey("/Rotate", QPDFObjectHandle::newInteger(setup.rotate));
-            if (!setup.extraContent.isEmpty())
+            if (setup.extraInPageStream) {
+                std::string all;
+                for (QPDFObjectHandle s : QPDFPageObjectHelper(p).getPageContents()) {
+                    const std::shared_ptr<Buffer> b = s.getStreamData();
+                    all.append(reinterpret_cast<const char*>(b->getBuffer()), b->getSize());
+                    all += '\n';
+                }
+                all += setup.extraContent.toStdString();
+                p.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, all));
+            } else if (!setup.extraContent.isEmpty()) {
                 QPDFPageObjectHelper(p).addPageContents(
                     QPDFObjectHandle::newStream(&pdf, setup.extraContent.toStdString()), false);
+            }
+            if (setup.sharedContent)
+                p.replaceKey("/Contents", firstContent);
         }
         // The writer keeps the name it is given until it is done.
         const QByteArray name = QFile::encodeName(path);
         QPDFWriter w(pdf, name.constData());
+        if (setup.uncompressed) {
+            w.setDecodeLevel(qpdf_dl_none);
+            w.setCompressStreams(false);
+        }
         w.write();
     } catch (const std::exception& e) {
         qWarning("fixture: %s", e.what());
@@ -113,22 +125,6 @@ bool qpdfTool(const QStringList& args)
     if (!p.waitForFinished(60000))
         return false;
     return p.exitStatus() == QProcess::NormalExit && (p.exitCode() == 0 || p.exitCode() == 3);
-}
-
-QList<Word> words(const QString& path, int page)
-{
-    QList<Word> out;
-    auto doc = open(path);
-    if (!doc || doc->is_locked())
-        return out;
-    std::unique_ptr<poppler::page> p(doc->create_page(page - 1));
-    if (!p)
-        return out;
-    for (const poppler::text_box& t : p->text_list()) {
-        const poppler::rectf b = t.bbox();
-        out.append({fromUstring(t.text()), QRectF(b.x(), b.y(), b.width(), b.height()), t.rotation()});
-    }
-    return out;
 }
 
 QImage render(const QString& path, int page, double dpi)

@@ -14,7 +14,8 @@ namespace pdf_fixtures {
 // then changed with QPDF: every page's /MediaBox, /CropBox and /Rotate set as
 // given (rotate < 0 leaves it out), `inherited` putting them on the page tree
 // node instead of the pages. `extraContent` is appended to each page's content
-// (raw operators, unbalanced q/Q for example).
+// (raw operators, unbalanced q/Q for example), as a stream of its own or
+// within the page's one content stream, compressed or not.
 struct PageSetup
 {
     QRectF media = QRectF(0, 0, 595, 842);
@@ -22,6 +23,9 @@ struct PageSetup
     int rotate = -1;
     bool inherited = false;
     QByteArray extraContent;
+    bool extraInPageStream = false;
+    bool uncompressed = false;   // with extraInPageStream: the page's stream is not compressed
+    bool sharedContent = false;  // every page shows page 1's content stream
 };
 bool makePdf(const QString& path, int pages, const PageSetup& setup = PageSetup(), const QString& text = QStringLiteral("Sample page"));
 
@@ -31,15 +35,6 @@ bool addLinkAndField(const QString& path);
 // Runs the qpdf command-line tool; true on exit code 0 (or 3, warnings).
 bool qpdfTool(const QStringList& args);
 
-// A word poppler finds on a page: its text, box in points in the page as
-// displayed (origin top left) and rotation (0 upright, 1..3 quarter turns).
-struct Word
-{
-    QString text;
-    QRectF box;
-    int rotation = 0;
-};
-QList<Word> words(const QString& path, int page);
 // The page rendered by poppler at `dpi`.
 QImage render(const QString& path, int page, double dpi = 72);
 // "Form:" and "Encrypted:" lines of pdfinfo, and pdffonts' font names.

@@ -16,6 +16,8 @@
 #include <qpdf/QPDFWriter.hh>
 
 using namespace pdf_fixtures;
+using Word = vellox_test::PdfWord;
+using vellox_test::findWord;
 
 namespace {
 
@@ -77,7 +79,7 @@ bool stampFile(PdfEngine& e, const QString& src, const QString& out, const Drawe
         return false;
     e.SetDocInfo(PdfEngine::diProducer, QStringLiteral("Vellox"));
     e.SetUseVisibleCoords(true);
-    e.SetImportFlags(0x8FFFFFFE);
+    e.SetImportFlags(PdfEngine::kImportAll);
     e.OpenImportFile(src, 0, QString());
     const int n = e.ImportPDFFile(1, 1.0, 1.0);
     e.CloseImportFile();
@@ -91,14 +93,6 @@ bool stampFile(PdfEngine& e, const QString& src, const QString& out, const Drawe
         e.EndPage();
     }
     return e.CloseFile();
-}
-
-const Word* findWord(const QList<Word>& ws, const QString& text)
-{
-    for (const Word& w : ws)
-        if (w.text == text)
-            return &w;
-    return nullptr;
 }
 
 // Annotation subtypes on each page and the names of the form fields, read
@@ -166,16 +160,34 @@ private slots:
     void fidelity_data()
     {
         QTest::addColumn<QByteArray>("extra");
-        QTest::newRow("balanced") << QByteArray();
-        QTest::newRow("q left open with a scale") << QByteArray("q 3 0 0 3 0 0 cm 0 0 1 rg q 2 w");
-        QTest::newRow("surplus Q") << QByteArray("Q Q 1 0 0 1 300 300 cm");
-        QTest::newRow("operators in strings and comments") << QByteArray("BT (q q \\) q) Tj ET % q q q\n");
+        QTest::addColumn<bool>("inPageStream");
+        QTest::addColumn<bool>("uncompressed");
+        QTest::newRow("balanced") << QByteArray() << false << false;
+        QTest::newRow("q left open with a scale") << QByteArray("q 3 0 0 3 0 0 cm 0 0 1 rg q 2 w") << false << false;
+        QTest::newRow("surplus Q") << QByteArray("Q Q 1 0 0 1 300 300 cm") << false << false;
+        QTest::newRow("operators in strings and comments") << QByteArray("BT (q q \\) q) Tj ET % q q q\n") << false << false;
+        // The page's content in one stream is joined with the stamp when the
+        // document is written.
+        QTest::newRow("surplus Q, one stream") << QByteArray("Q Q 1 0 0 1 300 300 cm") << true << false;
+        QTest::newRow("q left open, one uncompressed stream") << QByteArray("q 3 0 0 3 0 0 cm 0 0 1 rg q 2 w") << true
+                                                              << true;
+        QByteArray longContent;  // compressed in many blocks
+        quint32 n = 12345;
+        for (int i = 0; i < 12000; ++i) {
+            n = n * 1103515245u + 12345u;
+            longContent += "q " + QByteArray::number(n % 997) + " 0 0 1 0 0 cm Q % " + QByteArray::number(n, 36) + "\n";
+        }
+        QTest::newRow("long content, one stream") << longContent + "q 2 0 0 2 0 0 cm" << true << false;
     }
     void fidelity()
     {
         QFETCH(QByteArray, extra);
+        QFETCH(bool, inPageStream);
+        QFETCH(bool, uncompressed);
         PageSetup setup;
         setup.extraContent = extra;
+        setup.extraInPageStream = inPageStream;
+        setup.uncompressed = uncompressed;
         const QString src = tempPath("src.pdf");
         QVERIFY(makePdf(src, 2, setup));
         const QString out = tempPath("out.pdf");
@@ -199,7 +211,8 @@ private slots:
                 }
             }
             QVERIFY(changedInside > 100);
-            const Word* w = findWord(words(out, page), QString("STAMP%1").arg(page));
+            const QList<Word> ws = vellox_test::pdfWords(out, page);
+            const Word* w = findWord(ws, QString("STAMP%1").arg(page));
             QVERIFY(w);
             QVERIFY2(qAbs(w->box.left() - 40) < 2, qPrintable(QString::number(w->box.left())));
         }
@@ -235,16 +248,95 @@ private slots:
             QCOMPARE(r.code, int(PdfEngine::kErrDamaged));
             QVERIFY(r.type & PdfEngine::kWarning);
         }
-        QPDF pdf;
-        pdf.processFile(QFile::encodeName(out).constData());
-        for (QPDFObjectHandle page : pdf.getAllPages()) {
-            std::vector<QPDFObjectHandle> contents = QPDFPageObjectHelper(page).getPageContents();
-            QVERIFY(contents.size() >= 3);
-            QVERIFY(contents.front().getStreamData()->getSize() <= 2 * (1 << 20));
-            QVERIFY(contents.back().getStreamData()->getSize() <= 2 * (1 << 20) + 2000);
-        }
+        QCOMPARE(vellox_test::pdfPageCount(out), 2);
         if (!bounded)
             QVERIFY(vellox_test::pdfText(out, 2).contains("STAMP2"));
+    }
+
+    // Pages that show one content stream each get their own stamp only, and a
+    // page drawn on twice shows both drawings.
+    void sharedAndRedrawnPages_data()
+    {
+        QTest::addColumn<bool>("shared");
+        QTest::newRow("own content") << false;
+        QTest::newRow("content shared by all pages") << true;
+    }
+    void sharedAndRedrawnPages()
+    {
+        QFETCH(bool, shared);
+        PageSetup setup;
+        setup.sharedContent = shared;
+        const QString src = tempPath("src.pdf");
+        QVERIFY(makePdf(src, 3, setup));
+        const QString out = tempPath("out.pdf");
+        RecordingEngine e;
+        QVERIFY(e.CreateNewPDF(out));
+        QCOMPARE(e.OpenImportFile(src, 0, QString()), 0);
+        QCOMPARE(e.ImportPDFFile(1, 1.0, 1.0), 3);
+        QVERIFY(e.CloseImportFile());
+        for (int i = 1; i <= 3; ++i) {
+            QVERIFY(e.EditPage(i));
+            drawSmallStamp(e, i);
+            QVERIFY(e.EndPage());
+        }
+        QVERIFY(e.EditPage(2));
+        e.SetFont("Liberation Sans", 0, 12, true, 2);
+        e.WriteAngleText("AGAIN", 0, 300, 20, 0, 0);
+        QVERIFY(e.EndPage());
+        QVERIFY(e.CloseFile());
+        QVERIFY2(e.reports.isEmpty(), qPrintable(e.reports.value(0).message));
+        for (int page = 1; page <= 3; ++page) {
+            const QString text = vellox_test::pdfText(out, page);
+            QVERIFY2(text.contains(QString("Sample page %1").arg(shared ? 1 : page)), qPrintable(text));
+            for (int other = 1; other <= 3; ++other)
+                QCOMPARE(text.contains(QString("STAMP%1").arg(other)), other == page);
+            QCOMPARE(text.contains("AGAIN"), page == 2);
+        }
+        const QList<Word> ws = vellox_test::pdfWords(out, 2);
+        const Word* again = findWord(ws, "AGAIN");
+        QVERIFY(again);
+        QVERIFY2(qAbs(again->box.left() - 300) < 2, qPrintable(QString::number(again->box.left())));
+        QVERIFY(pdf_fixtures::qpdfTool({"--check", out}));
+    }
+
+    // A source whose stored page content changes on disk before the output
+    // is written gives an error and no output, not a damaged file.
+    void sourceChangedBeforeWriting()
+    {
+        const QString src = tempPath("src.pdf");
+        QVERIFY(makePdf(src, 2));
+        qint64 offset = -1, size = 0;
+        {
+            QPDF pdf;
+            pdf.processFile(QFile::encodeName(src).constData());
+            QPDFObjectHandle page = pdf.getAllPages().at(1);
+            QPDFObjectHandle content = page.getKey("/Contents");
+            offset = content.getParsedOffset();
+            size = qint64(content.getRawStreamData()->getSize());
+        }
+        QVERIFY(offset > 0 && size > 0);
+        const QString out = tempPath("out.pdf");
+        RecordingEngine e;
+        QVERIFY(e.CreateNewPDF(out));
+        QCOMPARE(e.OpenImportFile(src, 0, QString()), 0);
+        QCOMPARE(e.ImportPDFFile(1, 1.0, 1.0), 2);
+        for (int i = 1; i <= 2; ++i) {
+            QVERIFY(e.EditPage(i));
+            drawSmallStamp(e, i);
+            QVERIFY(e.EndPage());
+        }
+        QFile f(src);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.seek(offset + size / 2));
+        char c = 0;
+        QVERIFY(f.getChar(&c));
+        QVERIFY(f.seek(offset + size / 2));
+        QVERIFY(f.putChar(char(c ^ 0x5A)));
+        f.close();
+        QVERIFY(!e.CloseFile());
+        QVERIFY(!e.reports.isEmpty());
+        QVERIFY2(e.reports.last().message.contains("changed"), qPrintable(e.reports.last().message));
+        QCOMPARE(otherFiles(tempDir(), {"src.pdf"}), QStringList());
     }
 
     // Pages, annotations, form fields, links, outlines' text and document
@@ -298,7 +390,7 @@ private slots:
         QVERIFY(addLinkAndField(src));
         RecordingEngine e;
         QVERIFY(e.SetUseGlobalImpFiles(true));
-        e.SetImportFlags(0x8FFFFFFE);
+        e.SetImportFlags(PdfEngine::kImportAll);
         QCOMPARE(e.OpenImportFile(src, 0, QString()), 0);
         QCOMPARE(e.GetInPageCount(), 5);
         const QList<QPair<int, int>> pieces = {{1, 3}, {4, 5}};
@@ -619,7 +711,7 @@ private slots:
         }));
         QVERIFY2(e.reports.isEmpty(), qPrintable(e.reports.value(0).message));
 
-        const QList<Word> ws = words(out, 1);
+        const QList<Word> ws = vellox_test::pdfWords(out, 1);
         const Word* ll = findWord(ws, "Lowleft");
         const Word* ur = findWord(ws, "Upright");
         QVERIFY(ll && ur);

@@ -9,18 +9,10 @@
 
 #include <cerrno>
 
-namespace {
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
+using vellox_test::readFile;
+using vellox_test::writeFile;
 
-bool writeBytes(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
-}
+namespace {
 
 QStringList allEntries(const QString& folder)
 {
@@ -37,14 +29,14 @@ private slots:
     void writeTestLeavesFolderUntouched()
     {
         const QString userFile = tempPath(QStringLiteral("NG_test_file.pdf"));
-        QVERIFY(writeBytes(userFile, "%PDF-1.4 the user's own file"));
+        QVERIFY(writeFile(userFile, "%PDF-1.4 the user's own file"));
         const QStringList before = allEntries(tempDir());
 
         QVERIFY(!WriteTest::probe(tempDir()));
         QVERIFY(WriteTest::folderIsWritable(tempDir()));
 
         QCOMPARE(allEntries(tempDir()), before);
-        QCOMPARE(readAll(userFile), QByteArray("%PDF-1.4 the user's own file"));
+        QCOMPARE(readFile(userFile), QByteArray("%PDF-1.4 the user's own file"));
         QCOMPARE(desk.calls.size(), 0);
     }
 
@@ -60,7 +52,7 @@ private slots:
     {
         QFETCH(QString, folder);
         QFETCH(QList<int>, codes);
-        QVERIFY(writeBytes(tempPath(QStringLiteral("plain.txt")), "x"));
+        QVERIFY(writeFile(tempPath(QStringLiteral("plain.txt")), "x"));
         if (folder.isEmpty()) {
             folder = vellox_test::unwritableFolder(tempDir());
             if (folder.isEmpty())
@@ -81,10 +73,10 @@ private slots:
     void atomicWriteReplacesWholeFile()
     {
         const QString path = tempPath(QStringLiteral("prefs"));
-        QVERIFY(writeBytes(path, "old content that is longer than the new one\n"));
+        QVERIFY(writeFile(path, "old content that is longer than the new one\n"));
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
         QVERIFY(!writeFileAtomically(path, "new\n"));
-        QCOMPARE(readAll(path), QByteArray("new\n"));
+        QCOMPARE(readFile(path), QByteArray("new\n"));
         QCOMPARE(QFile::permissions(path) & 0xF0FF,  // owner, group and others
                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
         QCOMPARE(allEntries(tempDir()), QStringList{QStringLiteral("prefs")});
@@ -92,7 +84,7 @@ private slots:
         // A link is followed: the file it points at gets the new text.
         QVERIFY(QFile::link(path, tempPath(QStringLiteral("link"))));
         QVERIFY(!writeFileAtomically(tempPath(QStringLiteral("link")), "through the link\n"));
-        QCOMPARE(readAll(path), QByteArray("through the link\n"));
+        QCOMPARE(readFile(path), QByteArray("through the link\n"));
         QVERIFY(QFileInfo(tempPath(QStringLiteral("link"))).isSymLink());
     }
 
@@ -101,7 +93,7 @@ private slots:
     void atomicWriteFailureKeepsPreviousFile()
     {
         const QString path = tempPath(QStringLiteral("prefs"));
-        QVERIFY(writeBytes(path, "previous\n"));
+        QVERIFY(writeFile(path, "previous\n"));
         std::optional<IoError> error;
         {
             FileSizeLimit limit(16);
@@ -109,7 +101,7 @@ private slots:
         }
         QVERIFY(error);
         QCOMPARE(error->code, EFBIG);
-        QCOMPARE(readAll(path), QByteArray("previous\n"));
+        QCOMPARE(readFile(path), QByteArray("previous\n"));
         QCOMPARE(allEntries(tempDir()), QStringList{QStringLiteral("prefs")});
 
         // A folder in the way: the error is the system's, nothing changes.
@@ -140,7 +132,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QStringList, lines);
         const QString path = tempPath(QStringLiteral("lines.txt"));
-        QVERIFY(writeBytes(path, bytes));
+        QVERIFY(writeFile(path, bytes));
         TextLineReader reader;
         QVERIFY(!reader.open(path));
         QStringList got;
@@ -160,7 +152,7 @@ private slots:
         bytes[9] = '\xC3';  // "é" across the cap at 10 bytes
         bytes[10] = '\xA9';
         bytes += "\r\nnext\n";
-        QVERIFY(writeBytes(path, bytes));
+        QVERIFY(writeFile(path, bytes));
         TextLineReader reader(10);
         QVERIFY(!reader.open(path));
         QCOMPARE(reader.readLine(), QStringLiteral("abxxxxxxx"));

@@ -4,6 +4,7 @@
 
 #include "stamping/my_dynapdf.h"
 #include "stamping/stamp_fields.h"
+#include "vellox_test.h"
 
 #include <QFile>
 #include <QImage>
@@ -16,8 +17,6 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
-#include <poppler-document.h>
-#include <poppler-page.h>
 
 namespace stamp_support {
 
@@ -71,41 +70,20 @@ inline bool stampPdf(const QString& source, const QString& out,
     return e.CloseFile();
 }
 
-// One word of a page as poppler reads it, in page points with y upwards
+// A word of a page as poppler reads it, in page points with y upwards
 // (origin at the bottom left of the page as displayed).
-struct Word
-{
-    QString text;
-    QRectF box;
-    QList<QRectF> chars;  // one box per character
-    int rotation = 0;
-    QPointF centre() const { return box.center(); }
-};
+using Word = vellox_test::PdfWord;
+using vellox_test::findWord;
 
 inline QList<Word> words(const QString& pdf, int page = 1)
 {
-    QList<Word> out;
-    std::unique_ptr<poppler::document> doc(poppler::document::load_from_file(QFile::encodeName(pdf).toStdString()));
-    if (!doc)
-        return out;
-    std::unique_ptr<poppler::page> p(doc->create_page(page - 1));
-    if (!p)
-        return out;
-    const double height = p->page_rect(poppler::crop_box).height();
-    const bool turned = p->orientation() == poppler::page::landscape || p->orientation() == poppler::page::seascape;
-    const double shownHeight = turned ? p->page_rect(poppler::crop_box).width() : height;
-    for (const poppler::text_box& t : p->text_list()) {
-        const poppler::byte_array bytes = t.text().to_utf8();
-        const poppler::rectf r = t.bbox();
-        Word w;
-        w.text = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
-        w.box = QRectF(r.x(), shownHeight - r.y() - r.height(), r.width(), r.height());
-        w.rotation = t.rotation();
-        for (qsizetype i = 0; i < w.text.size(); ++i) {
-            const poppler::rectf c = t.char_bbox(size_t(i));
-            w.chars << QRectF(c.x(), shownHeight - c.y() - c.height(), c.width(), c.height());
-        }
-        out << w;
+    double height = 0;
+    QList<Word> out = vellox_test::pdfWords(pdf, page, &height);
+    const auto upwards = [height](QRectF& r) { r.moveTop(height - r.y() - r.height()); };
+    for (Word& w : out) {
+        upwards(w.box);
+        for (QRectF& c : w.chars)
+            upwards(c);
     }
     return out;
 }
@@ -116,14 +94,6 @@ inline QString wordsText(const QList<Word>& list)
     for (const Word& w : list)
         texts << w.text;
     return texts.join(QLatin1Char(' '));
-}
-
-inline const Word* find(const QList<Word>& list, const QString& text)
-{
-    for (const Word& w : list)
-        if (w.text == text)
-            return &w;
-    return nullptr;
 }
 
 // The page rendered by poppler's pdftoppm at `dpi`, greyscale.

@@ -3,10 +3,9 @@
 // run is under way.
 
 #include "dialogs/list_to_stamp.h"
-#include "main_window/window1.h"
 #include "stamping/intake.h"
 #include "stamping/run_guard.h"
-#include "vellox_test.h"
+#include "main_window_case.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -14,51 +13,15 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
-#include <QTreeWidget>
-#include <memory>
 
-namespace {
+using vellox_test::openLists;
+using vellox_test::rowNames;
 
-QList<List_to_stamp*> openLists()
-{
-    QList<List_to_stamp*> lists;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* l = qobject_cast<List_to_stamp*>(w); l && l->isVisible())
-            lists << l;
-    }
-    return lists;
-}
-
-QStringList rowNames(List_to_stamp* list)
-{
-    QStringList names;
-    for (int i = 0; i < list->Listbox1()->topLevelItemCount(); ++i)
-        names << list->Listbox1()->topLevelItem(i)->text(0);
-    return names;
-}
-
-}  // namespace
-
-class TestIntake : public VelloxTestCase
+class TestIntake : public MainWindowCase
 {
     Q_OBJECT
 
-    std::unique_ptr<Window1> w;
-
 private slots:
-    void init()
-    {
-        VelloxTestCase::init();
-        w = std::make_unique<Window1>();
-    }
-    void cleanup()
-    {
-        for (List_to_stamp* l : openLists())
-            delete l;
-        w.reset();
-        VelloxTestCase::cleanup();
-    }
-
     void frame_data()
     {
         QTest::addColumn<qint64>("left");

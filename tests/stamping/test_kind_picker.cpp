@@ -1,15 +1,13 @@
 // The stamp-kind picker: the two pictures, the grey frame on the current
 // kind, and which releases of a click choose a kind.
 
-#include "vellox_test.h"
+#include "main_window_case.h"
 
 #include "app/globals.h"
 #include "app/pictures.h"
-#include "main_window/window1.h"
 
 #include <QImage>
 #include <QPainter>
-#include <memory>
 
 namespace {
 
@@ -36,24 +34,11 @@ bool framed(const QImage& image)
 
 }  // namespace
 
-class TestKindPicker : public VelloxTestCase
+class TestKindPicker : public MainWindowCase
 {
     Q_OBJECT
 
-    std::unique_ptr<Window1> w;
-
 private slots:
-    void init()
-    {
-        VelloxTestCase::init();
-        w = std::make_unique<Window1>();
-    }
-    void cleanup()
-    {
-        w.reset();
-        VelloxTestCase::cleanup();
-    }
-
     void frameFollowsKind_data()
     {
         QTest::addColumn<int>("kind");

@@ -3,10 +3,9 @@
 
 #include "app/globals.h"
 #include "app/translation.h"
-#include "main_window/window1.h"
 #include "stamping/run_guard.h"
 #include "stamping/stamped_file.h"
-#include "vellox_test.h"
+#include "main_window_case.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -14,37 +13,26 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <memory>
 
-class TestOutputFile : public VelloxTestCase
+class TestOutputFile : public MainWindowCase
 {
     Q_OBJECT
 
-    std::unique_ptr<Window1> w;
-
     QString file(const QString& folder, const QString& name, const QByteArray& data = "x")
     {
-        QDir().mkpath(folder);
-        QFile f(folder + QLatin1Char('/') + name);
-        f.open(QIODevice::WriteOnly);
-        f.write(data);
-        return f.fileName();
+        const QString path = folder + QLatin1Char('/') + name;
+        vellox_test::writeFile(path, data);
+        return path;
     }
 
 private slots:
     void init()
     {
-        VelloxTestCase::init();
-        w = std::make_unique<Window1>();
+        MainWindowCase::init();
         Globals::composedName = QStringLiteral("Piece  #x - #f");
         Globals::separName = QStringLiteral(" - ");
         Globals::dest_folder = tempPath(QStringLiteral("out"));
         QDir().mkpath(Globals::dest_folder);
-    }
-    void cleanup()
-    {
-        w.reset();
-        VelloxTestCase::cleanup();
     }
 
     void fontSizes_data()
@@ -277,6 +265,8 @@ private slots:
         const QStringList messages = desk.texts("message");
         QCOMPARE(messages.size(), 1);
         QVERIFY2(messages.first().startsWith(Translation::dc_error() + QStringLiteral("2 ")), qPrintable(messages.first()));
+        // The message says which folder it is about.
+        QCOMPARE(desk.calls.last().explanation, QDir::toNativeSeparators(Globals::dest_folder));
     }
 };
 

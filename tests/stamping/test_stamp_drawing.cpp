@@ -79,13 +79,13 @@ private slots:
 
         // Line 3 straight under line 1 (size 12 + 2), in both.
         for (const auto* list : {&a, &b})
-            QVERIFY(std::abs(find(*list, "Alpha")->centre().y() - find(*list, "Gamma")->centre().y() - 14) < 0.01);
+            QVERIFY(std::abs(findWord(*list, "Alpha")->centre().y() - findWord(*list, "Gamma")->centre().y() - 14) < 0.01);
         // The number's circle: R = 20 (the text height), so the lines sit
         // 2R + 2 lower.
-        QVERIFY(std::abs(find(b, "Alpha")->centre().y() - find(a, "Alpha")->centre().y() - 42) < 0.01);
+        QVERIFY(std::abs(findWord(b, "Alpha")->centre().y() - findWord(a, "Alpha")->centre().y() - 42) < 0.01);
         // Centred on the page's axis.
         for (const char* w : {"12", "Alpha", "Gamma"})
-            QVERIFY(std::abs(find(a, w)->centre().x() - kPageW / 2) < 0.6);
+            QVERIFY(std::abs(findWord(a, w)->centre().x() - kPageW / 2) < 0.6);
 
         // The circle's top touches the top edge, 25 points below the page's
         // top; without a number the ink starts lower, at the first line.
@@ -147,12 +147,12 @@ private slots:
         for (int page : {1, 12}) {
             const auto list = words(pdf, page);
             QCOMPARE(wordsText(list), QStringLiteral("Page %1").arg(page));
-            const double left = find(list, "Page")->box.left();
-            const double right = find(list, QString::number(page))->box.right();
+            const double left = findWord(list, "Page")->box.left();
+            const double right = findWord(list, QString::number(page))->box.right();
             QVERIFY2(std::abs((left + right) / 2 - axis) < 0.6, qPrintable(QString::number((left + right) / 2)));
         }
         // The widest line ends 25 points from the right edge.
-        QVERIFY(std::abs(find(words(pdf, 12), "12")->box.right() - (kPageW - 25)) < 0.6);
+        QVERIFY(std::abs(findWord(words(pdf, 12), "12")->box.right() - (kPageW - 25)) < 0.6);
     }
 
     // At the bottom the stamp's top edge lies at the stamp height + 25 + the
@@ -193,9 +193,9 @@ private slots:
         const StampFields f = fields({"12", "ALPHA", "BRAVO", "Piece", "Page"});
         Globals::angleRot = 90;
         const auto block = words(stamp("block", stamping::drawBlockStamp, f));
-        QVERIFY(find(block, "12")->centre().x() > find(block, "ALPHA")->centre().x() + 5);
-        QVERIFY(find(block, "ALPHA")->centre().x() > find(block, "BRAVO")->centre().x() + 5);
-        QVERIFY(std::abs(find(block, "ALPHA")->centre().y() - find(block, "BRAVO")->centre().y()) < 1);
+        QVERIFY(findWord(block, "12")->centre().x() > findWord(block, "ALPHA")->centre().x() + 5);
+        QVERIFY(findWord(block, "ALPHA")->centre().x() > findWord(block, "BRAVO")->centre().x() + 5);
+        QVERIFY(std::abs(findWord(block, "ALPHA")->centre().y() - findWord(block, "BRAVO")->centre().y()) < 1);
 
         const QString circle = stamp("circle", stamping::drawCircularStamp, f);
         Globals::angleRot = 0;
@@ -203,9 +203,9 @@ private slots:
         const QRectF ring = ink(upright);
         QCOMPARE(ink(circle), ring);
         const QString text = vellox_test::pdfText(circle);
-        QVERIFY2(find(words(circle), "ALPHA") && find(words(circle), "BRAVO"), qPrintable(text));
-        QVERIFY(find(words(circle), "ALPHA")->centre().x() > ring.center().x() + ring.width() / 4);
-        QVERIFY(find(words(circle), "BRAVO")->centre().x() < ring.center().x() - ring.width() / 4);
+        QVERIFY2(findWord(words(circle), "ALPHA") && findWord(words(circle), "BRAVO"), qPrintable(text));
+        QVERIFY(findWord(words(circle), "ALPHA")->centre().x() > ring.center().x() + ring.width() / 4);
+        QVERIFY(findWord(words(circle), "BRAVO")->centre().x() < ring.center().x() - ring.width() / 4);
     }
 
     // The circular stamp: empty number, empty rim lines and a rim line longer
@@ -284,8 +284,8 @@ private slots:
             QVERIFY2(std::abs(box.center().x() - 421) < 2 && box.top() >= 24 && box.top() < 28,
                      qPrintable(QStringLiteral("%1 %2").arg(box.center().x()).arg(box.top())));
             const auto list = words(pdf);
-            QVERIFY(find(list, "ALPHA"));
-            QCOMPARE(find(list, "ALPHA")->rotation, 0);
+            QVERIFY(findWord(list, "ALPHA"));
+            QCOMPARE(findWord(list, "ALPHA")->rotation, 0);
         }
     }
 };

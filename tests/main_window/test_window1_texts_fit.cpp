@@ -1,0 +1,72 @@
+// Every caption of the main window is shown whole, in English and in French,
+// and no message text shows at the window's right edge.
+
+#include "vellox_test.h"
+
+#include "app/translation.h"
+#include "main_window/window1.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QLocale>
+
+class TestWindow1TextsFit : public VelloxTestCase
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        Translation::removeTables();
+        VelloxTestCase::cleanup();
+    }
+
+    void captionsAreWhole_data() { vellox_test::addLanguageRows(); }
+    void captionsAreWhole()
+    {
+        QFETCH(QString, locale);
+        Translation::installTables(QLocale(locale));
+        Window1 w;
+        w.updateUI();
+        const QStringList cut = vellox_test::cutCaptions(&w, 800);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+        QVERIFY(!w.Label14->geometry().intersects(w.Dest_Label->geometry()));
+    }
+
+    // The message label lies beyond the right edge; the preview shows its
+    // text. A long line (the French instructions, a long file name) must not
+    // show at the window's edge, beside the preview.
+    void messageTextStaysOutOfSight_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("French instructions") << QStringLiteral("fr_FR") << QString();
+        QTest::newRow("long file name") << QStringLiteral("en_US")
+                                        << QStringLiteral("Pdf file(s) created : \nPiece 12 to 48 - Minutes of the "
+                                                          "meeting of the board of the firm on the sale of a flat in "
+                                                          "the city.pdf");
+    }
+    void messageTextStaysOutOfSight()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, message);
+        Translation::installTables(QLocale(locale));
+        Window1 w;
+        w.updateUI();
+        if (!message.isEmpty())
+            w.Label10->setText(message);
+        w.resize(800, 700);
+        const QImage shot = w.centralWidget()->grab().toImage();
+        // The strip between the preview's right edge (780) and the window's.
+        const QRgb background = shot.pixel(795, 320);
+        int marks = 0;
+        for (int y = 330; y < std::min(shot.height(), 640); ++y) {
+            for (int x = 782; x < std::min(shot.width(), 800); ++x)
+                marks += shot.pixel(x, y) != background;
+        }
+        QCOMPARE(marks, 0);
+    }
+};
+
+VELLOX_TEST(TestWindow1TextsFit)
+#include "test_window1_texts_fit.moc"

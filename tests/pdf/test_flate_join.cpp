@@ -1,0 +1,216 @@
+#include "vellox_test.h"
+
+#include "pdf/flate_join.h"
+
+#include <set>
+#include <string>
+#include <zlib.h>
+
+namespace {
+
+std::string compress(const std::string& data, int level, int strategy, int windowBits = 15)
+{
+    z_stream z{};
+    if (deflateInit2(&z, level, Z_DEFLATED, windowBits, 8, strategy) != Z_OK)
+        return std::string();
+    std::string out(deflateBound(&z, uLong(data.size())) + 64, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z.avail_in = uInt(data.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(out.size());
+    const int r = deflate(&z, Z_FINISH);
+    out.resize(out.size() - z.avail_out);
+    deflateEnd(&z);
+    return r == Z_STREAM_END ? out : std::string();
+}
+
+// The data of a zlib stream, checked as a reader checks it (check value
+// included); empty with `ok` false when it is not a valid stream.
+std::string inflated(const std::string& zlib, bool& ok)
+{
+    z_stream z{};
+    ok = false;
+    if (inflateInit(&z) != Z_OK)
+        return std::string();
+    std::string out;
+    char buf[16384];
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zlib.data()));
+    z.avail_in = uInt(zlib.size());
+    int r = Z_OK;
+    while (r == Z_OK) {
+        z.next_out = reinterpret_cast<Bytef*>(buf);
+        z.avail_out = sizeof buf;
+        r = inflate(&z, Z_NO_FLUSH);
+        out.append(buf, sizeof buf - z.avail_out);
+    }
+    ok = r == Z_STREAM_END && z.avail_in == 0;
+    inflateEnd(&z);
+    return out;
+}
+
+// Varied text, like page content: operators and numbers.
+std::string contentText(size_t size, quint32 seed)
+{
+    std::string s;
+    while (s.size() < size) {
+        seed = seed * 1103515245u + 12345u;
+        s += std::to_string(seed % 1000) + " " + std::to_string((seed >> 10) % 800) + (seed & 1 ? " m\n" : " l S\n");
+    }
+    s.resize(size);
+    return s;
+}
+
+FlateReader::Result readAll(FlateReader& reader, const std::string& zlib, std::string& data, FlateLayout& layout)
+{
+    data.clear();
+    return reader.read(
+        reinterpret_cast<const unsigned char*>(zlib.data()), zlib.size(),
+        [&](const unsigned char* d, size_t n) { data.append(reinterpret_cast<const char*>(d), n); }, layout);
+}
+
+}  // namespace
+
+class FlateJoinTest : public VelloxTestCase
+{
+    Q_OBJECT
+private slots:
+    // A compressed stream copied between new text gives exactly the joined
+    // data with a right check value, whatever compressor made it and wherever
+    // its last block ends within a byte.
+    void joinsCompressedData()
+    {
+        FlateReader reader;
+        z_stream deflater{};
+        QVERIFY(initSmallDeflater(deflater));
+        std::set<int> spareBits;
+        const std::string before = "q\nq\n";
+        const std::string after = "\nQ\nQ\nBT /F1 12 Tf (stamp) Tj ET\n";
+        for (int level : {0, 1, 6, 9}) {
+            for (int strategy : {Z_DEFAULT_STRATEGY, Z_FIXED, Z_HUFFMAN_ONLY}) {
+                for (size_t size : {size_t(1), size_t(300), size_t(120000)}) {
+                    for (int extra = 0; extra < (size == 300 ? 12 : 2); ++extra) {
+                        const std::string original = contentText(size + size_t(extra), quint32(size + extra));
+                        const std::string z = compress(original, level, strategy);
+                        QVERIFY(!z.empty());
+                        std::string data;
+                        FlateLayout layout;
+                        QCOMPARE(readAll(reader, z, data, layout), FlateReader::Complete);
+                        QVERIFY(data == original);
+                        spareBits.insert(layout.spareBits);
+                        for (const std::string& lead : {before, std::string()}) {
+                            std::string joined;
+                            FlateWriter w(deflater, [&](const unsigned char* d, size_t n) {
+                                joined.append(reinterpret_cast<const char*>(d), n);
+                            });
+                            w.text(lead);
+                            w.splice(reinterpret_cast<const unsigned char*>(z.data()), layout);
+                            w.text(after);
+                            QVERIFY(w.finish());
+                            bool ok = false;
+                            const std::string back = inflated(joined, ok);
+                            QVERIFY2(ok, qPrintable(QString("level %1 strategy %2 size %3").arg(level).arg(strategy).arg(original.size())));
+                            QVERIFY(back == lead + original + after);
+                            // The blocks are copied, not made again.
+                            QVERIFY(joined.size() <= z.size() + 64);
+                        }
+                    }
+                }
+            }
+        }
+        deflateEnd(&deflater);
+        QCOMPARE(spareBits.size(), size_t(8));
+    }
+
+    // What the reader accepts for joining, and what it still reads.
+    void readerResults_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<bool>("dataRead");
+        QTest::newRow("whole") << "whole" << int(FlateReader::Complete) << true;
+        QTest::newRow("no check value") << "nocheck" << int(FlateReader::Complete) << true;
+        QTest::newRow("bytes after the check value") << "trailing" << int(FlateReader::Complete) << true;
+        QTest::newRow("wrong check value") << "badcheck" << int(FlateReader::Bad) << true;
+        QTest::newRow("cut short") << "truncated" << int(FlateReader::Partial) << false;
+        QTest::newRow("preset dictionary") << "dictionary" << int(FlateReader::Bad) << false;
+        QTest::newRow("deflate data without zlib header") << "raw" << int(FlateReader::Bad) << false;
+        QTest::newRow("not compressed") << "plain" << int(FlateReader::Bad) << false;
+    }
+    void readerResults()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, result);
+        QFETCH(bool, dataRead);
+        const std::string original = contentText(50000, 7);
+        std::string z = compress(original, 6, Z_DEFAULT_STRATEGY);
+        if (kind == "nocheck")
+            z.resize(z.size() - 4);
+        else if (kind == "trailing")
+            z += "\r\n\r\n";
+        else if (kind == "badcheck")
+            z.back() = char(z.back() ^ 0x55);
+        else if (kind == "truncated")
+            z.resize(z.size() / 2);
+        else if (kind == "raw")
+            z = compress(original, 6, Z_DEFAULT_STRATEGY, -15);
+        else if (kind == "plain")
+            z = original;
+        else if (kind == "dictionary") {
+            z_stream d{};
+            QCOMPARE(deflateInit(&d, 6), Z_OK);
+            QCOMPARE(deflateSetDictionary(&d, reinterpret_cast<const Bytef*>("0 0 m\n"), 6), Z_OK);
+            z.assign(deflateBound(&d, uLong(original.size())) + 64, '\0');
+            d.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(original.data()));
+            d.avail_in = uInt(original.size());
+            d.next_out = reinterpret_cast<Bytef*>(z.data());
+            d.avail_out = uInt(z.size());
+            QCOMPARE(deflate(&d, Z_FINISH), Z_STREAM_END);
+            z.resize(z.size() - d.avail_out);
+            deflateEnd(&d);
+        }
+        FlateReader reader;
+        std::string data;
+        FlateLayout layout;
+        QCOMPARE(int(readAll(reader, z, data, layout)), result);
+        if (dataRead)
+            QVERIFY(data == original);
+        if (kind == "truncated") {
+            QVERIFY(!data.empty());
+            QVERIFY(original.compare(0, data.size(), data) == 0);
+        }
+    }
+
+    // Many similar short texts are kept in a fraction of their size and read
+    // back unchanged; a different one too.
+    void textPack()
+    {
+        TextPack pack;
+        QList<TextPack::Ref> refs;
+        QList<std::string> texts;
+        size_t total = 0;
+        for (int i = 1; i <= 200; ++i) {
+            std::string t = "q\n1 0 0 1 0 0 cm\n0.784 0 0 RG\nBT /VxF1 10 Tf <0031> Tj ET\n% Pièce n° " +
+                            std::to_string(i) + "\n" + contentText(400, 99);
+            if (i == 150)
+                t = contentText(3000, 5);  // unlike the others
+            TextPack::Ref r;
+            QVERIFY(pack.add(t, r));
+            refs << r;
+            texts << t;
+            total += t.size();
+        }
+        QVERIFY2(pack.bytes() * 5 < total, qPrintable(QString("%1 of %2").arg(pack.bytes()).arg(total)));
+        for (int i = 0; i < refs.size(); ++i) {
+            std::string back;
+            QVERIFY(pack.get(refs[i], back));
+            QVERIFY(back == texts[i]);
+        }
+        TextPack::Ref broken = refs[3];
+        broken.length += 1;
+        std::string back;
+        QVERIFY(!pack.get(broken, back));
+    }
+};
+
+VELLOX_TEST(FlateJoinTest)
+#include "test_flate_join.moc"

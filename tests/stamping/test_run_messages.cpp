@@ -1,0 +1,55 @@
+// The stamping run's own messages read in the user's language: with the
+// French table each one is translated and still names its files.
+
+#include "vellox_test.h"
+
+#include "app/translation.h"
+#include "stamping/run_messages.h"
+
+#include <QLocale>
+#include <functional>
+
+class TestRunMessages : public VelloxTestCase
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        Translation::removeTables();
+        VelloxTestCase::cleanup();
+    }
+
+    void frenchTable()
+    {
+        using namespace run_messages;
+        const QString src = QStringLiteral("/cases/Deed.pdf");
+        const std::vector<std::pair<std::function<QString()>, QStringList>> messages{
+            {[&] { return notFound(src); }, {"Deed.pdf"}},
+            {[&] { return notPdf(src); }, {"Deed.pdf"}},
+            {[&] { return unreadable(src); }, {"Deed.pdf"}},
+            {[&] { return stopped(src); }, {"Deed.pdf"}},
+            {[&] { return notWritten(src); }, {"Deed.pdf"}},
+            {[] { return renameTaken("Piece 1 to 3.pdf", "Piece 1 to 3 (2).pdf"); },
+             {"Piece 1 to 3.pdf", "Piece 1 to 3 (2).pdf"}},
+            {[] { return renameFailed("Piece 1 to 3.pdf", "Piece 1.pdf", "Disk full"); },
+             {"Piece 1 to 3.pdf", "Piece 1.pdf", "Disk full"}},
+            {[] { return splitFailed("Piece 1.pdf", "Disk full"); }, {"Piece 1.pdf", "Disk full"}},
+            {[] { return piecesRenamed({"Piece 4 (2).pdf", "Piece 4 (3).pdf"}); }, {"Piece 4 (2).pdf, Piece 4 (3).pdf"}},
+        };
+        QStringList english;
+        for (const auto& m : messages)
+            english << m.first();
+        QVERIFY(Translation::installTables(QLocale(QStringLiteral("fr_FR"))));
+        for (size_t i = 0; i < messages.size(); ++i) {
+            const QString french = messages[i].first();
+            QVERIFY2(french != english.at(qsizetype(i)), qPrintable(english.at(qsizetype(i))));
+            QVERIFY2(!french.contains(QLatin1Char('%')), qPrintable(french));
+            for (const QString& name : messages[i].second)
+                QVERIFY2(french.contains(name), qPrintable(french + QStringLiteral(" / ") + name));
+        }
+    }
+};
+
+VELLOX_TEST(TestRunMessages)
+#include "test_run_messages.moc"
