@@ -50,15 +50,20 @@ namespace {
 
 // --- Content-stream text ---------------------------------------------------------
 
+// The largest magnitude written: far beyond any page, and short enough for
+// every reader (and for the buffer below).
+constexpr double kMaxNumber = 1e9;
+
 void putNum(std::string& s, double v)
 {
     if (!std::isfinite(v))
         v = 0;
+    v = std::clamp(v, -kMaxNumber, kMaxNumber);
     double r = std::round(v * 10000.0) / 10000.0;
     if (r == 0)
         r = 0;  // no "-0"
     char buf[40];
-    int n = std::snprintf(buf, sizeof buf, "%.4f", r);
+    int n = std::min(std::snprintf(buf, sizeof buf, "%.4f", r), int(sizeof buf) - 1);
     while (n > 0 && buf[n - 1] == '0')
         --n;
     if (n > 0 && buf[n - 1] == '.')

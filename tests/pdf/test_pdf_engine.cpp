@@ -339,6 +339,41 @@ private slots:
         QCOMPARE(otherFiles(tempDir(), {"src.pdf"}), QStringList());
     }
 
+    // Numbers beyond any page (a font size or a place read from a damaged
+    // file, a page box of a hostile one) give a document that every reader
+    // can still parse: each number is written as a plain, short token.
+    void absurdNumbers()
+    {
+        const QString src = tempPath("src.pdf");
+        QVERIFY(makePdf(src, 1));
+        const QString out = tempPath("out.pdf");
+        RecordingEngine e;
+        QVERIFY(stampFile(e, src, out, [](PdfEngine& en, int) {
+            en.SetLineWidth(1e300);
+            en.DrawCircle(1e300, -1e300, 1e300, 5);
+            en.RotateCoords(1e300, 1e300, 1e300);
+            en.Rectangle(1e38, 1e38, -1e300, 1e300, 4);
+            en.SetFont("Liberation Sans", 0, 1e300, true, 2);
+            en.WriteAngleText("BIG", 1e300, 1e300, -1e300, 0, 0);
+        }));
+        QVERIFY(pdf_fixtures::qpdfTool({"--check", out}));
+        QPDF pdf;
+        pdf.processFile(QFile::encodeName(out).constData());
+        std::string content;
+        for (QPDFObjectHandle s : QPDFPageObjectHelper(pdf.getAllPages().at(0)).getPageContents()) {
+            const std::shared_ptr<Buffer> b = s.getStreamData();
+            content.append(reinterpret_cast<const char*>(b->getBuffer()), b->getSize());
+        }
+        // The stamp: after the page's own content is closed.
+        const size_t stamp = content.rfind("\nQ\n");
+        QVERIFY(stamp != std::string::npos);
+        for (const QByteArray& token : QByteArray::fromStdString(content.substr(stamp)).simplified().split(' ')) {
+            QVERIFY2(token.size() <= 24, token.left(60).constData());
+            for (char c : token)
+                QVERIFY2(uchar(c) >= 0x20 && uchar(c) < 0x7F, token.left(60).toHex().constData());
+        }
+    }
+
     // Pages, annotations, form fields, links, outlines' text and document
     // information survive stamping; flattening keeps links as links.
     void keepsDocument()
