@@ -71,6 +71,23 @@ std::string folderOf(const std::string& absolutePath)
     return absolutePath.substr(0, slash);
 }
 
+size_t maxNameBytes(const std::string& folder)
+{
+    const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    return limit > 0 ? size_t(limit) : 255;
+}
+
+std::string cut(const std::string& name, size_t bytes)
+{
+    if (name.size() <= bytes)
+        return name;
+    size_t end = bytes;
+    // Back to the start of the sequence the cut falls in.
+    while (end > 0 && (uint8_t(name[end]) & 0xC0) == 0x80)
+        --end;
+    return name.substr(0, end);
+}
+
 Info info(const std::string& path)
 {
     Info i;

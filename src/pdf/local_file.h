@@ -21,6 +21,11 @@ std::string absolute(const std::string& path);
 std::string fileName(const std::string& path);
 // The folder of an absolute path.
 std::string folderOf(const std::string& absolutePath);
+// The longest file name the file system of `folder` takes, in bytes (255
+// when it cannot tell).
+size_t maxNameBytes(const std::string& folder);
+// `name` cut to at most `bytes` bytes, never inside a UTF-8 sequence.
+std::string cut(const std::string& name, size_t bytes);
 
 struct Info
 {

@@ -1426,7 +1426,11 @@ struct PdfEngine::Impl
                     h = (h ^ uint8_t(v >> (8 * i))) * 16777619u;
             char tag[9];
             std::snprintf(tag, sizeof tag, "%08x", unsigned(h));
-            tmpPath = folder + "/." + local_file::fileName(target) + "." + tag + ".part";
+            // Named after the target, as far as the file system's name length allows.
+            const std::string ending = std::string(".") + tag + ".part";
+            const size_t room = std::max<size_t>(local_file::maxNameBytes(folder), 1 + ending.size() + 1)
+                - 1 - ending.size();
+            tmpPath = folder + "/." + local_file::cut(local_file::fileName(target), room) + ending;
             fd = local_file::openNew(tmpPath, &why);
         }
         if (fd < 0)

@@ -70,13 +70,23 @@ std::optional<IoError> writeFileAtomically(const QString& path, const QByteArray
     struct stat previous {};
     const bool hadPrevious = ::stat(nativePath(target).constData(), &previous) == 0;
 
+    // The new file is named after the target, as far as the file system's
+    // name length leaves room for the rest of its name.
+    const long nameMax = ::pathconf(nativePath(folder).constData(), _PC_NAME_MAX);
+    const qsizetype room = qMax<qsizetype>(1, (nameMax > 0 ? nameMax : 255) - qsizetype(sizeof ".01234567.tmp"));
+    QByteArray stem = QFile::encodeName(finalInfo.fileName());
+    if (stem.size() > room) {
+        qsizetype end = room;
+        while (end > 0 && (uchar(stem.at(end)) & 0xC0) == 0x80)  // not inside a UTF-8 sequence
+            --end;
+        stem.truncate(end);
+    }
+
     int fd = -1;
     QByteArray tempName;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        const QString name = QStringLiteral(".%1.%2.tmp")
-                                 .arg(finalInfo.fileName())
-                                 .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-        tempName = nativePath(folder + QLatin1Char('/') + name);
+        tempName = nativePath(folder) + "/." + stem + "."
+                 + QByteArray::number(QRandomGenerator::global()->generate(), 16).rightJustified(8, '0') + ".tmp";
         fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
             return IoError::fromErrno(errno);

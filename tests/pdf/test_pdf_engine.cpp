@@ -597,6 +597,21 @@ private slots:
         QCOMPARE(otherFiles(outDir, {}), QStringList());
     }
 
+    // An output whose name is as long as the file system allows is written
+    // like any other (the file written first, beside it, must fit too).
+    void longestName()
+    {
+        const QString src = tempPath("src.pdf");
+        QVERIFY(makePdf(src, 1));
+        const QString name = QString(125, QChar(0xE9)) + "x.pdf";
+        QCOMPARE(QFile::encodeName(name).size(), 255);
+        const QString out = tempPath(name);
+        RecordingEngine e;
+        QVERIFY2(stampFile(e, src, out, drawSmallStamp), qPrintable(e.GetErrorMessage()));
+        QCOMPARE(otherFiles(tempDir(), {"src.pdf", name}), QStringList());
+        QCOMPARE(vellox_test::pdfPageCount(out), 1);
+    }
+
     // Damage that could be repaired is a warning: going on stamps the file,
     // stopping leaves no output.
     void repairedDamage()

@@ -86,6 +86,12 @@ private slots:
         QVERIFY(!writeFileAtomically(tempPath(QStringLiteral("link")), "through the link\n"));
         QCOMPARE(readFile(path), QByteArray("through the link\n"));
         QVERIFY(QFileInfo(tempPath(QStringLiteral("link"))).isSymLink());
+
+        // A name as long as the file system allows (the temporary file must fit too).
+        const QString longest = QString(125, QChar(0xE9)) + QStringLiteral("x.vlx");
+        QCOMPARE(QFile::encodeName(longest).size(), 255);
+        QVERIFY(!writeFileAtomically(tempPath(longest), "long\n"));
+        QCOMPARE(readFile(tempPath(longest)), QByteArray("long\n"));
     }
 
     // A write that fails half-way leaves the previous file whole and no
