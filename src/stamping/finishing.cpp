@@ -123,14 +123,15 @@ void Window1::do_split_pieces(StampedFile& out)
         const int lastPage = k + 1 < out.numbers.size() ? int(out.pages.at(k + 1)) - 1 : count;
         bool ok = !pieceName.isEmpty() && engine2.CreateNewPDF(pieceFile);
         if (ok) {
-            engine2.ImportPDFPage(first, 1.0, 1.0);
-            for (int q = first + 1; q <= lastPage && !engine2.Stopped; ++q) {
+            // A page that cannot be taken over fails the piece: a piece is
+            // never written without one of its pages.
+            ok = engine2.ImportPDFPage(first, 1.0, 1.0) > 0;
+            for (int q = first + 1; ok && q <= lastPage && !engine2.Stopped; ++q) {
                 qCDebug(lcVellox).noquote() << QString::number(q);
-                engine2.Append();
-                engine2.ImportPageEx(q, 1.0, 1.0);
+                ok = engine2.Append() && engine2.ImportPageEx(q, 1.0, 1.0) > 0;
                 engine2.EndPage();
             }
-            ok = !engine2.Stopped && engine2.CloseFile();
+            ok = ok && !engine2.Stopped && engine2.CloseFile();
         }
         if (!ok) {
             // The pieces already written are whole and stay; the one that
