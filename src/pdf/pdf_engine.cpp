@@ -426,23 +426,33 @@ private:
 // than any real one (damaged or hostile) would exhaust the stack; real trees
 // are a handful of levels deep.
 constexpr int kMaxPageTreeDepth = 1000;
+// A page listed again in the tree becomes a page of its own (a copy) for the
+// PDF library. A damaged file may repeat a few; a file that repeats one small
+// page object thousands of times would cost time and memory out of all
+// proportion to its size.
+constexpr int kMaxRepeatedPages = 10000;
 
-// How deep the page tree of `pdf` is nested, walked without recursion;
-// stops counting once past kMaxPageTreeDepth. A node met again (a loop, a
-// shared node) is not walked again.
-int pageTreeDepth(QPDF& pdf)
+struct PageTreeShape
+{
+    int depth = 0;     // levels, counting the root
+    int repeated = 0;  // nodes listed again after their first place
+};
+
+// The shape of the page tree of `pdf`, walked without recursion; the walk
+// stops once past either limit above.
+PageTreeShape pageTreeShape(QPDF& pdf)
 {
     std::vector<std::pair<QPDFObjectHandle, int>> pending{{pdf.getRoot().getKey("/Pages"), 1}};
     std::set<QPDFObjGen> seen;
-    int deepest = 0;
-    while (!pending.empty()) {
+    PageTreeShape shape;
+    while (!pending.empty() && shape.depth <= kMaxPageTreeDepth && shape.repeated <= kMaxRepeatedPages) {
         auto [node, depth] = pending.back();
         pending.pop_back();
-        deepest = std::max(deepest, depth);
-        if (deepest > kMaxPageTreeDepth)
-            break;
-        if (node.isIndirect() && !seen.insert(node.getObjGen()).second)
+        shape.depth = std::max(shape.depth, depth);
+        if (node.isIndirect() && !seen.insert(node.getObjGen()).second) {
+            ++shape.repeated;
             continue;
+        }
         QPDFObjectHandle kids = node.isDictionary() ? node.getKey("/Kids") : QPDFObjectHandle();
         if (!kids.isInitialized() || !kids.isArray())
             continue;
@@ -450,7 +460,7 @@ int pageTreeDepth(QPDF& pdf)
         for (int i = 0; i < n; ++i)
             pending.emplace_back(kids.getArrayItem(i), depth + 1);
     }
-    return deepest;
+    return shape;
 }
 
 struct Box
@@ -1620,13 +1630,15 @@ int PdfEngine::OpenImportFile(const QString& file, int pwdType, const QString& p
         return -1;
     }
     try {
-        if (pageTreeDepth(*pdf) > kMaxPageTreeDepth) {
+        const PageTreeShape shape = pageTreeShape(*pdf);
+        QString fault;
+        if (shape.depth > kMaxPageTreeDepth)
+            fault = QStringLiteral("its page tree is nested more than %1 levels deep").arg(kMaxPageTreeDepth);
+        else if (shape.repeated > kMaxRepeatedPages)
+            fault = QStringLiteral("its page tree lists the same pages again more than %1 times").arg(kMaxRepeatedPages);
+        if (!fault.isEmpty()) {
             d->inFailed = true;
-            d->report(kErrDamaged,
-                      QStringLiteral("%1 is damaged or is not a PDF document: its page tree is nested more than "
-                                     "%2 levels deep.")
-                          .arg(what)
-                          .arg(kMaxPageTreeDepth),
+            d->report(kErrDamaged, QStringLiteral("%1 is damaged or is not a PDF document: %2.").arg(what, fault),
                       kTypeFile);
             return -1;
         }

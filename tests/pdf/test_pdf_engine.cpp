@@ -493,6 +493,7 @@ private slots:
         QTest::newRow("no pages") << "nopages" << int(PdfEngine::kErrNoPages) << "no pages";
         QTest::newRow("missing") << "missing" << int(PdfEngine::kErrOpenFailed) << "does not exist";
         QTest::newRow("page tree nested beyond reason") << "deep" << int(PdfEngine::kErrDamaged) << "page tree";
+        QTest::newRow("one page listed thousands of times") << "repeated" << int(PdfEngine::kErrDamaged) << "page tree";
     }
     void badSources()
     {
@@ -534,6 +535,18 @@ private slots:
                 node = parent;
             }
             pdf.getRoot().replaceKey("/Pages", node);
+            const QByteArray name = QFile::encodeName(src);
+            QPDFWriter w(pdf, name.constData());
+            w.write();
+        } else if (kind == "repeated") {
+            QPDF pdf;
+            pdf.emptyPDF();
+            QPDFObjectHandle root = pdf.getRoot().getKey("/Pages");
+            QPDFObjectHandle page = pdf.makeIndirectObject(QPDFObjectHandle::parse(
+                "<< /Type /Page /MediaBox [0 0 612 792] /Resources << >> >>"));
+            page.replaceKey("/Parent", root);
+            root.replaceKey("/Kids", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>(20000, page)));
+            root.replaceKey("/Count", QPDFObjectHandle::newInteger(20000));
             const QByteArray name = QFile::encodeName(src);
             QPDFWriter w(pdf, name.constData());
             w.write();
