@@ -664,8 +664,32 @@ Dans ce cas, les fichiers d&#x27;origine ne doivent pas être dans le dossier de
         <translation>La copie tamponnée de &quot;%1&quot; n&#x27;a pas pu être écrite. Rien n&#x27;a été écrit.</translation>
     </message>
     <message>
-        <source>A file named &quot;%1&quot; already exists. The stamped file was named &quot;%2&quot;.</source>
-        <translation>Un fichier nommé &quot;%1&quot; existe déjà. Le fichier tamponné a été nommé &quot;%2&quot;.</translation>
+        <source>The page list &quot;%1&quot; names no page of &quot;%2&quot;, whose last page is %3. The file was not stamped and nothing was written.</source>
+        <translation>La liste de pages &quot;%1&quot; ne désigne aucune page de &quot;%2&quot;, dont la dernière page est la page %3. Le fichier n&#x27;a pas été tamponné et rien n&#x27;a été écrit.</translation>
+    </message>
+    <message>
+        <source>A file named &quot;%1&quot; already exists in the destination folder.</source>
+        <translation>Un fichier nommé &quot;%1&quot; existe déjà dans le dossier de destination.</translation>
+    </message>
+    <message>
+        <source>Replace it with the stamped copy of &quot;%1&quot;, keep both (the new file is then named &quot;%2&quot;), or cancel the stamping of this file?</source>
+        <translation>Le remplacer par la copie tamponnée de &quot;%1&quot;, conserver les deux (le nouveau fichier est alors nommé &quot;%2&quot;) ou annuler le tamponnage de ce fichier ?</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Remplacer</translation>
+    </message>
+    <message>
+        <source>Keep both</source>
+        <translation>Conserver les deux</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Same answer for the rest of the list</source>
+        <translation>Même réponse pour le reste de la liste</translation>
     </message>
     <message>
         <source>The stamped file could not be renamed &quot;%1&quot; (%2). It keeps the name &quot;%3&quot;.</source>
@@ -678,6 +702,17 @@ Dans ce cas, les fichiers d&#x27;origine ne doivent pas être dans le dossier de
     <message>
         <source>Several pieces carry the same number. These pieces were given a suffix: %1.</source>
         <translation>Plusieurs pièces portent le même numéro. Ces pièces ont reçu un suffixe : %1.</translation>
+    </message>
+</context>
+<context>
+    <name>StampData</name>
+    <message>
+        <source>The file &quot;%1&quot; does not hold stamp data. Nothing was loaded: every setting stays as it was.</source>
+        <translation>Le fichier &quot;%1&quot; ne contient pas de données de tampon. Rien n&#x27;a été chargé : tous les réglages restent inchangés.</translation>
+    </message>
+    <message>
+        <source>The preferences file &quot;%1&quot; does not hold Vellox settings and was not read. Vellox starts with its default settings.</source>
+        <translation>Le fichier de préférences &quot;%1&quot; ne contient pas de réglages de Vellox et n&#x27;a pas été lu. Vellox démarre avec ses réglages par défaut.</translation>
     </message>
 </context>
 </TS>

@@ -12,6 +12,7 @@
 #include "main_window/controls.h"
 #include "pdf/pdf_engine.h"
 #include "platform/drag_item.h"
+#include "stamping/output_placing.h"
 
 #include <QMainWindow>
 #include <array>
@@ -53,6 +54,9 @@ public:
     double h_plomek = 0;
     // Set by the files-to-stamp window while it feeds its rows to the stamping run.
     bool fl_list_of_files = false;
+    // While it does: the answer the user gave once for the rest of the list
+    // when a stamped file's name was already taken.
+    output_placing::ListAnswer nameTakenForRest;
     bool fl_delete_FXC = false;   // strip the first characters of each source name
     int64_t nb_cara_todel = 2;    // how many
     // Frame of the last files-to-stamp window (left, top, height).
@@ -221,6 +225,9 @@ public:
     bool _FileOpen_Action();        // stamping/
     bool _LoadStampData_Action();   // main_window/window1_files.cpp
     bool _SaveStampData_Action();   // main_window/window1_files.cpp
+    // What "Load stamp data..." does with the chosen file: read it, show it in
+    // the controls and select the font row. False when the file was refused.
+    bool loadStampDataFile(const QString& path);
 
     // --- Methods ----------------------------------------------------------------------------
     // Pushes the stored settings into the controls (main_window/window1_settings.cpp).
@@ -241,7 +248,9 @@ public:
     // Destination folder choice (main_window/window1_files.cpp).
     void do_choose_Folder();
     // Stamp-data and preferences files (main_window/window1_files.cpp).
-    void load_stamp_data(const QString& path, bool forPreferences);
+    // False when the file is plainly not stamp data: it was refused with a
+    // message naming it, and no setting changed.
+    bool load_stamp_data(const QString& path, bool forPreferences);
     void save_stamp_data(const QString& path, bool forPreferences);
 
     // --- Numbering rules (main_window/window1_numbering.cpp, over numbering/) -------
@@ -281,11 +290,16 @@ public:
     bool test_OutputFile(const QString& file);
     // Document information, visible coordinates and import options.
     void init_pdf(MyDynaPDFMBS& engine);
-    // After the stamped file is written: the name showing the range of
-    // numbers (and the opening of the file), or the split into pieces
-    // (stamping/finishing.cpp).
-    void do_rename_range(StampedFile& out);
-    void do_split_pieces(StampedFile& out);
+    // After the stamped file is written under the run's work file: its final
+    // name, the one showing the range of numbers (and the opening of the
+    // file), or the name rule's name followed by the split into pieces
+    // (stamping/finishing.cpp). A taken name is asked about. False when the
+    // file took no name (the user cancelled it, or was told why): nothing of
+    // it is left.
+    bool do_rename_range(StampedFile& out);
+    bool do_split_pieces(StampedFile& out);
+    // How the stamped file of `out` takes its final name in this run.
+    output_placing::Placing placing(const StampedFile& out);
 
     // --- Stamp measures and drawers (stamping/) -----------------------------------
     // Lays out the stamp of the current texts, sizes, font and kind, leaves its
