@@ -10,6 +10,7 @@
 #include "pdf/font_files.h"
 #include "pdf/local_file.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QHash>
 #include <QSizeF>
@@ -383,22 +384,24 @@ public:
         if (p.fileOffset >= 0) {
             if (!m_file || !m_file->read(p.fileOffset, p.storedSize, stored) ||
                 crc32(0, reinterpret_cast<const Bytef*>(stored.data()), uInt(stored.size())) != p.crc)
-                throw std::runtime_error("the source file changed while the document was written");
+                throw std::runtime_error(
+                    QT_TRANSLATE_NOOP("Engine", "the source file changed while the document was written"));
             data = reinterpret_cast<const unsigned char*>(stored.data());
             size = stored.size();
         } else {
             QPDFObjectHandle source = p.source;
             raw = source.getRawStreamData();
             if (!raw)
-                throw std::runtime_error("the content of a page cannot be read");
+                throw std::runtime_error(QT_TRANSLATE_NOOP("Engine", "the content of a page cannot be read"));
             data = raw->getBuffer();
             size = raw->getSize();
         }
         if (p.flate && (size != p.layout.size || !(data[p.layout.finalByte] & p.layout.finalMask)))
-            throw std::runtime_error("the content of a page changed while the document was written");
+            throw std::runtime_error(
+                QT_TRANSLATE_NOOP("Engine", "the content of a page changed while the document was written"));
         std::string stamp;
         if (!m_stamps.get(p.stamp, stamp))
-            throw std::runtime_error("the stamp of a page could not be read back");
+            throw std::runtime_error(QT_TRANSLATE_NOOP("Engine", "the stamp of a page could not be read back"));
         FlateWriter w(m_deflater, [pipeline](const unsigned char* d, size_t n) { pipeline->write(d, n); });
         std::string opened;
         for (uint32_t i = 0; i < p.opened; ++i)
@@ -410,7 +413,7 @@ public:
             w.text(data, size);
         w.text(stamp);
         if (!w.finish())
-            throw std::runtime_error("the content of a page could not be compressed");
+            throw std::runtime_error(QT_TRANSLATE_NOOP("Engine", "the content of a page could not be compressed"));
         pipeline->finish();
     }
 
@@ -482,6 +485,14 @@ std::optional<Box> boxOf(QPDFObjectHandle h)
 QString utf8(const std::string& s)
 {
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+// The engine's messages reach the user, as the reason a file was not stamped,
+// so they follow the user's language (the "Engine" table). A text with no
+// value there, such as a message of the PDF library itself, stays as it is.
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("Engine", text);
 }
 
 }  // namespace
@@ -597,9 +608,9 @@ struct PdfEngine::Impl
             return true;
         for (const QPDFExc& w : warnings)
             qCDebug(lcVellox).noquote() << "qpdf:" << w.what();
-        QString message = QStringLiteral("%1 is damaged and was repaired: %2").arg(what, utf8(warnings.front().what()));
+        QString message = tr("%1 is damaged and was repaired: %2").arg(what, utf8(warnings.front().what()));
         if (warnings.size() > 1)
-            message += QStringLiteral(" (and %1 further problems)").arg(warnings.size() - 1);
+            message += tr(" (and %1 further problems)").arg(warnings.size() - 1);
         return report(kErrDamaged, message, kTypeFile | kWarning);
     }
 
@@ -608,13 +619,13 @@ struct PdfEngine::Impl
     {
         int code = kErrInternal;
         int type = kTypeSyntax;
-        QString message = QStringLiteral("%1: %2").arg(what, utf8(e.what()));
+        QString message = QStringLiteral("%1: %2").arg(what, tr(e.what()));
         if (auto* x = dynamic_cast<const QPDFExc*>(&e)) {
             switch (x->getErrorCode()) {
             case qpdf_e_password:
                 code = kErrPassword;
                 type = kTypePassword;
-                message = QStringLiteral("%1 is protected by a password and cannot be stamped. "
+                message = tr("%1 is protected by a password and cannot be stamped. "
                                          "Remove the password first.")
                               .arg(what);
                 break;
@@ -625,7 +636,7 @@ struct PdfEngine::Impl
             case qpdf_e_damaged_pdf:
                 code = kErrDamaged;
                 type = kTypeFile;
-                message = QStringLiteral("%1 is damaged or is not a PDF document: %2").arg(what, utf8(x->getMessageDetail()));
+                message = tr("%1 is damaged or is not a PDF document: %2").arg(what, utf8(x->getMessageDetail()));
                 break;
             default:
                 break;
@@ -636,7 +647,7 @@ struct PdfEngine::Impl
 
     QString describe(const QString& path) const
     {
-        return QStringLiteral("The file \"%1\"").arg(local_file::decode(local_file::fileName(local_file::encode(path))));
+        return tr("The file \"%1\"").arg(local_file::decode(local_file::fileName(local_file::encode(path))));
     }
 
     // --- Input ----------------------------------------------------------------------
@@ -661,7 +672,7 @@ struct PdfEngine::Impl
         if (in)
             return true;
         if (!inFailed)
-            usage(QStringLiteral("No import file is open."));
+            usage(tr("No import file is open."));
         return false;
     }
 
@@ -671,7 +682,7 @@ struct PdfEngine::Impl
         const int n = int(in->getAllPages().size());
         if (page >= 1 && page <= n)
             return true;
-        report(kErrBadPage, QStringLiteral("There is no page %1 in %2.").arg(page).arg(describe(inPath)), kTypeUsage);
+        report(kErrBadPage, tr("There is no page %1 in %2.").arg(page).arg(describe(inPath)), kTypeUsage);
         return false;
     }
 
@@ -680,7 +691,7 @@ struct PdfEngine::Impl
     {
         if (page)
             return true;
-        report(kErrBadPage, QStringLiteral("No page is open."), kTypeUsage);
+        report(kErrBadPage, tr("No page is open."), kTypeUsage);
         return false;
     }
 
@@ -688,7 +699,7 @@ struct PdfEngine::Impl
     {
         if (out)
             return true;
-        report(kErrNoDocument, QStringLiteral("No output document is open."), kTypeUsage);
+        report(kErrNoDocument, tr("No output document is open."), kTypeUsage);
         return false;
     }
 
@@ -846,7 +857,7 @@ struct PdfEngine::Impl
         case 5:
             return "B";
         default:
-            usage(QStringLiteral("The fill mode %1 is not supported.").arg(mode));
+            usage(tr("The fill mode %1 is not supported.").arg(mode));
             return nullptr;
         }
     }
@@ -937,7 +948,7 @@ struct PdfEngine::Impl
             const int64_t surplusQ = std::max(0, -balance.minDepth());
             before = 1 + surplusQ;
             after = std::max<int64_t>(1, before + balance.finalDepth());
-            if (out->anyWarnings() && !drain(*out, QStringLiteral("The content of page %1").arg(p.index + 1)))
+            if (out->anyWarnings() && !drain(*out, tr("The content of page %1").arg(p.index + 1)))
                 return false;
             if (before > kMaxIsolationDepth || after > kMaxIsolationDepth) {
                 // No real page comes near this; a page that does is damaged or
@@ -945,7 +956,7 @@ struct PdfEngine::Impl
                 before = std::min(before, kMaxIsolationDepth);
                 after = std::min(after, kMaxIsolationDepth);
                 if (!report(kErrDamaged,
-                            QStringLiteral("The content of page %1 is damaged: its graphic states are unbalanced "
+                            tr("The content of page %1 is damaged: its graphic states are unbalanced "
                                            "beyond repair. The stamp may be out of place on that page.")
                                 .arg(p.index + 1),
                             kTypeFile | kWarning))
@@ -1101,7 +1112,7 @@ struct PdfEngine::Impl
             } catch (const std::exception& e) {
                 qCDebug(lcVellox).noquote() << "colour profile not readable:" << e.what();
             }
-            drain(*out, QStringLiteral("A colour profile"));
+            drain(*out, tr("A colour profile"));
         }
         if (readable)
             return;
@@ -1370,7 +1381,7 @@ struct PdfEngine::Impl
             return true;
         if (!fontFailed) {
             fontFailed = true;
-            usage(QStringLiteral("No font is selected."));
+            usage(tr("No font is selected."));
         }
         return false;
     }
@@ -1389,7 +1400,7 @@ struct PdfEngine::Impl
 
     bool writeFailed(const QString& why)
     {
-        report(kErrWriteFailed, QStringLiteral("%1 cannot be written: %2").arg(describe(outPath), why), kTypeFile);
+        report(kErrWriteFailed, tr("%1 cannot be written: %2").arg(describe(outPath), why), kTypeFile);
         return false;
     }
 
@@ -1398,7 +1409,7 @@ struct PdfEngine::Impl
         const std::string target = local_file::encode(outPath);
         if (isSourceFile(target)) {
             report(kErrSameFile,
-                   QStringLiteral("%1 is the document being stamped; it is never overwritten.").arg(describe(outPath)),
+                   tr("%1 is the document being stamped; it is never overwritten.").arg(describe(outPath)),
                    kTypeFile);
             return false;
         }
@@ -1456,7 +1467,7 @@ struct PdfEngine::Impl
             ok = file.error() ? writeFailed(local_file::reason(file.error()))
                               : drain(*out, describe(adopted ? adoptedPath : outPath));
         } catch (const std::exception& e) {
-            fail(e, QStringLiteral("%1 could not be written").arg(describe(outPath)));
+            fail(e, tr("%1 could not be written").arg(describe(outPath)));
         }
         // The data is on the disk before the file takes the target's name.
         if (ok && ::fsync(fd) != 0)
@@ -1502,13 +1513,13 @@ bool PdfEngine::CreateNewPDF(const QString& file)
     d->resetOutput();
     const std::string given = local_file::encode(file);
     if (given.empty() || local_file::fileName(given).empty()) {
-        d->report(kErrWriteFailed, QStringLiteral("No output file was given."), kTypeFile | kTypeUsage);
+        d->report(kErrWriteFailed, tr("No output file was given."), kTypeFile | kTypeUsage);
         return false;
     }
     const std::string path = local_file::absolute(given);
     const std::string folder = local_file::folderOf(path);
     if (!local_file::info(folder).isDir || !local_file::writable(folder)) {
-        d->report(kErrWriteFailed, QStringLiteral("The folder \"%1\" cannot be written.").arg(local_file::decode(folder)),
+        d->report(kErrWriteFailed, tr("The folder \"%1\" cannot be written.").arg(local_file::decode(folder)),
                   kTypeFile);
         return false;
     }
@@ -1524,7 +1535,7 @@ bool PdfEngine::CreateNewPDF(const QString& file)
         d->outPath = local_file::decode(path);
         return true;
     } catch (const std::exception& e) {
-        d->fail(e, QStringLiteral("The new document"));
+        d->fail(e, tr("The new document"));
         d->resetOutput();
         return false;
     }
@@ -1540,7 +1551,7 @@ bool PdfEngine::SetDocInfo(int entry, const QString& text)
     if (!d->needOutput())
         return false;
     if (entry < diAuthor || entry > diTitle) {
-        d->usage(QStringLiteral("Unknown document-information entry %1.").arg(entry));
+        d->usage(tr("Unknown document-information entry %1.").arg(entry));
         return false;
     }
     d->docInfo[entry] = text;
@@ -1571,7 +1582,7 @@ bool PdfEngine::CloseFile()
         if (ok)
             ok = d->write();
     } catch (const std::exception& e) {
-        d->fail(e, QStringLiteral("%1 could not be written").arg(d->describe(d->outPath)));
+        d->fail(e, tr("%1 could not be written").arg(d->describe(d->outPath)));
         ok = false;
     }
     d->resetOutput();
@@ -1595,12 +1606,12 @@ int PdfEngine::OpenImportFile(const QString& file, int pwdType, const QString& p
     const QString what = d->describe(file);
     if (file.isEmpty() || !fi.exists || !fi.isFile) {
         d->inFailed = true;
-        d->report(kErrOpenFailed, QStringLiteral("%1 does not exist.").arg(what), kTypeFile);
+        d->report(kErrOpenFailed, tr("%1 does not exist.").arg(what), kTypeFile);
         return -1;
     }
     if (fi.size == 0) {
         d->inFailed = true;
-        d->report(kErrOpenFailed, QStringLiteral("%1 is empty; it is not a PDF document.").arg(what), kTypeFile);
+        d->report(kErrOpenFailed, tr("%1 is empty; it is not a PDF document.").arg(what), kTypeFile);
         return -1;
     }
     auto pdf = std::make_shared<QPDF>();
@@ -1633,12 +1644,12 @@ int PdfEngine::OpenImportFile(const QString& file, int pwdType, const QString& p
         const PageTreeShape shape = pageTreeShape(*pdf);
         QString fault;
         if (shape.depth > kMaxPageTreeDepth)
-            fault = QStringLiteral("its page tree is nested more than %1 levels deep").arg(kMaxPageTreeDepth);
+            fault = tr("its page tree is nested more than %1 levels deep").arg(kMaxPageTreeDepth);
         else if (shape.repeated > kMaxRepeatedPages)
-            fault = QStringLiteral("its page tree lists the same pages again more than %1 times").arg(kMaxRepeatedPages);
+            fault = tr("its page tree lists the same pages again more than %1 times").arg(kMaxRepeatedPages);
         if (!fault.isEmpty()) {
             d->inFailed = true;
-            d->report(kErrDamaged, QStringLiteral("%1 is damaged or is not a PDF document: %2.").arg(what, fault),
+            d->report(kErrDamaged, tr("%1 is damaged or is not a PDF document: %2.").arg(what, fault),
                       kTypeFile);
             return -1;
         }
@@ -1665,7 +1676,7 @@ int PdfEngine::ImportPDFFile(int destPage, double scaleX, double scaleY)
         if (!d->drain(*d->in, what))
             return -1;
         if (pages.empty()) {
-            d->report(kErrNoPages, QStringLiteral("%1 has no pages.").arg(what), kTypeFile);
+            d->report(kErrNoPages, tr("%1 has no pages.").arg(what), kTypeFile);
             return -1;
         }
         const int n = int(pages.size());
@@ -1715,7 +1726,7 @@ int PdfEngine::GetAnnotCount()
                 count += annots.getArrayNItems();
         }
     } catch (const std::exception& e) {
-        d->fail(e, QStringLiteral("The annotations"));
+        d->fail(e, tr("The annotations"));
     }
     return count;
 }
@@ -1763,14 +1774,14 @@ bool PdfEngine::FlattenAnnots(int64_t flags)
         }
         QPDFPageDocumentHelper(*d->out).flattenAnnotations(0, an_invisible | an_hidden | an_no_view);
         restoreLinks();
-        return d->drain(*d->out, QStringLiteral("The annotations"));
+        return d->drain(*d->out, tr("The annotations"));
     } catch (const std::exception& e) {
         try {
             restoreLinks();
         } catch (const std::exception& again) {
             qCDebug(lcVellox).noquote() << "links not restored:" << again.what();
         }
-        d->fail(e, QStringLiteral("The annotations could not be flattened"));
+        d->fail(e, tr("The annotations could not be flattened"));
         return false;
     }
 }
@@ -1834,7 +1845,7 @@ bool PdfEngine::Append()
         d->openPage(d->pageCount() - 1);
         return true;
     } catch (const std::exception& e) {
-        d->fail(e, QStringLiteral("A new page"));
+        d->fail(e, tr("A new page"));
         return false;
     }
 }
@@ -1880,13 +1891,13 @@ bool PdfEngine::EditPage(int page)
             return false;
         const int n = d->pageCount();
         if (page < 1 || page > n) {
-            d->report(kErrBadPage, QStringLiteral("There is no page %1 in the document.").arg(page), kTypeUsage);
+            d->report(kErrBadPage, tr("There is no page %1 in the document.").arg(page), kTypeUsage);
             return false;
         }
         d->openPage(page - 1);
         return true;
     } catch (const std::exception& e) {
-        d->fail(e, QStringLiteral("Page %1").arg(page));
+        d->fail(e, tr("Page %1").arg(page));
         d->page.reset();
         return false;
     }
@@ -1899,7 +1910,7 @@ bool PdfEngine::EndPage()
     try {
         return d->endPage();
     } catch (const std::exception& e) {
-        d->fail(e, QStringLiteral("The stamp could not be added to the page"));
+        d->fail(e, tr("The stamp could not be added to the page"));
         d->page.reset();
         return false;
     }
@@ -1917,7 +1928,7 @@ bool PdfEngine::SetOrientationEx(int orientation)
     if (!d->needPage())
         return false;
     if (orientation % 90 != 0) {
-        d->usage(QStringLiteral("The orientation %1 is not a multiple of 90.").arg(orientation));
+        d->usage(tr("The orientation %1 is not a multiple of 90.").arg(orientation));
         return false;
     }
     const int o = normalisedRotation(orientation);
@@ -1964,7 +1975,7 @@ bool PdfEngine::SetStrokeColor(int64_t color)
 bool PdfEngine::SetLineWidth(double width)
 {
     if (!(width >= 0)) {
-        d->usage(QStringLiteral("The line width %1 is not valid.").arg(width));
+        d->usage(tr("The line width %1 is not valid.").arg(width));
         return false;
     }
     d->gs.lineWidth = width;
@@ -2031,7 +2042,7 @@ bool PdfEngine::RotateCoords(double angle, double originX, double originY)
 bool PdfEngine::RestoreGraphicState()
 {
     if (d->gsStack.empty()) {
-        d->usage(QStringLiteral("There is no saved graphic state to restore."));
+        d->usage(tr("There is no saved graphic state to restore."));
         return false;
     }
     std::string* s = d->ops();
@@ -2061,7 +2072,7 @@ bool PdfEngine::WriteAngleText(const QString& text, double angle, double x, doub
             if (g.gid == 0 && !d->missingReported.count(g.cp)) {
                 d->missingReported.insert(g.cp);
                 if (!d->report(kErrFontNotFound,
-                               QStringLiteral("No installed font has the character U+%1; it is drawn as a box.")
+                               tr("No installed font has the character U+%1; it is drawn as a box.")
                                    .arg(uint(g.cp), 4, 16, QLatin1Char('0'))
                                    .toUpper(),
                                kTypeFont | kWarning))
@@ -2094,7 +2105,7 @@ bool PdfEngine::WriteAngleText(const QString& text, double angle, double x, doub
         *s += "> Tj\nET\n";
         return true;
     } catch (const std::exception& e) {
-        d->fail(e, QStringLiteral("The text could not be written"));
+        d->fail(e, tr("The text could not be written"));
         return false;
     }
 }
@@ -2119,7 +2130,7 @@ int PdfEngine::SetFont(const QString& name, int64_t style, double size, bool emb
         if (answer >= 0 && d->replacement) {
             chosen = *d->replacement;
         } else {
-            if (!d->report(kErrFontNotFound, QStringLiteral("The font \"%1\" is not installed.").arg(name), kTypeFont) ||
+            if (!d->report(kErrFontNotFound, tr("The font \"%1\" is not installed.").arg(name), kTypeFont) ||
                 !nearest) {
                 d->face.reset();
                 d->fontFailed = true;
@@ -2178,7 +2189,7 @@ int PdfEngine::ReplaceFont(int font, const QString& name, int64_t style, bool na
 {
     Q_UNUSED(nameIsFamily);
     if (!d->inFontRequest || font != d->fontRequest) {
-        d->usage(QStringLiteral("No font request %1 is waiting for a replacement.").arg(font));
+        d->usage(tr("No font request %1 is waiting for a replacement.").arg(font));
         return -1;
     }
     const std::optional<PdfSysFont> f = font_files::matchFamily(name, style);
@@ -2191,12 +2202,12 @@ int PdfEngine::ReplaceFont(int font, const QString& name, int64_t style, bool na
 int PdfEngine::ReplaceICCProfile(int colorSpace, const QString& file)
 {
     if (colorSpace < 0 || colorSpace >= int(d->iccRequests.size())) {
-        d->usage(QStringLiteral("No colour space %1 is waiting for a profile.").arg(colorSpace));
+        d->usage(tr("No colour space %1 is waiting for a profile.").arg(colorSpace));
         return -1;
     }
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) {
-        d->report(kErrOpenFailed, QStringLiteral("The colour profile \"%1\" cannot be read.").arg(file), kTypeColor);
+        d->report(kErrOpenFailed, tr("The colour profile \"%1\" cannot be read.").arg(file), kTypeColor);
         return -1;
     }
     const QByteArray data = f.readAll();
@@ -2209,7 +2220,7 @@ int PdfEngine::ReplaceICCProfile(int colorSpace, const QString& file)
         stream.replaceStreamData(data.toStdString(), QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
         return 0;
     } catch (const std::exception& e) {
-        d->fail(e, QStringLiteral("The colour profile"));
+        d->fail(e, tr("The colour profile"));
         return -1;
     }
 }

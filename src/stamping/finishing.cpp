@@ -72,7 +72,15 @@ void Window1::do_rename_range(StampedFile& out)
             renameStamped(out, wanted);
     }
     if (Globals::fl_display_stampedPDF)
-        Desktop::instance().openFile(out.outFile);
+        displayStamped(out.outFile);
+}
+
+void Window1::displayStamped(const QString& path)
+{
+    if (Desktop::instance().openFile(path) || m_toldNoPdfViewer)
+        return;
+    m_toldNoPdfViewer = true;
+    run_messages::tell(run_messages::noPdfViewer(path), QDir::toNativeSeparators(path));
 }
 
 void Window1::do_split_pieces(StampedFile& out)
@@ -144,7 +152,7 @@ void Window1::do_split_pieces(StampedFile& out)
         }
         ++written;
         if (Globals::fl_display_stampedPDF)
-            Desktop::instance().openFile(pieceFile);
+            displayStamped(pieceFile);
     }
     if (!suffixed.isEmpty())
         run_messages::tell(run_messages::piecesRenamed(suffixed));

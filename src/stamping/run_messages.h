@@ -21,6 +21,7 @@ QString renameTaken(const QString& wanted, const QString& given);
 QString renameFailed(const QString& wanted, const QString& kept, const QString& reason);
 QString splitFailed(const QString& stampedName, const QString& reason);
 QString piecesRenamed(const QStringList& names);
+QString noPdfViewer(const QString& writtenPath);
 
 // Keeps the wait cursor on screen for the life of the object, and lets
 // tell() lift it while a message is shown.
