@@ -648,6 +648,14 @@ Dans ce cas, les fichiers d&#x27;origine ne doivent pas être dans le dossier de
         <translation>Le fichier &quot;%1&quot; est introuvable. Il n&#x27;a pas été tamponné.</translation>
     </message>
     <message>
+        <source>&quot;%1&quot; is not a regular file (it is a folder, a device or a pipe). It was not stamped.</source>
+        <translation>&quot;%1&quot; n&#x27;est pas un fichier ordinaire (c&#x27;est un dossier, un périphérique ou un tube). Il n&#x27;a pas été tamponné.</translation>
+    </message>
+    <message>
+        <source>Page %1 of the file &quot;%2&quot; cannot take the stamp (the page is damaged). The file was not stamped and nothing was written.</source>
+        <translation>La page %1 du fichier &quot;%2&quot; ne peut pas recevoir le tampon (la page est endommagée). Le fichier n&#x27;a pas été tamponné et rien n&#x27;a été écrit.</translation>
+    </message>
+    <message>
         <source>The file &quot;%1&quot; is not a PDF file. It was not stamped.</source>
         <translation>Le fichier &quot;%1&quot; n&#x27;est pas un fichier PDF. Il n&#x27;a pas été tamponné.</translation>
     </message>
@@ -933,6 +941,50 @@ Dans ce cas, les fichiers d&#x27;origine ne doivent pas être dans le dossier de
     <message>
         <source>the subset is empty</source>
         <translation>le sous-ensemble est vide</translation>
+    </message>
+    <message>
+        <source>%1 are damaged and were repaired: %2</source>
+        <translation>%1 : des dommages ont été réparés : %2</translation>
+    </message>
+    <message>
+        <source>%1: the document is damaged (%2)</source>
+        <translation>%1 : le document est endommagé (%2)</translation>
+    </message>
+    <message>
+        <source> The whole font is embedded instead.</source>
+        <translation> La police entière est incorporée à la place.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is a folder.</source>
+        <translation>&quot;%1&quot; est un dossier.</translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file (it is a folder, a device or a pipe).</source>
+        <translation>%1 n&#x27;est pas un fichier ordinaire (c&#x27;est un dossier, un périphérique ou un tube).</translation>
+    </message>
+    <message>
+        <source>%1 cannot be opened: %2</source>
+        <translation>%1 ne peut pas être ouvert : %2</translation>
+    </message>
+    <message>
+        <source>page %1 lists more than %2 annotations</source>
+        <translation>la page %1 contient plus de %2 annotations</translation>
+    </message>
+    <message>
+        <source>its pages list more than %1 annotations</source>
+        <translation>ses pages contiennent plus de %1 annotations</translation>
+    </message>
+    <message>
+        <source>%1 is damaged and was repaired: its page tree lists entries that are not pages (%2); they were left out.</source>
+        <translation>%1 : des dommages ont été réparés : son arbre de pages contient des entrées qui ne sont pas des pages (%2) ; elles ont été écartées.</translation>
+    </message>
+    <message>
+        <source>The annotations could not be counted</source>
+        <translation>Les annotations n&#x27;ont pas pu être comptées</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a colour profile.</source>
+        <translation>&quot;%1&quot; n&#x27;est pas un profil de couleur.</translation>
     </message>
 </context>
 <context>
