@@ -5,6 +5,7 @@
 
 #include "app/log.h"
 #include "pdf/content_scan.h"
+#include "pdf/file_source.h"
 #include "pdf/flate_join.h"
 #include "pdf/font_face.h"
 #include "pdf/font_files.h"
@@ -1609,12 +1610,13 @@ int PdfEngine::OpenImportFile(const QString& file, int pwdType, const QString& p
     try {
         // The file is opened here so that a second handle on the very same
         // file can read stored stream data again when the output is written.
-        FILE* fp = std::fopen(path.c_str(), "rb");
-        if (fp) {
-            const int fd = ::fcntl(::fileno(fp), F_DUPFD_CLOEXEC, 0);
-            if (fd >= 0)
-                second = std::make_shared<SourceFile>(fd);
-            pdf->processFile(path.c_str(), fp, true, password.toStdString().c_str());
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            auto source = std::make_shared<FileSource>(fd, path);
+            const int again = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+            if (again >= 0)
+                second = std::make_shared<SourceFile>(again);
+            pdf->processInputSource(source, password.toStdString().c_str());
         } else {
             pdf->processFile(path.c_str(), password.toStdString().c_str());
         }
