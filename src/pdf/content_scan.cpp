@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -43,6 +46,27 @@ constexpr std::array<bool, 256> kEnds = [] {
         t[c] = (kClass[c] & kWhite) || ((kClass[c] & kDelimiter) && c != '/');
     return t;
 }();
+
+// The first byte from `i` on that needs a closer look, or `len`; sixteen
+// bytes at a time where the processor allows it.
+inline size_t nextLook(const unsigned char* data, size_t i, size_t len)
+{
+#if defined(__SSE2__)
+    const __m128i marks[7] = {_mm_set1_epi8('%'), _mm_set1_epi8('('), _mm_set1_epi8('<'), _mm_set1_epi8('q'),
+                              _mm_set1_epi8('Q'), _mm_set1_epi8('B'), _mm_set1_epi8('I')};
+    for (; i + 16 <= len; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        __m128i hit = _mm_cmpeq_epi8(v, marks[0]);
+        for (int k = 1; k < 7; ++k)
+            hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, marks[k]));
+        if (const int bits = _mm_movemask_epi8(hit))
+            return i + size_t(__builtin_ctz(unsigned(bits)));
+    }
+#endif
+    while (i < len && !kLook[data[i]])
+        ++i;
+    return i;
+}
 
 inline bool isWhite(unsigned char c)
 {
@@ -159,11 +183,27 @@ void ContentBalance::feed(const unsigned char* data, size_t len)
                 const size_t start = i;
                 const auto between = [&](size_t at) { return at == start ? m_tokLen == 0 : kEnds[data[at - 1]]; };
                 for (;;) {
-                    while (i < len && !kLook[data[i]])
-                        ++i;
+                    i = nextLook(data, i, len);
                     if (i == len)
                         break;
                     const unsigned char c = data[i];
+                    if (c == '<' && i + 1 < len) {
+                        // A dictionary's mark or a hex string, taken whole
+                        // when it ends in this piece: a token ends before it
+                        // and none is open after it.
+                        if (data[i + 1] == '<' || data[i + 1] == '>') {
+                            i += 2;
+                            continue;
+                        }
+                        size_t end = i + 1;
+                        while (end < len && data[end] != '>')
+                            ++end;
+                        if (end < len) {
+                            i = end + 1;
+                            continue;
+                        }
+                        break;
+                    }
                     if ((c == 'q' || c == 'Q' || c == 'B' || c == 'I') && !between(i)) {
                         ++i;  // within a token that cannot count
                         continue;

@@ -26,6 +26,7 @@
 #include <qpdf/QPDFWriter.hh>
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -63,8 +64,9 @@ void putNum(std::string& s, double v)
     double r = std::round(v * 10000.0) / 10000.0;
     if (r == 0)
         r = 0;  // no "-0"
+    // Four decimals, exactly as "%.4f" prints them, without the cost of a format.
     char buf[40];
-    int n = std::min(std::snprintf(buf, sizeof buf, "%.4f", r), int(sizeof buf) - 1);
+    int n = int(std::to_chars(buf, buf + sizeof buf, r, std::chars_format::fixed, 4).ptr - buf);
     while (n > 0 && buf[n - 1] == '0')
         --n;
     if (n > 0 && buf[n - 1] == '.')
