@@ -9,7 +9,7 @@
 // answered by a scripted desktop: messages are printed, the library's error
 // dialog is answered "Continue", nothing is opened. The exit status is not 0
 // when a file could not be stamped; the message the user would have seen is
-// printed.
+// printed. A stamp-data file that is not one ends it at once (exit status 1).
 
 #include "app/globals.h"
 #include "main_window/window1.h"
@@ -33,7 +33,6 @@ class BenchDesktop : public Desktop
 {
 public:
     QStringList messages;     // what the user would have read, in order
-    QStringList nextOpen;     // the answer of the next open dialog
 
     void messageBox(const QString& text, const QString& explanation) override
     {
@@ -50,7 +49,7 @@ public:
         messages << message + QLatin1Char(' ') + explanation;
         return CautionDefault;
     }
-    QStringList openFiles(const QString&, const QString&, bool) override { return std::exchange(nextOpen, {}); }
+    QStringList openFiles(const QString&, const QString&, bool) override { return {}; }
     QString saveFile(const QString&, const QString&, const QString&) override { return QString(); }
     QString chooseFolder(const QString&, const QString&) override { return QString(); }
     void beep() override {}
@@ -110,17 +109,23 @@ int main(int argc, char** argv)
     }
     if (stampData.isEmpty() || out.isEmpty() || inputs.isEmpty() || !QFileInfo::exists(stampData))
         return usage();
-    if (!QDir().mkpath(out)) {
-        std::fprintf(stderr, "cannot make %s\n", qPrintable(out));
-        return 2;
-    }
 
     BenchDesktop desktop;
     Desktop::setInstance(&desktop);
     Window1 window;
     window.fillFontMenu();
-    desktop.nextOpen = QStringList{QFileInfo(stampData).absoluteFilePath()};
-    window._LoadStampData_Action();
+    // A file that is not stamp data ends the run before anything is written.
+    if (!window.loadStampDataFile(QFileInfo(stampData).absoluteFilePath())) {
+        for (const QString& message : std::exchange(desktop.messages, {}))
+            std::fprintf(stderr, "%s\n", qPrintable(message));
+        Desktop::setInstance(nullptr);
+        return 1;
+    }
+    if (!QDir().mkpath(out)) {
+        std::fprintf(stderr, "cannot make %s\n", qPrintable(out));
+        Desktop::setInstance(nullptr);
+        return 2;
+    }
     // The destination is the bench's, whatever the file says.
     Globals::dest_folder = QDir(out).absolutePath();
     Globals::fl_display_stampedPDF = false;

@@ -680,4 +680,15 @@ Dans ce cas, les fichiers d&#x27;origine ne doivent pas être dans le dossier de
         <translation>Plusieurs pièces portent le même numéro. Ces pièces ont reçu un suffixe : %1.</translation>
     </message>
 </context>
+<context>
+    <name>StampData</name>
+    <message>
+        <source>The file &quot;%1&quot; does not hold stamp data. Nothing was loaded: every setting stays as it was.</source>
+        <translation>Le fichier &quot;%1&quot; ne contient pas de données de tampon. Rien n&#x27;a été chargé : tous les réglages restent inchangés.</translation>
+    </message>
+    <message>
+        <source>The preferences file &quot;%1&quot; does not hold Vellox settings and was not read. Vellox starts with its default settings.</source>
+        <translation>Le fichier de préférences &quot;%1&quot; ne contient pas de réglages de Vellox et n&#x27;a pas été lu. Vellox démarre avec ses réglages par défaut.</translation>
+    </message>
+</context>
 </TS>

@@ -5,7 +5,9 @@
 #include "platform/write_test.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <cmath>
 #include <limits>
@@ -22,14 +24,109 @@ QString flag(bool value)
 }
 
 // Texts are single-line values: a line end inside one would shift every
-// following line of the file, so it is written as a blank.
+// following line of the file, so it is written as a blank. So is a NUL
+// character (a pasted one), which would make the file unreadable.
 QString oneLine(QString text)
 {
     text.replace(QLatin1String("\r\n"), QLatin1String(" "));
     text.replace(QLatin1Char('\r'), QLatin1Char(' '));
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    text.replace(QChar(0), QLatin1Char(' '));
     return text;
 }
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("StampData", text);
+}
+
+// How other files begin: PDF, pictures, archives, office documents and
+// programs. None of these can begin a line of text a stamp-data file holds.
+bool startsLikeAnotherFormat(const QByteArray& head)
+{
+    static const QByteArray kSignatures[] = {
+        QByteArrayLiteral("%PDF-"),
+        QByteArrayLiteral("\x89PNG\r\n\x1A\n"),
+        QByteArrayLiteral("\xFF\xD8\xFF"),                  // JPEG
+        QByteArrayLiteral("GIF87a"),
+        QByteArrayLiteral("GIF89a"),
+        QByteArrayLiteral("II*\x00"),                       // TIFF
+        QByteArrayLiteral("MM\x00*"),
+        QByteArrayLiteral("PK\x03\x04"),                    // zip, and the office documents in it
+        QByteArrayLiteral("PK\x05\x06"),
+        QByteArrayLiteral("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"),  // older office documents
+        QByteArrayLiteral("\x1F\x8B"),                      // gzip
+        QByteArrayLiteral("7z\xBC\xAF\x27\x1C"),
+        QByteArrayLiteral("Rar!\x1A\x07"),
+        QByteArrayLiteral("\xFD" "7zXZ\x00"),
+        QByteArrayLiteral("\x28\xB5\x2F\xFD"),              // zstd
+        QByteArrayLiteral("\x7F" "ELF"),
+    };
+    for (const QByteArray& signature : kSignatures) {
+        if (head.startsWith(signature))
+            return true;
+    }
+    return false;
+}
+
+// Follows the bytes of a file for looksLikeStampData.
+class TextCheck
+{
+public:
+    // False as soon as the bytes so far are plainly not stamp data.
+    bool take(const char* data, qsizetype size)
+    {
+        for (qsizetype i = 0; i < size; ++i) {
+            const uchar c = uchar(data[i]);
+            if (c == 0)
+                return false;
+            if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F)
+                m_control = true;
+            takeUtf8(c);
+            if (c == '\r' || (c == '\n' && m_last != '\r')) {
+                if (++m_lines > StampDataFile::kFarTooManyLines)
+                    return false;
+            }
+            m_last = c;
+        }
+        return true;
+    }
+    // False when the whole file, now read, is plainly not stamp data.
+    bool finish()
+    {
+        if (m_last != 0 && m_last != '\n' && m_last != '\r' && ++m_lines > StampDataFile::kFarTooManyLines)
+            return false;
+        const bool utf8 = m_utf8 && m_pending == 0;
+        // Text in a one-byte encoding has no control characters.
+        return utf8 || !m_control;
+    }
+
+private:
+    void takeUtf8(uchar c)
+    {
+        if (!m_utf8)
+            return;
+        if (m_pending > 0) {
+            if ((c & 0xC0) != 0x80)
+                m_utf8 = false;
+            --m_pending;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            m_pending = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            m_pending = 2;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            m_pending = 3;
+        } else if (c >= 0x80) {
+            m_utf8 = false;
+        }
+    }
+
+    bool m_utf8 = true;
+    int m_pending = 0;     // continuation bytes still due
+    bool m_control = false;
+    int m_lines = 0;
+    uchar m_last = 0;
+};
 
 int toInt(int64_t value)
 {
@@ -107,6 +204,42 @@ void applyDestinationLine(const QString& line)
 }
 
 }  // namespace
+
+bool looksLikeStampData(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return true;
+    TextCheck check;
+    QByteArray chunk(64 * 1024, Qt::Uninitialized);
+    bool first = true;
+    for (;;) {
+        const qint64 n = file.read(chunk.data(), chunk.size());
+        if (n < 0)
+            return true;  // a read failure is the reader's to report
+        if (n == 0)
+            break;
+        if (first && startsLikeAnotherFormat(QByteArray::fromRawData(chunk.constData(), qsizetype(n))))
+            return false;
+        first = false;
+        if (!check.take(chunk.constData(), qsizetype(n)))
+            return false;
+    }
+    return check.finish();
+}
+
+QString refusedText(const QString& path)
+{
+    return tr("The file \"%1\" does not hold stamp data. Nothing was loaded: every setting stays as it was.")
+        .arg(QFileInfo(path).fileName());
+}
+
+QString refusedPreferencesText(const QString& path)
+{
+    return tr("The preferences file \"%1\" does not hold Vellox settings and was not read. Vellox starts with "
+              "its default settings.")
+        .arg(QDir::toNativeSeparators(path));
+}
 
 QString colorText(const QColor& color)
 {
@@ -217,6 +350,12 @@ StampDataReadResult read(const QString& path, bool forPreferences)
     TextLineReader reader;
     if (std::optional<IoError> error = reader.open(path)) {
         result.error = error;
+        return result;
+    }
+    // Opened: a regular file, which can be looked at whole before any value
+    // is taken from it.
+    if (!looksLikeStampData(path)) {
+        result.refused = true;
         return result;
     }
     Lines in(reader);

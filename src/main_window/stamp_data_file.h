@@ -10,6 +10,9 @@
 // in UTF-8 with "\n" after every line, numbers with "." as decimal mark; they
 // are read back with "\n", "\r\n" or "\r" line ends.
 //
+// A file that is plainly something else (a PDF or a picture renamed, a binary
+// file, a long text) is refused whole before anything is taken from it.
+//
 // The values kept in Globals are read from and written to Globals directly.
 // The values that live in the main window's controls and in other windows
 // travel in StampDataWindowState, so that the format needs no window.
@@ -69,6 +72,10 @@ struct StampDataReadResult {
 
     // The input/output failure that stopped the reading, if any.
     std::optional<IoError> error;
+
+    // The file is plainly not stamp data: nothing was read from it and no
+    // setting changed.
+    bool refused = false;
 };
 
 namespace StampDataFile {
@@ -82,8 +89,27 @@ std::optional<IoError> write(const QString& path, bool forPreferences, const Sta
 // Reads `path`, applying every Globals value as soon as its line is read. A
 // destination folder is taken only when it exists and passes the write test
 // (whose failure is shown to the user). The failure that stops the reading is
-// returned in the result, not shown.
+// returned in the result, not shown. A file that is plainly not stamp data
+// (see looksLikeStampData) is refused before any value is applied.
 StampDataReadResult read(const QString& path, bool forPreferences);
+
+// The most lines a file of this format has (the preferences file), and the
+// count beyond which a file is far too long to be one.
+inline constexpr int kMostLines = 42;
+inline constexpr int kFarTooManyLines = 2 * kMostLines;
+
+// False when the bytes of an opened regular file are plainly not stamp data:
+// a NUL byte; text that is neither UTF-8 nor a one-byte encoding such as
+// Latin-1 (control characters other than tab and line ends in a file that is
+// not UTF-8); more than kFarTooManyLines lines; or the start of a PDF or of
+// another binary format (pictures, archives, office documents, programs).
+// A file that cannot be read is not judged here (true).
+bool looksLikeStampData(const QString& path);
+
+// What the user reads when a chosen stamp-data file, or the preferences file
+// at start, is refused; each names the file.
+QString refusedText(const QString& path);
+QString refusedPreferencesText(const QString& path);
 
 // The colour line's colour text: "&h" and the 32-bit value in 8 hexadecimal
 // digits, alpha (0 = opaque) first.

@@ -222,6 +222,9 @@ public:
     bool _FileOpen_Action();        // stamping/
     bool _LoadStampData_Action();   // main_window/window1_files.cpp
     bool _SaveStampData_Action();   // main_window/window1_files.cpp
+    // What "Load stamp data..." does with the chosen file: read it, show it in
+    // the controls and select the font row. False when the file was refused.
+    bool loadStampDataFile(const QString& path);
 
     // --- Methods ----------------------------------------------------------------------------
     // Pushes the stored settings into the controls (main_window/window1_settings.cpp).
@@ -241,7 +244,9 @@ public:
     // Destination folder choice (main_window/window1_files.cpp).
     void do_choose_Folder();
     // Stamp-data and preferences files (main_window/window1_files.cpp).
-    void load_stamp_data(const QString& path, bool forPreferences);
+    // False when the file is plainly not stamp data: it was refused with a
+    // message naming it, and no setting changed.
+    bool load_stamp_data(const QString& path, bool forPreferences);
     void save_stamp_data(const QString& path, bool forPreferences);
 
     // --- Numbering rules (main_window/window1_numbering.cpp, over numbering/) -------

@@ -173,9 +173,17 @@ void Window1::do_choose_Folder()
     }
 }
 
-void Window1::load_stamp_data(const QString& path, bool forPreferences)
+bool Window1::load_stamp_data(const QString& path, bool forPreferences)
 {
     const StampDataReadResult read = StampDataFile::read(path, forPreferences);
+    if (read.refused) {
+        Desktop& desktop = Desktop::instance();
+        if (forPreferences)
+            desktop.messageBox(StampDataFile::refusedPreferencesText(path));
+        else
+            desktop.messageBox(StampDataFile::refusedText(path), QDir::toNativeSeparators(path));
+        return false;
+    }
 
     for (qsizetype i = 0; i < read.fontSizes.size() && i < qsizetype(SizeTF.size()); ++i)
         SizeTF[size_t(i)]->setText(read.fontSizes.at(i));
@@ -207,6 +215,7 @@ void Window1::load_stamp_data(const QString& path, bool forPreferences)
     // The same fold as a click: the handler moves the window's height too.
     if (DisclosureTriangle1->isChecked() != read.panelOpen)
         DisclosureTriangle1->setChecked(read.panelOpen);
+    return true;
 }
 
 void Window1::save_stamp_data(const QString& path, bool forPreferences)
@@ -240,7 +249,14 @@ bool Window1::_LoadStampData_Action()
         Desktop::instance().openFiles(QString(), FileTypeGroup1::VelloxFile().dialogFilter(), false);
     if (chosen.isEmpty() || !QFileInfo::exists(chosen.first()))
         return true;
-    load_stamp_data(chosen.first(), false);
+    loadStampDataFile(chosen.first());
+    return true;
+}
+
+bool Window1::loadStampDataFile(const QString& path)
+{
+    if (!load_stamp_data(path, false))
+        return false;
     updateUI();
     // The loaded font's row is selected, as at opening, so that the PDF font
     // follows it; without such a row none stays selected.

@@ -1,4 +1,5 @@
 #include "app/globals.h"
+#include "app/translation.h"
 #include "main_window/stamp_data_file.h"
 #include "vellox_test.h"
 
@@ -215,16 +216,120 @@ private slots:
         QCOMPARE(desk.calls.size(), 0);
     }
 
-    // A line end inside a text must not shift the lines after it.
+    // A line end inside a text must not shift the lines after it, and a NUL
+    // must not make the file one that is refused.
     void textsStayOnOneLine()
     {
         Globals::prefixName = "two\nlines\r";
         StampDataWindowState state = sampleState();
         state.stampLines[0] = "a\r\nb";
-        const QStringList lines = linesOf(StampDataFile::compose(false, state));
+        state.stampLines[1] = QStringLiteral("nul") + QChar(0) + QStringLiteral("here");
+        const QByteArray text = StampDataFile::compose(false, state);
+        const QStringList lines = linesOf(text);
         QCOMPARE(lines.size(), 36);
         QCOMPARE(lines.at(0), QStringLiteral("a b"));
+        QCOMPARE(lines.at(1), QStringLiteral("nul here"));
         QCOMPARE(lines.at(20), QStringLiteral("two lines "));
+        const QString path = tempPath(QStringLiteral("data.vlxdt"));
+        QVERIFY(writeFile(path, text));
+        QVERIFY(!StampDataFile::read(path, false).refused);
+    }
+
+    // Every form the reader has always taken is still read: the files this
+    // system writes, other line ends, older and shorter files, text in a
+    // one-byte encoding (read as before, its letters beyond ASCII replaced).
+    void acceptedForms_data()
+    {
+        QTest::addColumn<bool>("forPreferences");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("firstLine");
+        const QByteArray data = StampDataFile::compose(false, sampleState());
+        const QByteArray prefs = StampDataFile::compose(true, sampleState());
+        const QString firm = QStringLiteral("Cabinet Dupré");
+        QByteArray crlf = data;
+        crlf.replace("\n", "\r\n");
+        QByteArray cr = prefs;
+        cr.replace("\n", "\r");
+        QByteArray latin1 = data;
+        latin1.replace(firm.toUtf8(), QByteArray("Cabinet Dupr\xE9 \x92s\xA0"));
+        QByteArray controlInUtf8 = data;
+        controlInUtf8.replace(firm.toUtf8(), firm.toUtf8() + "\x1B\x7F");
+        QStringList older = linesOf(data).mid(0, 26);
+        older[13] = "3";   // one-field colour
+        older[14] = "1";   // three-step position
+        QTest::newRow("stamp data as written") << false << data << firm;
+        QTest::newRow("preferences as written") << true << prefs << firm;
+        QTest::newRow("stamp data read at start") << true << data << firm;
+        QTest::newRow("CR LF line ends") << false << crlf << firm;
+        QTest::newRow("CR line ends") << true << cr << firm;
+        QTest::newRow("byte-order mark") << false << QByteArray("\xEF\xBB\xBF") + data << firm;
+        QTest::newRow("no line end at the end") << false << data.chopped(1) << firm;
+        QTest::newRow("blank lines after the end") << true << prefs + QByteArray(42, '\n') << firm;
+        QTest::newRow("older 26 lines") << false << textOf(older) << firm;
+        QTest::newRow("one-byte encoding") << false << latin1 << QStringLiteral("Cabinet Dupr\uFFFD \uFFFDs\uFFFD");
+        QTest::newRow("control characters in UTF-8") << false << controlInUtf8 << firm + QStringLiteral("\x1B\x7F");
+        QTest::newRow("empty file") << false << QByteArray() << QString();
+        QTest::newRow("a line of 5 MB") << false << QByteArray(5 << 20, 'A') + "\n" << QString(64 * 1024, 'A');
+    }
+    void acceptedForms()
+    {
+        QFETCH(bool, forPreferences);
+        QFETCH(QByteArray, bytes);
+        const QString path = tempPath(QStringLiteral("data.vlxdt"));
+        QVERIFY(writeFile(path, bytes));
+        const StampDataReadResult r = StampDataFile::read(path, forPreferences);
+        QVERIFY(!r.refused);
+        QVERIFY(!r.error);
+        QCOMPARE(r.fontSizes.size(), 7);
+        QVERIFY(r.stampLines);
+        QTEST(r.stampLines->at(0), "firstLine");
+    }
+
+    // A file that is plainly something else is refused before any value is
+    // taken from it, in both kinds of file.
+    void plainlyNotStampData_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray data = StampDataFile::compose(false, sampleState());
+        QByteArray nul = data;
+        nul.insert(3, '\0');
+        const QString text = QString::fromUtf8(data);
+        QByteArray utf16("\xFF\xFE");
+        utf16.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+        QByteArray longText;
+        for (int i = 0; i < 500; ++i)
+            longText += "Chapter " + QByteArray::number(i) + "\n";
+        QTest::newRow("PDF") << QByteArray("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj\n<< /Type /Catalog >>\nendobj\n");
+        QTest::newRow("NUL byte") << nul;
+        QTest::newRow("UTF-16") << utf16;
+        QTest::newRow("one more line than twice the longest file")
+            << textOf(QStringList(StampDataFile::kFarTooManyLines + 1, QStringLiteral("1")));
+        QTest::newRow("a long text") << longText;
+        QTest::newRow("control characters, not UTF-8") << QByteArray("Firm\x01\xFF\n12\n");
+        QTest::newRow("PNG") << QByteArray("\x89PNG\r\n\x1A\nxyz");
+        QTest::newRow("JPEG") << QByteArray("\xFF\xD8\xFF\xE0xyz");
+        QTest::newRow("zip") << QByteArray("PK\x03\x04xyz");
+        QTest::newRow("older office document") << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1xyz");
+        QTest::newRow("program") << QByteArray("\x7F" "ELF\x02\x01\x01");
+    }
+    void plainlyNotStampData()
+    {
+        QFETCH(QByteArray, bytes);
+        const QString path = tempPath(QStringLiteral("junk.vlxdt"));
+        QVERIFY(writeFile(path, bytes));
+        for (bool prefs : {false, true}) {
+            currentValues(folderB());
+            const QVariantMap before = stored();
+            const StampDataReadResult r = StampDataFile::read(path, prefs);
+            QVERIFY(r.refused);
+            QVERIFY(!r.error);
+            QCOMPARE(stored(), before);
+            QVERIFY(!r.stampLines);
+            QCOMPARE(r.fontSizes.size(), 0);
+        }
+        QCOMPARE(desk.calls.size(), 0);
+        // The longest file this system writes is far from the limit.
+        QVERIFY(2 * linesOf(StampDataFile::compose(true, sampleState())).size() <= StampDataFile::kFarTooManyLines);
     }
 
     void lineRules_data()
@@ -456,7 +561,23 @@ private slots:
         QCOMPARE(Globals::composedName, QStringLiteral("R #x"));
     }
 
-    // Random bytes and a line of several megabytes: no crash, bounded values.
+    // The refusals read in French and still name their file.
+    void refusalsInFrench()
+    {
+        const QString path = QStringLiteral("/cases/firm.vlxdt");
+        const QStringList english{StampDataFile::refusedText(path), StampDataFile::refusedPreferencesText(path)};
+        QVERIFY(Translation::installTables(QLocale(QStringLiteral("fr_FR"))));
+        const QStringList french{StampDataFile::refusedText(path), StampDataFile::refusedPreferencesText(path)};
+        Translation::removeTables();
+        for (qsizetype i = 0; i < french.size(); ++i) {
+            QVERIFY2(french.at(i) != english.at(i) && !french.at(i).contains(QLatin1Char('%')),
+                     qPrintable(french.at(i)));
+            QVERIFY(french.at(i).contains(i == 0 ? QStringLiteral("\"firm.vlxdt\"") : QStringLiteral("\"/cases/firm.vlxdt\"")));
+        }
+    }
+
+    // Random bytes and a line of several megabytes: no crash, bounded values
+    // (random bytes are mostly refused whole).
     void junk()
     {
         QRandomGenerator rng(20240611);
@@ -469,7 +590,7 @@ private slots:
             for (bool prefs : {false, true}) {
                 const StampDataReadResult r = StampDataFile::read(path, prefs);
                 QVERIFY(!r.error);
-                QCOMPARE(r.fontSizes.size(), 7);
+                QVERIFY(r.refused || r.fontSizes.size() == 7);
             }
             desk.calls.clear();
         }

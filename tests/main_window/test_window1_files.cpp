@@ -340,6 +340,59 @@ private slots:
         QVERIFY(w->_LoadStampData_Action());
     }
 
+    // A PDF renamed as stamp data is refused with a message naming it: no
+    // setting, stamp line, size, kind or panel state changes, and the
+    // preferences written at quit hold what they held before.
+    void loadingAFileThatIsNotStampData()
+    {
+        desk.optionKey = true;
+        w->Event_Open();
+        desk.optionKey = false;
+        w->DataTF[1]->setText(QStringLiteral("Cabinet Martin"));
+        w->SizeTF[1]->setText(QStringLiteral("15"));
+        Globals::type_Plomek = 2;
+        w->updateUI();
+        const QString before = tempPath(QStringLiteral("before"));
+        const QString after = tempPath(QStringLiteral("after"));
+        w->save_stamp_data(before, true);
+
+        const QString junk = tempPath(QStringLiteral("junk.vlxdt"));
+        QVERIFY(vellox_test::makeSamplePdf(junk, 2));
+        desk.expect(ScriptedDesktop::OpenFiles, QStringList{junk});
+        desk.expect(ScriptedDesktop::Message);
+        QVERIFY(w->_LoadStampData_Action());
+        QCOMPARE(desk.texts(QStringLiteral("message")),
+                 QStringList{QStringLiteral("The file \"junk.vlxdt\" does not hold stamp data. Nothing was loaded: "
+                                            "every setting stays as it was.")});
+        QCOMPARE(desk.calls.last().explanation, QDir::toNativeSeparators(junk));
+        w->save_stamp_data(after, true);
+        QCOMPARE(readFile(after), readFile(before));
+        QVERIFY(w->DisclosureTriangle1->isChecked());
+        QVERIFY(!w->DataTF[5]->isVisibleTo(w.get()));  // still the circular stamp
+
+        w->Event_Close();
+        QCOMPARE(readFile(prefsPath()), readFile(before));
+    }
+
+    // A preferences file that is plainly not one is not read at start: the
+    // user is told which file, instead of the first-use alert, and the
+    // window opens with the default settings.
+    void preferencesThatAreNotStampData()
+    {
+        QVERIFY(writeFile(prefsPath(), QByteArray("%PDF-1.7\n%\xE2\xE3\xCF\xD3\n") + QByteArray(3000, '\0')));
+        desk.expect(ScriptedDesktop::Message);
+        w->Event_Open();
+        QCOMPARE(desk.texts(QStringLiteral("message")),
+                 QStringList{QStringLiteral("The preferences file \"%1\" does not hold Vellox settings and was not "
+                                            "read. Vellox starts with its default settings.")
+                                 .arg(QDir::toNativeSeparators(prefsPath()))});
+        QCOMPARE(Globals::dest_folder, desktopFolder());
+        QCOMPARE(w->TextField2->text(), QStringLiteral("Piece  #x - #f"));
+        QVERIFY(w->DisclosureTriangle1->isChecked());
+        QVERIFY(Globals::mWindow_List->isHidden());
+        QCOMPARE(Globals::type_Plomek, int64_t(1));
+    }
+
     // With the application's menu bar: the opening binds the File commands,
     // and quitting by the menu goes through the main window's closing, so the
     // preferences are written.
