@@ -414,8 +414,8 @@ Si vous voulez décomposer en plusieurs pièces uniques, saisissez le code #d.</
     </message>
     <message>
         <source>dc_MBS_PDF</source>
-        <extracomment>uses QPDF, FreeType and HarfBuzz</extracomment>
-        <translation>utilise QPDF, FreeType et HarfBuzz</translation>
+        <extracomment>uses QPDF, FreeType, HarfBuzz and FriBidi</extracomment>
+        <translation>utilise QPDF, FreeType, HarfBuzz et FriBidi</translation>
     </message>
     <message>
         <source>dc_files_to_stamp</source>
@@ -985,6 +985,18 @@ Dans ce cas, les fichiers d&#x27;origine ne doivent pas être dans le dossier de
     <message>
         <source>&quot;%1&quot; is not a colour profile.</source>
         <translation>&quot;%1&quot; n&#x27;est pas un profil de couleur.</translation>
+    </message>
+    <message>
+        <source> and %1 more</source>
+        <translation> et %1 autres</translation>
+    </message>
+    <message>
+        <source>The font %1 has no character %2, and no other installed font has it: it is drawn as an empty box.</source>
+        <translation>La police %1 n&#x27;a pas le caractère %2, et aucune autre police installée ne l&#x27;a : il est dessiné comme un rectangle vide.</translation>
+    </message>
+    <message>
+        <source>The font %1 has no characters %2, and no other installed font has them: they are drawn as empty boxes.</source>
+        <translation>La police %1 n&#x27;a pas les caractères %2, et aucune autre police installée ne les a : ils sont dessinés comme des rectangles vides.</translation>
     </message>
 </context>
 <context>
