@@ -219,6 +219,14 @@ private slots:
                                             << QStringList{"1", "2", " ", "ב", "א"};
         QTest::newRow("latin then hebrew") << QString::fromUtf8("No אב") << QStringList{"N", "o", " ", "ב", "א"};
         QTest::newRow("brackets mirrored") << QString::fromUtf8("א(ב)") << QStringList{"(", "ב", ")", "א"};
+        const QString j(QChar(0x200D));
+        QTest::newRow("arabic, joined forms kept")
+            << QString::fromUtf8("محكمة")
+            << QStringList{j + QString::fromUtf8("ة"), j + QString::fromUtf8("م") + j, j + QString::fromUtf8("ك") + j,
+                           j + QString::fromUtf8("ح") + j, QString::fromUtf8("م") + j};
+        QTest::newRow("arabic, letter that joins one side only")
+            << QString::fromUtf8("باب") << QStringList{QString::fromUtf8("ب"), j + QString::fromUtf8("ا"),
+                                                        QString::fromUtf8("ب") + j};
         QTest::newRow("combining mark") << QString::fromUtf8("e\u0301x") << QStringList{"e\u0301", "x"};
     }
     void rimOrder()
