@@ -2,14 +2,15 @@
 // file, with its time, the pages it stamped and the process's peak memory.
 //
 //   stamp_bench --stamp-data FILE.vlxdt --number N [--all-pages] [--increment]
-//               [--pages EXPR] --out DIR INPUT.pdf...
+//               [--pages EXPR] [--replace] --out DIR INPUT.pdf...
 //
 // The stamp-data file is loaded as the menu command loads it; each input is
 // then stamped into DIR as a drop of that one file would stamp it. Dialogs are
 // answered by a scripted desktop: messages are printed, the library's error
-// dialog is answered "Continue", nothing is opened. The exit status is not 0
-// when a file could not be stamped; the message the user would have seen is
-// printed. A stamp-data file that is not one ends it at once (exit status 1).
+// dialog is answered "Continue", a stamped file whose name is taken keeps both
+// files (or replaces the older one with --replace), nothing is opened. The
+// exit status is not 0 when a file could not be stamped (a page list naming
+// no page of it included); the message the user would have seen is printed. A stamp-data file that is not one ends it at once (exit status 1).
 
 #include "app/globals.h"
 #include "main_window/window1.h"
@@ -33,6 +34,7 @@ class BenchDesktop : public Desktop
 {
 public:
     QStringList messages;     // what the user would have read, in order
+    bool replace = false;     // the answer to a name already taken: Replace, or Keep both
 
     void messageBox(const QString& text, const QString& explanation) override
     {
@@ -48,6 +50,13 @@ public:
     {
         messages << message + QLatin1Char(' ') + explanation;
         return CautionDefault;
+    }
+    NameTakenAnswer askNameTaken(const NameTakenQuestion& question, bool* forRest) override
+    {
+        messages << question.text + QStringLiteral(" -> ") + (replace ? question.replace : question.keepBoth);
+        if (forRest)
+            *forRest = false;
+        return replace ? Replace : KeepBoth;
     }
     QStringList openFiles(const QString&, const QString&, bool) override { return {}; }
     QString saveFile(const QString&, const QString&, const QString&) override { return QString(); }
@@ -69,7 +78,7 @@ int usage()
 {
     std::fprintf(stderr,
                  "usage: stamp_bench --stamp-data FILE.vlxdt --number N [--all-pages] [--increment] "
-                 "[--pages EXPR] --out DIR INPUT.pdf...\n");
+                 "[--pages EXPR] [--replace] --out DIR INPUT.pdf...\n");
     return 2;
 }
 
@@ -84,7 +93,7 @@ int main(int argc, char** argv)
     QLoggingCategory::setFilterRules(QStringLiteral("vellox.debug=false"));
 
     QString stampData, number, pages, out;
-    bool allPages = false, increment = false;
+    bool allPages = false, increment = false, replace = false;
     QStringList inputs;
     const QStringList args = app.arguments().mid(1);
     for (qsizetype i = 0; i < args.size(); ++i) {
@@ -102,6 +111,8 @@ int main(int argc, char** argv)
             allPages = true;
         else if (a == QLatin1String("--increment"))
             increment = true;
+        else if (a == QLatin1String("--replace"))
+            replace = true;
         else if (a.startsWith(QLatin1String("--")))
             return usage();
         else
@@ -111,6 +122,7 @@ int main(int argc, char** argv)
         return usage();
 
     BenchDesktop desktop;
+    desktop.replace = replace;
     Desktop::setInstance(&desktop);
     Window1 window;
     window.fillFontMenu();

@@ -664,8 +664,32 @@ Dans ce cas, les fichiers d&#x27;origine ne doivent pas être dans le dossier de
         <translation>La copie tamponnée de &quot;%1&quot; n&#x27;a pas pu être écrite. Rien n&#x27;a été écrit.</translation>
     </message>
     <message>
-        <source>A file named &quot;%1&quot; already exists. The stamped file was named &quot;%2&quot;.</source>
-        <translation>Un fichier nommé &quot;%1&quot; existe déjà. Le fichier tamponné a été nommé &quot;%2&quot;.</translation>
+        <source>The page list &quot;%1&quot; names no page of &quot;%2&quot;, whose last page is %3. The file was not stamped and nothing was written.</source>
+        <translation>La liste de pages &quot;%1&quot; ne désigne aucune page de &quot;%2&quot;, dont la dernière page est la page %3. Le fichier n&#x27;a pas été tamponné et rien n&#x27;a été écrit.</translation>
+    </message>
+    <message>
+        <source>A file named &quot;%1&quot; already exists in the destination folder.</source>
+        <translation>Un fichier nommé &quot;%1&quot; existe déjà dans le dossier de destination.</translation>
+    </message>
+    <message>
+        <source>Replace it with the stamped copy of &quot;%1&quot;, keep both (the new file is then named &quot;%2&quot;), or cancel the stamping of this file?</source>
+        <translation>Le remplacer par la copie tamponnée de &quot;%1&quot;, conserver les deux (le nouveau fichier est alors nommé &quot;%2&quot;) ou annuler le tamponnage de ce fichier ?</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Remplacer</translation>
+    </message>
+    <message>
+        <source>Keep both</source>
+        <translation>Conserver les deux</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Same answer for the rest of the list</source>
+        <translation>Même réponse pour le reste de la liste</translation>
     </message>
     <message>
         <source>The stamped file could not be renamed &quot;%1&quot; (%2). It keeps the name &quot;%3&quot;.</source>

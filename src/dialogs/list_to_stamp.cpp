@@ -192,8 +192,13 @@ void List_to_stamp::PushButton2_Action()
     {
         RunGuard run;
         main->fl_list_of_files = true;
-        // The strip option applies only inside this run, however it ends.
-        const auto endRun = qScopeGuard([main] { main->fl_list_of_files = false; });
+        main->nameTakenForRest = {};
+        // The strip option and an answer given for the rest of the list apply
+        // only inside this run, however it ends.
+        const auto endRun = qScopeGuard([main] {
+            main->fl_list_of_files = false;
+            main->nameTakenForRest = {};
+        });
         // The last row is read again before each pass: rows removed while the
         // run is under way are not stamped.
         for (int i = 0; i <= m_listbox1->topLevelItemCount() - 1; ++i)

@@ -12,6 +12,7 @@
 #include "main_window/controls.h"
 #include "pdf/pdf_engine.h"
 #include "platform/drag_item.h"
+#include "stamping/output_placing.h"
 
 #include <QMainWindow>
 #include <array>
@@ -54,6 +55,9 @@ public:
     double h_plomek = 0;
     // Set by the files-to-stamp window while it feeds its rows to the stamping run.
     bool fl_list_of_files = false;
+    // While it does: the answer the user gave once for the rest of the list
+    // when a stamped file's name was already taken.
+    output_placing::ListAnswer nameTakenForRest;
     bool fl_delete_FXC = false;   // strip the first characters of each source name
     int64_t nb_cara_todel = 2;    // how many
     // Frame of the last files-to-stamp window (left, top, height).
@@ -286,11 +290,16 @@ public:
     bool test_OutputFile(const QString& file);
     // Document information, visible coordinates and import options.
     void init_pdf(MyDynaPDFMBS& engine);
-    // After the stamped file is written: the name showing the range of
-    // numbers (and the opening of the file), or the split into pieces
-    // (stamping/finishing.cpp).
-    void do_rename_range(StampedFile& out);
-    void do_split_pieces(StampedFile& out);
+    // After the stamped file is written under the run's work file: its final
+    // name, the one showing the range of numbers (and the opening of the
+    // file), or the name rule's name followed by the split into pieces
+    // (stamping/finishing.cpp). A taken name is asked about. False when the
+    // file took no name (the user cancelled it, or was told why): nothing of
+    // it is left.
+    bool do_rename_range(StampedFile& out);
+    bool do_split_pieces(StampedFile& out);
+    // How the stamped file of `out` takes its final name in this run.
+    output_placing::Placing placing(const StampedFile& out);
 
     // --- Stamp measures and drawers (stamping/) -----------------------------------
     // Lays out the stamp of the current texts, sizes, font and kind, leaves its

@@ -1,6 +1,7 @@
 #include "platform/desktop.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -84,6 +85,31 @@ Desktop::CautionAnswer QtDesktop::cautionDialog(const QString& message, const QS
     if (alt && box.clickedButton() == alt)
         return CautionAlternate;
     return CautionCancel;
+}
+
+Desktop::NameTakenAnswer QtDesktop::askNameTaken(const NameTakenQuestion& question, bool* forRest)
+{
+    QMessageBox box(dialogParent());
+    box.setIcon(QMessageBox::Warning);
+    setPlainTexts(box, question.text, question.explanation);
+    QPushButton* keep = box.addButton(question.keepBoth, QMessageBox::AcceptRole);
+    QPushButton* replace = box.addButton(question.replace, QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(question.cancel, QMessageBox::RejectRole);
+    box.setDefaultButton(keep);
+    box.setEscapeButton(cancel);
+    QCheckBox* same = nullptr;
+    if (!question.forRest.isEmpty()) {
+        same = new QCheckBox(question.forRest, &box);
+        box.setCheckBox(same);
+    }
+    box.exec();
+    if (forRest)
+        *forRest = same && same->isChecked();
+    if (box.clickedButton() == keep)
+        return KeepBoth;
+    if (box.clickedButton() == replace)
+        return Replace;
+    return CancelFile;
 }
 
 QStringList QtDesktop::openFiles(const QString& title, const QString& filter, bool multiple)

@@ -16,6 +16,19 @@ public:
     // Answers of the caution dialog.
     enum CautionAnswer { CautionDefault = 0, CautionCancel = 1, CautionAlternate = 2 };
 
+    // Answers of the question about a name that is already taken.
+    enum NameTakenAnswer { KeepBoth = 0, Replace = 1, CancelFile = 2 };
+    // The texts of that question.
+    struct NameTakenQuestion {
+        QString text;         // names the file that is already there
+        QString explanation;  // what each answer does
+        QString replace;      // button captions
+        QString keepBoth;
+        QString cancel;
+        QString forRest;      // caption of the check box that gives the answer
+                              // for the rest of a list; empty: no check box
+    };
+
     virtual ~Desktop() = default;
 
     // The installed desktop; a QtDesktop until another one is installed.
@@ -32,6 +45,11 @@ public:
     virtual CautionAnswer cautionDialog(const QString& message, const QString& explanation,
                                         const QString& defaultCaption,
                                         const QString& alternateCaption) = 0;
+    // Modal question with a caution icon when a file's name is already taken:
+    // Keep both (the default button), Replace, or Cancel (also Escape and the
+    // close button). With a check-box caption, `forRest` (when given) tells
+    // whether the box was checked.
+    virtual NameTakenAnswer askNameTaken(const NameTakenQuestion& question, bool* forRest) = 0;
     // Open dialog; `filter` in Qt's form ("PDF (*.pdf)"). Empty list when cancelled.
     virtual QStringList openFiles(const QString& title, const QString& filter, bool multiple) = 0;
     // Save dialog with a suggested name; empty when cancelled.
@@ -55,6 +73,7 @@ public:
     bool questionOkCancel(const QString& text, const QString& explanation) override;
     CautionAnswer cautionDialog(const QString& message, const QString& explanation,
                                 const QString& defaultCaption, const QString& alternateCaption) override;
+    NameTakenAnswer askNameTaken(const NameTakenQuestion& question, bool* forRest) override;
     QStringList openFiles(const QString& title, const QString& filter, bool multiple) override;
     QString saveFile(const QString& title, const QString& suggestedName, const QString& filter) override;
     QString chooseFolder(const QString& title, const QString& startFolder) override;

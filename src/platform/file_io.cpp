@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -112,6 +113,55 @@ std::optional<IoError> writeFileAtomically(const QString& path, const QByteArray
         return fail(errno);
     if (::rename(tempName.constData(), nativePath(target).constData()) != 0)
         return fail(errno);
+    return std::nullopt;
+}
+
+std::optional<IoError> createNewFile(const QString& path)
+{
+    int fd;
+    do {
+        fd = ::open(nativePath(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return IoError::fromErrno(errno);
+    if (::close(fd) != 0) {
+        const int code = errno;
+        ::unlink(nativePath(path).constData());
+        return IoError::fromErrno(code);
+    }
+    return std::nullopt;
+}
+
+std::optional<IoError> renameWithoutReplacing(const QString& from, const QString& to)
+{
+    const QByteArray source = nativePath(from);
+    const QByteArray target = nativePath(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return std::nullopt;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return IoError::fromErrno(errno);
+    // The file system cannot rename without replacing in one call: a second
+    // name made with link() is refused when the name is taken, and the first
+    // name then goes.
+    if (::link(source.constData(), target.constData()) == 0) {
+        ::unlink(source.constData());
+        return std::nullopt;
+    }
+    if (errno == EEXIST || (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP))
+        return IoError::fromErrno(errno);
+    // Nor links (a FAT file system, for one): look first, then rename.
+    struct stat st {};
+    if (::lstat(target.constData(), &st) == 0)
+        return IoError::fromErrno(EEXIST);
+    if (::rename(source.constData(), target.constData()) != 0)
+        return IoError::fromErrno(errno);
+    return std::nullopt;
+}
+
+std::optional<IoError> renameReplacing(const QString& from, const QString& to)
+{
+    if (::rename(nativePath(from).constData(), nativePath(to).constData()) != 0)
+        return IoError::fromErrno(errno);
     return std::nullopt;
 }
 

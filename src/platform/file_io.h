@@ -27,6 +27,19 @@ void reportIoError(const IoError& error, const QString& explanation = QString())
 // file's permissions are kept. Nothing is left behind on failure.
 std::optional<IoError> writeFileAtomically(const QString& path, const QByteArray& data);
 
+// Creates `path` as a new, empty file: never opens or replaces anything that
+// is already there (EEXIST then).
+std::optional<IoError> createNewFile(const QString& path);
+
+// Gives the file at `from` the path `to` on the same file system without ever
+// replacing anything: EEXIST when something of that name is already there
+// (a dangling link included).
+std::optional<IoError> renameWithoutReplacing(const QString& from, const QString& to);
+
+// Gives the file at `from` the path `to`, replacing what is there in one
+// step: `to` names the previous file whole until it names the new one.
+std::optional<IoError> renameReplacing(const QString& from, const QString& to);
+
 // Reads a text file line by line, as UTF-8. A line ends at "\n", "\r\n" or
 // "\r"; the line end is not part of the line. Reading past the end gives empty
 // lines. A line longer than the cap is cut to the cap (the rest of it is

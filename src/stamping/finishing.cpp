@@ -1,6 +1,8 @@
-// The last step of a stamping run, once the stamped file is written: the file
-// is renamed to show its range of numbers, or split into one file per piece in
-// a new pieces folder. Neither ever replaces an existing file.
+// The last step of a stamping run, once the stamped file is written under the
+// run's work file: the file takes its final name (the one showing its range of
+// numbers, or the name rule's name), and is split into one file per piece in a
+// new pieces folder when asked. A taken final name is replaced only when the
+// user says so; the pieces folder and its pieces never replace anything.
 
 #include "app/globals.h"
 #include "app/log.h"
@@ -10,6 +12,7 @@
 #include "platform/desktop.h"
 #include "platform/file_io.h"
 #include "stamping/output_names.h"
+#include "stamping/output_placing.h"
 #include "stamping/run_engine.h"
 #include "stamping/run_messages.h"
 #include "stamping/stamped_file.h"
@@ -24,61 +27,84 @@
 
 namespace {
 
-// Renames the stamped file to `wanted` in its folder without replacing
-// anything; a taken name gets a suffix. Tells the user when the name had to
-// change or the rename failed (the file then keeps its written name).
-void renameStamped(StampedFile& out, const QString& wanted)
+// Gives the stamped file `wanted` as its name; false when it took none (the
+// user cancelled the file, or the error is in `error`).
+bool placeAs(StampedFile& out, const QString& wanted, const output_placing::Placing& how,
+             std::optional<IoError>* error = nullptr)
 {
-    if (wanted == out.outName)
-        return;
-    const QString folder = QFileInfo(out.outFile).absolutePath();
-    QString given = output_names::freeName(folder, wanted, out.outName);
-    if (given == out.outName)
-        return;
-    if (given.isEmpty()) {
-        run_messages::tell(run_messages::renameFailed(wanted, out.outName, IoError::fromErrno(EEXIST).message));
-        return;
+    const output_placing::Placed placed = output_placing::place(out.outFile, wanted, how);
+    if (placed.outcome != output_placing::Placed::Done) {
+        if (error)
+            *error = placed.error;
+        return false;
     }
-    const QString target = QDir(folder).absoluteFilePath(given);
-    QFile file(out.outFile);
-    // QFile never renames over an existing file.
-    if (!file.rename(target)) {
-        run_messages::tell(run_messages::renameFailed(given, out.outName, file.errorString()));
-        return;
-    }
-    out.outFile = target;
-    out.outName = given;
-    if (given != wanted)
-        run_messages::tell(run_messages::renameTaken(wanted, given));
+    out.outFile = placed.path;
+    out.outName = QFileInfo(placed.path).fileName();
+    return true;
+}
+
+void tellNotWritten(const StampedFile& out, const std::optional<IoError>& error)
+{
+    if (error)
+        run_messages::tell(run_messages::notWritten(out.source), error->text());
 }
 
 }  // namespace
 
-void Window1::do_rename_range(StampedFile& out)
+output_placing::Placing Window1::placing(const StampedFile& out)
 {
+    return output_placing::Placing{out.source, fl_list_of_files, &nameTakenForRest};
+}
+
+bool Window1::do_rename_range(StampedFile& out)
+{
+    QString wanted = out.outName;
     const bool numbered = CB_que_pages->isChecked() || (CB_all_pages->isChecked() && CB_increment->isChecked());
     if (Globals::fl_change_nom && out.n > 1 && numbered) {
-        QString wanted;
+        QString range;
         if (Globals::fl_deci) {
             // A composed number names the file by its first member alone.
             const qsizetype at = Globals::separ.size() == 1 ? out.number.lastIndexOf(Globals::separ) : -1;
             const QString firstMember = at < 0 ? QString() : out.number.left(at);
-            wanted = do_NewName(sourceBaseName(out.source), firstMember);
+            range = do_NewName(sourceBaseName(out.source), firstMember);
         } else {
-            wanted = output_names::rangeName(out.outName, Globals::separName, Translation::dc_to(), out.last);
+            range = output_names::rangeName(out.outName, Globals::separName, Translation::dc_to(), out.last);
         }
-        wanted = output_names::safeFileName(wanted);
-        if (output_names::isUsableFileName(wanted))
-            renameStamped(out, wanted);
+        range = output_names::safeFileName(range);
+        if (output_names::isUsableFileName(range))
+            wanted = range;
+    }
+    const output_placing::Placing how = placing(out);
+    std::optional<IoError> error;
+    if (!placeAs(out, wanted, how, &error)) {
+        if (!error || wanted == out.outName) {
+            tellNotWritten(out, error);
+            return false;
+        }
+        // The range name cannot be made (too long for the file system, for
+        // one): the file takes the name rule's name, and the user is told.
+        const std::optional<IoError> rangeError = error;
+        if (!placeAs(out, out.outName, how, &error)) {
+            tellNotWritten(out, error);
+            return false;
+        }
+        run_messages::tell(run_messages::renameFailed(wanted, out.outName, rangeError->message));
     }
     if (Globals::fl_display_stampedPDF)
         Desktop::instance().openFile(out.outFile);
+    return true;
 }
 
-void Window1::do_split_pieces(StampedFile& out)
+bool Window1::do_split_pieces(StampedFile& out)
 {
+    // The stamped file stays whole beside its pieces, under the name rule's name.
+    std::optional<IoError> error;
+    if (!placeAs(out, out.outName, placing(out), &error)) {
+        tellNotWritten(out, error);
+        return false;
+    }
     if (out.numbers.size() < 2)
-        return;
+        return true;
 
     // The pieces folder: a new folder named after the numbers and the time
     // the stamped file was made.
@@ -95,7 +121,7 @@ void Window1::do_split_pieces(StampedFile& out)
         const int code = folderName.isEmpty() ? EEXIST : errno;
         run_messages::tell(run_messages::splitFailed(out.outName, IoError::fromErrno(code).message),
                            QDir::toNativeSeparators(folder));
-        return;
+        return true;
     }
 
     RunEngine engine2;
@@ -106,7 +132,7 @@ void Window1::do_split_pieces(StampedFile& out)
     if (count < 0) {
         QDir(dest).rmdir(folderName);
         run_messages::tell(run_messages::splitFailed(out.outName, engine2.GetErrorMessage()));
-        return;
+        return true;
     }
 
     QStringList suffixed;
@@ -140,7 +166,7 @@ void Window1::do_split_pieces(StampedFile& out)
                 QDir(dest).rmdir(folderName);
             const QString reason = engine2.Stopped ? run_messages::stopped(pieceFile) : engine2.GetErrorMessage();
             run_messages::tell(run_messages::splitFailed(out.outName, reason), QDir::toNativeSeparators(pieceFile));
-            return;
+            return true;
         }
         ++written;
         if (Globals::fl_display_stampedPDF)
@@ -148,4 +174,5 @@ void Window1::do_split_pieces(StampedFile& out)
     }
     if (!suffixed.isEmpty())
         run_messages::tell(run_messages::piecesRenamed(suffixed));
+    return true;
 }

@@ -86,9 +86,26 @@ QString notWritten(const QString& path)
     return tr("The stamped copy of \"%1\" could not be written. Nothing was written.").arg(nameOf(path));
 }
 
-QString renameTaken(const QString& wanted, const QString& given)
+QString noListedPage(const QString& path, const QString& pageList, int64_t pageCount)
 {
-    return tr("A file named \"%1\" already exists. The stamped file was named \"%2\".").arg(wanted, given);
+    return tr("The page list \"%1\" names no page of \"%2\", whose last page is %3. The file was not stamped and "
+              "nothing was written.")
+        .arg(pageList, nameOf(path), QString::number(pageCount));
+}
+
+Desktop::NameTakenQuestion nameTaken(const QString& name, const QString& source, const QString& keptName, bool inList)
+{
+    Desktop::NameTakenQuestion q;
+    q.text = tr("A file named \"%1\" already exists in the destination folder.").arg(name);
+    q.explanation = tr("Replace it with the stamped copy of \"%1\", keep both (the new file is then named \"%2\"), "
+                       "or cancel the stamping of this file?")
+                        .arg(nameOf(source), keptName);
+    q.replace = tr("Replace");
+    q.keepBoth = tr("Keep both");
+    q.cancel = tr("Cancel");
+    if (inList)
+        q.forRest = tr("Same answer for the rest of the list");
+    return q;
 }
 
 QString renameFailed(const QString& wanted, const QString& kept, const QString& reason)

@@ -3,7 +3,10 @@
 // operation fails. Every message goes through the Desktop seam; the run's wait
 // cursor gives way while a message is on screen.
 
+#include "platform/desktop.h"
+
 #include <QString>
+#include <cstdint>
 
 namespace run_messages {
 
@@ -17,7 +20,12 @@ QString notPdf(const QString& path);
 QString unreadable(const QString& path);
 QString stopped(const QString& path);
 QString notWritten(const QString& path);
-QString renameTaken(const QString& wanted, const QString& given);
+QString noListedPage(const QString& path, const QString& pageList, int64_t pageCount);
+// The question asked when the name a stamped file is to take is already
+// taken: `name` is that name, `source` the stamped PDF, `keptName` the name the
+// new file takes when both are kept; `inList` adds the check box that gives
+// the answer for the rest of a list of files.
+Desktop::NameTakenQuestion nameTaken(const QString& name, const QString& source, const QString& keptName, bool inList);
 QString renameFailed(const QString& wanted, const QString& kept, const QString& reason);
 QString splitFailed(const QString& stampedName, const QString& reason);
 QString piecesRenamed(const QStringList& names);

@@ -11,6 +11,7 @@
 #include "numbering/names.h"
 #include "numbering/page_list.h"
 #include "platform/desktop.h"
+#include "stamping/output_placing.h"
 #include "stamping/run_engine.h"
 #include "stamping/run_guard.h"
 #include "stamping/run_messages.h"
@@ -116,16 +117,22 @@ void Window1::do_Number_pdf_file(DragItem& item)
     }
 
     const run_messages::WaitCursor busy;
-    // 6. Engine; released on every road out of the run. The output document
-    // it binds stays a temporary file until CloseFile has written it whole.
+    // 6. Engine; released on every road out of the run.
     RunEngine engine;
-    // 7. Output file.
-    if (!create_outputfile(out.outFile, out.outName, item, out.number))
+    // 7. Output file. The document is written under a work file of the run's
+    // own, removed on every road out of the run unless it takes its final
+    // name (17): nothing of the user's is replaced before the user says so.
+    QString outFile;
+    if (!create_outputfile(outFile, out.outName, item, out.number))
         return;
+    output_placing::WorkFile work;
+    if (!work.create(QFileInfo(outFile).absolutePath(), out.outName))
+        return;
+    out.outFile = work.path();
     // 8. Output document.
     if (!engine.CreateNewPDF(out.outFile)) {
         run_messages::tell(QStringLiteral("Nom : ") + out.outName + QStringLiteral(" --- Fichier : ")
-                           + QDir::toNativeSeparators(out.outFile) + QStringLiteral(" --- Error : ")
+                           + QDir::toNativeSeparators(outFile) + QStringLiteral(" --- Error : ")
                            + engine.GetErrorMessage());
         return;
     }
@@ -147,11 +154,21 @@ void Window1::do_Number_pdf_file(DragItem& item)
     // 11. Page list. The expanded list is kept here as well as shown in the
     // field, so that a list longer than the field holds still selects right.
     QString pageList;
+    QList<int64_t> listedPages;
     const bool listed = CB_que_pages->isChecked();
     if (listed) {
         QString expression = TextField1->text();
-        Globals::fl_toDecompose = numbering::removeSplitCode(expression);
+        const bool split = numbering::removeSplitCode(expression);
         pageList = evalue_pagesToStamp(expression, n);
+        listedPages = numbering::listedPages(pageList, n);
+        // A list that names no page of this file would stamp nothing: the
+        // file is not stamped, nothing is written or reported, and the field
+        // keeps the list as typed for the next file.
+        if (listedPages.isEmpty()) {
+            run_messages::tell(run_messages::noListedPage(out.source, TextField1->text(), total));
+            return;
+        }
+        Globals::fl_toDecompose = split;
         TextField1->setText(pageList);
     } else {
         Globals::fl_toDecompose = false;
@@ -169,10 +186,8 @@ void Window1::do_Number_pdf_file(DragItem& item)
     // 15. Page loop. Without a list every covered page is stamped; with one,
     // the listed pages that exist, in page order.
     std::vector<bool> selected(size_t(n) + 1, !listed);
-    if (listed) {
-        for (const int64_t page : numbering::listedPages(pageList, n))
-            selected[size_t(page)] = true;
-    }
+    for (const int64_t page : listedPages)
+        selected[size_t(page)] = true;
     const bool incrementAll = Globals::fl_allPages && Globals::fl_Increment;
     for (int64_t i = 1; i <= n && !engine.Stopped; ++i) {
         if (!selected[size_t(i)])
@@ -207,11 +222,12 @@ void Window1::do_Number_pdf_file(DragItem& item)
         return;
     }
 
-    // 17. Range name or pieces.
-    if (Globals::fl_toDecompose)
-        do_split_pieces(out);
-    else
-        do_rename_range(out);
+    // 17. The final name (the range name, or the name rule's name beside the
+    // pieces). A file the user cancelled, or that could take no name, leaves
+    // nothing behind and reports nothing as done.
+    if (!(Globals::fl_toDecompose ? do_split_pieces(out) : do_rename_range(out)))
+        return;
+    work.placed();
 
     // 18. Next number.
     if (!DataTF[0]->text().isEmpty()) {

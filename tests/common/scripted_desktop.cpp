@@ -67,6 +67,21 @@ Desktop::CautionAnswer ScriptedDesktop::cautionDialog(const QString& message, co
     return CautionAnswer(a.toInt());
 }
 
+Desktop::NameTakenAnswer ScriptedDesktop::askNameTaken(const NameTakenQuestion& question, bool* forRest)
+{
+    calls.append({QStringLiteral("nameTaken"), question.text, question.explanation,
+                  QStringList{question.keepBoth, question.replace, question.cancel, question.forRest}.join(QLatin1Char('|'))});
+    QVariant a;
+    if (forRest)
+        *forRest = false;
+    if (!take(NameTaken, QStringLiteral("name taken: ") + question.text, &a))
+        return CancelFile;
+    const QVariantList answer = a.typeId() == QMetaType::QVariantList ? a.toList() : QVariantList{a};
+    if (forRest)
+        *forRest = !question.forRest.isEmpty() && answer.value(1).toBool();
+    return NameTakenAnswer(answer.value(0).toInt());
+}
+
 QStringList ScriptedDesktop::openFiles(const QString& title, const QString& filter, bool multiple)
 {
     calls.append({QStringLiteral("open"), title, filter});

@@ -12,17 +12,21 @@
 class ScriptedDesktop : public Desktop
 {
 public:
-    enum Kind { Message, Question, Caution, OpenFiles, SaveFile, ChooseFolder };
+    enum Kind { Message, Question, Caution, NameTaken, OpenFiles, SaveFile, ChooseFolder };
 
     struct Call {
-        QString kind;        // "message", "question", "caution", "open", "save", "folder", "beep", "openFile", "openUrl"
+        QString kind;        // "message", "question", "caution", "nameTaken", "open", "save", "folder", "beep",
+                             // "openFile", "openUrl"
         QString text;        // the message, title or path
         QString explanation; // informative text, filter or suggested name
-        QString buttons;     // caution dialog: default caption, then "|" and the third button's caption (if any)
+        QString buttons;     // caution dialog: default caption, then "|" and the third button's caption (if any);
+                             // name taken: the captions of its buttons and check box, joined by "|"
     };
 
     // Scripts the answer of the next dialog of this kind:
     //  Message: ignored; Question: bool; Caution: Desktop::CautionAnswer;
+    //  NameTaken: Desktop::NameTakenAnswer, or a list of it and the bool the
+    //  "for the rest of the list" check box is left at;
     //  OpenFiles: QStringList; SaveFile, ChooseFolder: QString.
     void expect(Kind kind, const QVariant& answer = QVariant());
 
@@ -39,6 +43,7 @@ public:
     bool questionOkCancel(const QString& text, const QString& explanation) override;
     CautionAnswer cautionDialog(const QString& message, const QString& explanation,
                                 const QString& defaultCaption, const QString& alternateCaption) override;
+    NameTakenAnswer askNameTaken(const NameTakenQuestion& question, bool* forRest) override;
     QStringList openFiles(const QString& title, const QString& filter, bool multiple) override;
     QString saveFile(const QString& title, const QString& suggestedName, const QString& filter) override;
     QString chooseFolder(const QString& title, const QString& startFolder) override;

@@ -66,6 +66,67 @@ private slots:
         // The source is never touched.
         QCOMPARE(vellox_test::pdfPageCount(input), 2);
     }
+
+    // Two different sources stamped with the same number into one folder by a
+    // name rule without the source's name: both stamped files stay, each
+    // whole, unless --replace is given. A page list naming no page of the
+    // file fails the run and writes nothing.
+    void sameNumberTwice_data()
+    {
+        QTest::addColumn<bool>("replace");
+        QTest::newRow("keep both") << false;
+        QTest::newRow("--replace") << true;
+    }
+    void sameNumberTwice()
+    {
+        QFETCH(bool, replace);
+        QByteArray data = vellox_test::readFile(QStringLiteral(VELLOX_SOURCE_DIR "/bench/block_stamp.vlxdt"));
+        data.replace("#x - #f", "#x");
+        const QString stampData = tempPath(QStringLiteral("no-source-name.vlxdt"));
+        QVERIFY(vellox_test::writeFile(stampData, data));
+        const QString one = tempPath(QStringLiteral("one.pdf"));
+        const QString three = tempPath(QStringLiteral("three.pdf"));
+        const QString other = tempPath(QStringLiteral("other.pdf"));
+        QVERIFY(vellox_test::makeSamplePdf(one, 1, QStringLiteral("One")));
+        QVERIFY(vellox_test::makeSamplePdf(three, 3, QStringLiteral("Three")));
+        QVERIFY(vellox_test::makeSamplePdf(other, 2, QStringLiteral("Other")));
+        const QString out = tempPath(QStringLiteral("out"));
+        const QStringList common{QStringLiteral("--stamp-data"), stampData, QStringLiteral("--number"),
+                                 QStringLiteral("7"), QStringLiteral("--out"), out};
+
+        QCOMPARE(bench(common + QStringList{one}), 0);
+        // Its range name is free: the first exhibit is not touched.
+        QCOMPARE(bench(common + QStringList{QStringLiteral("--all-pages"), QStringLiteral("--increment"), three}), 0);
+        QStringList args = common;
+        if (replace)
+            args << QStringLiteral("--replace");
+        QCOMPARE(bench(args + QStringList{other}), 0);
+
+        const QString first = out + QStringLiteral("/Pièce 7.pdf");
+        const QString second = out + QStringLiteral("/Pièce 7 (2).pdf");
+        const QString range = out + QStringLiteral("/Pièce 7 to 9.pdf");
+        QStringList expected{QFileInfo(first).fileName(), QFileInfo(range).fileName()};
+        if (!replace)
+            expected << QFileInfo(second).fileName();
+        expected.sort();
+        QCOMPARE(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name), expected);
+        QCOMPARE(vellox_test::pdfPageCount(range), 3);
+        QVERIFY(vellox_test::pdfText(range, 1).contains(QStringLiteral("Three")));
+        const QString others = replace ? first : second;
+        QCOMPARE(vellox_test::pdfPageCount(others), 2);
+        QVERIFY(vellox_test::pdfText(others, 1).contains(QStringLiteral("Other")));
+        if (!replace) {
+            QCOMPARE(vellox_test::pdfPageCount(first), 1);
+            QVERIFY(vellox_test::pdfText(first, 1).contains(QStringLiteral("One")));
+        }
+
+        // "50" names no page of the 3-page file: a failure, and nothing more is written.
+        QString errors;
+        QCOMPARE(bench(common + QStringList{QStringLiteral("--pages"), QStringLiteral("50"), three}, &errors), 1);
+        QVERIFY2(errors.contains(QStringLiteral("\"50\"")) && errors.contains(QStringLiteral("\"three.pdf\"")),
+                 qPrintable(errors));
+        QCOMPARE(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name), expected);
+    }
 };
 
 VELLOX_TEST(TestStampBench)

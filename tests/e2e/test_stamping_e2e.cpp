@@ -150,15 +150,15 @@ private slots:
         QCOMPARE(w->DataTF[0]->text(), QStringLiteral("10"));
         QVERIFY(w->Label10->text().endsWith(QStringLiteral("\nPiece  7 to 9 - name.pdf")));
 
-        // The same run again: the range name is taken, so the new file gets a
-        // suffix and the earlier one stays as it was.
+        // The same run again: the range name is taken; keeping both gives the
+        // new file a suffix and leaves the earlier one as it was.
         const QByteArray first = digest(made);
         w->DataTF[0]->setText(QStringLiteral("7"));
-        desk.expect(ScriptedDesktop::Message);
+        desk.expect(ScriptedDesktop::NameTaken, int(Desktop::KeepBoth));
         drop({src});
         QCOMPARE(outputs(), (QStringList{"Piece  7 to 9 - name (2).pdf", "Piece  7 to 9 - name.pdf"}));
         QCOMPARE(digest(made), first);
-        QVERIFY(desk.texts("message").last().contains(QStringLiteral("Piece  7 to 9 - name (2).pdf")));
+        QVERIFY(desk.texts("nameTaken").value(0).contains(QStringLiteral("\"Piece  7 to 9 - name.pdf\"")));
         QVERIFY(w->Label10->text().endsWith(QStringLiteral("name (2).pdf")));
     }
 
@@ -226,6 +226,203 @@ private slots:
         QCOMPARE(desk.count("openFile"), 3);
         QCOMPARE(Globals::list_pieces, QStringLiteral("Piece  12 - ten\n"));
         QCOMPARE(w->DataTF[0]->text(), QStringLiteral("15"));
+    }
+
+    // Two different sources stamped with the same number into one folder: the
+    // second run never replaces the first one's exhibit unless the user says so.
+    void sameNumberTwice_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("keep both") << int(Desktop::KeepBoth);
+        QTest::newRow("replace") << int(Desktop::Replace);
+        QTest::newRow("cancel") << int(Desktop::CancelFile);
+    }
+    void sameNumberTwice()
+    {
+        QFETCH(int, answer);
+        Globals::fl_display_stampedPDF = false;
+        w->TextField2->setText(QStringLiteral("Piece #x"));
+        const QString one = source(QStringLiteral("one.pdf"), 1);
+        const QString three = source(QStringLiteral("three.pdf"), 3);
+        const QString other = tempPath(QStringLiteral("in/other.pdf"));
+        QVERIFY(vellox_test::makeSamplePdf(other, 2, QStringLiteral("Other")));
+        w->DataTF[0]->setText(QStringLiteral("7"));
+        drop({one});
+        const QString first = out + QStringLiteral("/Piece 7.pdf");
+        const QByteArray firstBytes = digest(first);
+
+        // Written under its own name until its range name is known: the first
+        // exhibit is not touched, and nothing is asked.
+        w->CB_all_pages->setChecked(true);
+        w->CB_increment->setChecked(true);
+        w->DataTF[0]->setText(QStringLiteral("7"));
+        drop({three});
+        QCOMPARE(outputs(), (QStringList{"Piece 7 to 9.pdf", "Piece 7.pdf"}));
+        QCOMPARE(digest(first), firstBytes);
+        QCOMPARE(stampOn(out + QStringLiteral("/Piece 7 to 9.pdf"), 3), QStringLiteral("9"));
+
+        // The number typed again for another source: the name is taken.
+        w->CB_all_pages->setChecked(false);
+        w->DataTF[0]->setText(QStringLiteral("7"));
+        const QString label = w->Label10->text();
+        const QString list = Globals::list_pieces;
+        desk.expect(ScriptedDesktop::NameTaken, answer);
+        drop({other});
+        QCOMPARE(desk.texts("nameTaken").size(), 1);
+        QVERIFY(desk.texts("nameTaken").first().contains(QStringLiteral("\"Piece 7.pdf\"")));
+        QVERIFY(desk.calls.last().explanation.contains(QStringLiteral("\"Piece 7 (2).pdf\"")));
+        QVERIFY(desk.texts("message").isEmpty());
+
+        if (answer == int(Desktop::KeepBoth)) {
+            QCOMPARE(outputs(), (QStringList{"Piece 7 (2).pdf", "Piece 7 to 9.pdf", "Piece 7.pdf"}));
+            const QString second = out + QStringLiteral("/Piece 7 (2).pdf");
+            QCOMPARE(vellox_test::pdfPageCount(second), 2);
+            QVERIFY(words(second, 1).contains(QStringLiteral("Other")));
+            QVERIFY(words(second, 1).contains(QStringLiteral("7")));
+            QVERIFY(w->Label10->text().endsWith(QStringLiteral("\nPiece 7 (2).pdf")));
+        } else if (answer == int(Desktop::Replace)) {
+            QCOMPARE(outputs(), (QStringList{"Piece 7 to 9.pdf", "Piece 7.pdf"}));
+            QCOMPARE(vellox_test::pdfPageCount(first), 2);
+            QVERIFY(words(first, 1).contains(QStringLiteral("Other")));
+        } else {
+            QCOMPARE(outputs(), (QStringList{"Piece 7 to 9.pdf", "Piece 7.pdf"}));
+            QCOMPARE(w->DataTF[0]->text(), QStringLiteral("7"));
+            QCOMPARE(w->Label10->text(), label);
+            QCOMPARE(Globals::list_pieces, list);
+        }
+        if (answer != int(Desktop::Replace)) {
+            // The first exhibit is whole.
+            QCOMPARE(digest(first), firstBytes);
+            QCOMPARE(vellox_test::pdfPageCount(first), 1);
+            QCOMPARE(stampOn(first, 1), QStringLiteral("7"));
+        }
+        if (answer != int(Desktop::CancelFile))
+            QCOMPARE(w->DataTF[0]->text(), QStringLiteral("8"));
+    }
+
+    // Yesterday's exhibits in the folder and yesterday's numbers typed again
+    // for a list of files: the answer may be given once for the rest of it.
+    void takenNamesInAList_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("forRest");
+        QTest::addColumn<int>("questions");
+        QTest::addColumn<QStringList>("made");
+        QTest::newRow("keep both, each asked") << int(Desktop::KeepBoth) << false << 3
+                                              << QStringList{"Piece 1 (2).pdf", "Piece 2 (2).pdf", "Piece 3 (2).pdf"};
+        QTest::newRow("keep both for the rest") << int(Desktop::KeepBoth) << true << 1
+                                               << QStringList{"Piece 1 (2).pdf", "Piece 2 (2).pdf", "Piece 3 (2).pdf"};
+        QTest::newRow("cancel for the rest") << int(Desktop::CancelFile) << true << 1 << QStringList();
+    }
+    void takenNamesInAList()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, forRest);
+        QFETCH(int, questions);
+        QFETCH(QStringList, made);
+        Globals::fl_display_stampedPDF = false;
+        w->TextField2->setText(QStringLiteral("Piece #x"));
+        QStringList yesterday;
+        for (int i = 1; i <= 3; ++i) {
+            yesterday << QStringLiteral("Piece %1.pdf").arg(i);
+            QVERIFY(vellox_test::writeFile(out + QLatin1Char('/') + yesterday.last(), "yesterday"));
+        }
+        drop({source(QStringLiteral("a.pdf"), 1), source(QStringLiteral("b.pdf"), 1), source(QStringLiteral("c.pdf"), 1)});
+        List_to_stamp* list = openList();
+        QVERIFY(list);
+        for (int i = 0; i < questions; ++i)
+            desk.expect(ScriptedDesktop::NameTaken, QVariantList{answer, forRest});
+        list->PushButton2()->click();
+
+        QCOMPARE(desk.count("nameTaken"), questions);
+        // The question offers the answer for the rest of the list.
+        QVERIFY(!desk.calls.value(0).buttons.endsWith(QLatin1Char('|')));
+        QStringList expected = yesterday + made;
+        expected.sort();
+        QCOMPARE(outputs(), expected);
+        for (const QString& name : yesterday)
+            QCOMPARE(vellox_test::readFile(out + QLatin1Char('/') + name), QByteArray("yesterday"));
+        for (const QString& name : made)
+            QCOMPARE(vellox_test::pdfPageCount(out + QLatin1Char('/') + name), 1);
+        QCOMPARE(w->DataTF[0]->text(), made.isEmpty() ? QStringLiteral("1") : QStringLiteral("4"));
+
+        // The answer held for that list only.
+        w->DataTF[0]->setText(QStringLiteral("1"));
+        desk.expect(ScriptedDesktop::NameTaken, int(Desktop::CancelFile));
+        drop({source(QStringLiteral("d.pdf"), 1)});
+        QCOMPARE(desk.count("nameTaken"), questions + 1);
+        QVERIFY(desk.calls.last().buttons.endsWith(QLatin1Char('|')));  // no check box for a single file
+    }
+
+    void splitWhenTheNameIsTaken()
+    {
+        const QString src = source(QStringLiteral("ten.pdf"), 10);
+        const QString older = out + QStringLiteral("/Piece  12 - ten.pdf");
+        QVERIFY(vellox_test::writeFile(older, "older"));
+        w->CB_que_pages->setChecked(true);
+        w->TextField1->setText(QStringLiteral("1-4-8#d"));
+        w->DataTF[0]->setText(QStringLiteral("12"));
+        desk.expect(ScriptedDesktop::NameTaken, int(Desktop::CancelFile));
+        drop({src});
+
+        // Cancelled before any piece is made: nothing is left, nothing moves on.
+        QCOMPARE(outputs(), QStringList{QFileInfo(older).fileName()});
+        QCOMPARE(vellox_test::readFile(older), QByteArray("older"));
+        QCOMPARE(w->DataTF[0]->text(), QStringLiteral("12"));
+        QCOMPARE(desk.count("openFile"), 0);
+    }
+
+    void pageListNamingNoPage_data()
+    {
+        QTest::addColumn<QString>("pageList");
+        QTest::newRow("beyond the last page") << "50";
+        QTest::newRow("interval beyond, split") << "12>20#d";
+        QTest::newRow("no page number") << "0-x";
+    }
+    void pageListNamingNoPage()
+    {
+        QFETCH(QString, pageList);
+        Globals::fl_display_stampedPDF = false;
+        const QString src = source(QStringLiteral("eleven.pdf"), 11);
+        w->CB_que_pages->setChecked(true);
+        w->TextField1->setText(pageList);
+        w->DataTF[0]->setText(QStringLiteral("700"));
+        const QString label = w->Label10->text();
+        desk.expect(ScriptedDesktop::Message);
+        drop({src});
+
+        const QStringList messages = desk.texts("message");
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().contains(QStringLiteral("\"eleven.pdf\""))
+                     && messages.first().contains(QLatin1Char('"') + pageList + QLatin1Char('"')),
+                 qPrintable(messages.first()));
+        QCOMPARE(outputs(), QStringList());
+        QCOMPARE(w->DataTF[0]->text(), QStringLiteral("700"));
+        QCOMPARE(w->Label10->text(), label);
+        QCOMPARE(Globals::list_pieces, QString());
+        QCOMPARE(w->TextField1->text(), pageList);
+    }
+
+    void pageListNamingNoPageOfOneListedFile()
+    {
+        Globals::fl_display_stampedPDF = false;
+        const QString three = source(QStringLiteral("three.pdf"), 3);
+        const QString six = source(QStringLiteral("six.pdf"), 6);
+        w->CB_que_pages->setChecked(true);
+        w->TextField1->setText(QStringLiteral("5"));
+        drop({three, six});
+        List_to_stamp* list = openList();
+        QVERIFY(list);
+        desk.expect(ScriptedDesktop::Message);
+        list->PushButton2()->click();
+
+        QVERIFY(desk.texts("message").value(0).contains(QStringLiteral("\"three.pdf\"")));
+        // The next file is stamped with the number the first one left alone.
+        const QString made = out + QStringLiteral("/Piece  1 to 1 - six.pdf");
+        QCOMPARE(outputs(), QStringList{QFileInfo(made).fileName()});
+        QCOMPARE(stampOn(made, 5), QStringLiteral("1"));
+        QCOMPARE(w->DataTF[0]->text(), QStringLiteral("2"));
+        QCOMPARE(Globals::list_pieces, QStringLiteral("Piece  1 to 1 - six\n"));
     }
 
     void renamingOffWithTheSourceInTheDestination()
@@ -310,9 +507,12 @@ private slots:
         QCOMPARE(Globals::list_pieces, QString());
         QVERIFY(desk.texts("message").first().contains(QStringLiteral("\"r.pdf\"")));
 
-        // Going on past the same warning stamps the repaired file.
+        // Going on past the same warning stamps the repaired file, which
+        // replaces the older one when the user says so.
         desk.expect(ScriptedDesktop::Caution, int(Desktop::CautionDefault));
+        desk.expect(ScriptedDesktop::NameTaken, int(Desktop::Replace));
         drop({src});
+        QCOMPARE(outputs(), QStringList{QStringLiteral("Piece  1 - r.pdf")});
         QCOMPARE(vellox_test::pdfPageCount(older), 2);
         QCOMPARE(w->DataTF[0]->text(), QStringLiteral("2"));
     }

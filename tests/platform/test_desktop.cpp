@@ -1,7 +1,9 @@
 #include "platform/desktop.h"
 #include "vellox_test.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
@@ -18,6 +20,7 @@ private slots:
         QTest::newRow("message box") << 0;
         QTest::newRow("question") << 1;
         QTest::newRow("caution dialog") << 2;
+        QTest::newRow("name taken") << 3;
     }
     void textsArePlain()
     {
@@ -43,11 +46,61 @@ private slots:
             desktop.messageBox(text, explanation);
         else if (kind == 1)
             desktop.questionOkCancel(text, explanation);
-        else
+        else if (kind == 2)
             desktop.cautionDialog(text, explanation, QStringLiteral("Continue"), QString());
+        else
+            desktop.askNameTaken({text, explanation, "Replace", "Keep both", "Cancel", QString()}, nullptr);
         QVERIFY(shown.contains(text));
         QVERIFY(shown.contains(explanation));
         QCOMPARE(formats, QList<Qt::TextFormat>(formats.size(), Qt::PlainText));
+    }
+
+    // The question about a taken name: Keep both is the default (Return),
+    // Escape cancels, and the check box for the rest of a list is read back.
+    void nameTakenAnswers_data()
+    {
+        QTest::addColumn<QString>("press");  // "return", "escape", or a button's caption
+        QTest::addColumn<bool>("check");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("default") << "return" << false << int(Desktop::KeepBoth);
+        QTest::newRow("escape") << "escape" << true << int(Desktop::CancelFile);
+        QTest::newRow("replace, for the rest") << "Replace" << true << int(Desktop::Replace);
+        QTest::newRow("keep both") << "Keep both" << false << int(Desktop::KeepBoth);
+    }
+    void nameTakenAnswers()
+    {
+        QFETCH(QString, press);
+        QFETCH(bool, check);
+        QFETCH(int, answer);
+        QStringList captions;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            for (QAbstractButton* b : box->buttons())
+                captions << b->text();
+            if (box->checkBox()) {
+                captions << box->checkBox()->text();
+                box->checkBox()->setChecked(check);
+            }
+            if (press == QLatin1String("return"))
+                QTest::keyClick(box, Qt::Key_Return);
+            else if (press == QLatin1String("escape"))
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                for (QAbstractButton* b : box->buttons())
+                    if (b->text() == press)
+                        b->click();
+        });
+        QtDesktop desktop;
+        bool forRest = !check;
+        const Desktop::NameTakenAnswer given = desktop.askNameTaken(
+            {"A file named \"Piece 1.pdf\" already exists.", "", "Replace", "Keep both", "Cancel", "For the rest"},
+            &forRest);
+        QCOMPARE(int(given), answer);
+        QCOMPARE(forRest, check);
+        captions.sort();
+        QCOMPARE(captions, (QStringList{"Cancel", "For the rest", "Keep both", "Replace"}));
     }
 };
 

@@ -119,6 +119,50 @@ private slots:
         QCOMPARE(allEntries(tempDir()).size(), 2);
     }
 
+    // Renaming without replacing never takes a name that is in use, not even
+    // a dangling link's; renaming with replacing swaps the file in one step.
+    void renames_data()
+    {
+        QTest::addColumn<QString>("there");  // what holds the new name: "", "file", "dangling link", "folder"
+        QTest::addColumn<bool>("replacing");
+        QTest::addColumn<int>("code");       // 0: renamed
+        QTest::newRow("free name") << "" << false << 0;
+        QTest::newRow("taken by a file") << "file" << false << EEXIST;
+        QTest::newRow("taken by a dangling link") << "dangling link" << false << EEXIST;
+        QTest::newRow("taken by a folder") << "folder" << false << EEXIST;
+        QTest::newRow("replacing a file") << "file" << true << 0;
+        QTest::newRow("new file, no name taken") << "" << true << 0;
+    }
+    void renames()
+    {
+        QFETCH(QString, there);
+        QFETCH(bool, replacing);
+        QFETCH(int, code);
+        const QString from = tempPath(QStringLiteral("new.pdf"));
+        const QString to = tempPath(QStringLiteral("Piece 1.pdf"));
+        QVERIFY(!createNewFile(from));
+        QCOMPARE(createNewFile(from)->code, EEXIST);  // never opens what is there
+        QVERIFY(writeFile(from, "new"));
+        if (there == QLatin1String("file"))
+            QVERIFY(writeFile(to, "older"));
+        else if (there == QLatin1String("dangling link"))
+            QVERIFY(QFile::link(tempPath(QStringLiteral("gone.pdf")), to));
+        else if (there == QLatin1String("folder"))
+            QVERIFY(QDir().mkpath(to));
+
+        const std::optional<IoError> error = replacing ? renameReplacing(from, to) : renameWithoutReplacing(from, to);
+        QCOMPARE(error ? error->code : 0, code);
+        if (code == 0) {
+            QVERIFY(!QFileInfo::exists(from));
+            QCOMPARE(readFile(to), QByteArray("new"));
+        } else {
+            QCOMPARE(readFile(from), QByteArray("new"));
+            if (there == QLatin1String("file"))
+                QCOMPARE(readFile(to), QByteArray("older"));
+            QVERIFY(QFileInfo(to).isSymLink() || QFileInfo(to).isDir() || QFileInfo(to).isFile());
+        }
+    }
+
     void lineReader_data()
     {
         QTest::addColumn<QByteArray>("bytes");

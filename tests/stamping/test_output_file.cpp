@@ -3,7 +3,9 @@
 
 #include "app/globals.h"
 #include "app/translation.h"
+#include "stamping/output_placing.h"
 #include "stamping/run_guard.h"
+#include "stamping/run_messages.h"
 #include "stamping/stamped_file.h"
 #include "main_window_case.h"
 
@@ -137,27 +139,38 @@ private slots:
         QCOMPARE(f.readAll(), QByteArray("older"));
     }
 
-    void rangeNames_data()
+    // The stamped file, written under the run's work file, takes its final
+    // name: the range name, or the name rule's name when that cannot be made.
+    // A taken name is replaced only when the user says so.
+    void finalNames_data()
     {
+        const QString longName = QString(240, u'x') + QStringLiteral(" - report.pdf");
         QTest::addColumn<QString>("written");
         QTest::addColumn<QString>("number");
         QTest::addColumn<bool>("listRun");
-        QTest::addColumn<QString>("taken");
-        QTest::addColumn<QString>("renamed");
-        QTest::newRow("plain") << "Piece  3 - report.pdf" << "6" << false << "" << "Piece  3 to 5 - report.pdf";
-        QTest::newRow("composed") << "Piece  2.a - 01report.pdf" << "2.d" << false << "" << "Piece  2 - 01report.pdf";
+        QTest::addColumn<int>("answer");  // to a taken name; -1: the name is free
+        QTest::addColumn<QString>("final");
+        QTest::addColumn<int>("messages");
+        QTest::newRow("plain") << "Piece  3 - report.pdf" << "6" << false << -1 << "Piece  3 to 5 - report.pdf" << 0;
+        QTest::newRow("composed") << "Piece  2.a - 01report.pdf" << "2.d" << false << -1 << "Piece  2 - 01report.pdf" << 0;
         // The source part loses the same characters as in the written name.
-        QTest::newRow("composed, strip") << "Piece  2.a - report.pdf" << "2.d" << true << "" << "Piece  2 - report.pdf";
-        QTest::newRow("name taken") << "Piece  3 - report.pdf" << "6" << false << "Piece  3 to 5 - report.pdf"
-                                    << "Piece  3 to 5 - report (2).pdf";
+        QTest::newRow("composed, strip") << "Piece  2.a - report.pdf" << "2.d" << true << -1 << "Piece  2 - report.pdf" << 0;
+        QTest::newRow("taken, keep both") << "Piece  3 - report.pdf" << "6" << false << int(Desktop::KeepBoth)
+                                          << "Piece  3 to 5 - report (2).pdf" << 0;
+        QTest::newRow("taken, replace") << "Piece  3 - report.pdf" << "6" << false << int(Desktop::Replace)
+                                        << "Piece  3 to 5 - report.pdf" << 0;
+        QTest::newRow("taken, cancel") << "Piece  3 - report.pdf" << "6" << true << int(Desktop::CancelFile) << "" << 0;
+        // A range name too long for the file system: the written name stays.
+        QTest::newRow("range name too long") << longName << "6" << false << -1 << longName << 1;
     }
-    void rangeNames()
+    void finalNames()
     {
         QFETCH(QString, written);
         QFETCH(QString, number);
         QFETCH(bool, listRun);
-        QFETCH(QString, taken);
-        QFETCH(QString, renamed);
+        QFETCH(int, answer);
+        QFETCH(QString, final);
+        QFETCH(int, messages);
         Globals::fl_display_stampedPDF = false;
         w->DataTF[0]->setText(number);  // sets the composed-number state
         w->CB_all_pages->setChecked(true);
@@ -165,27 +178,52 @@ private slots:
         w->fl_list_of_files = listRun;
         w->fl_delete_FXC = true;
         w->nb_cara_todel = 2;
+        const QDir dest(Globals::dest_folder);
+        const QString rangeName = QStringLiteral("Piece  3 to 5 - report.pdf");
+        if (answer >= 0) {
+            file(Globals::dest_folder, rangeName, "older");
+            desk.expect(ScriptedDesktop::NameTaken, answer);
+        }
+        for (int i = 0; i < messages; ++i)
+            desk.expect(ScriptedDesktop::Message);
         StampedFile out;
         out.source = file(tempPath(QStringLiteral("in")), QStringLiteral("01report.pdf"));
         out.outName = written;
-        out.outFile = file(Globals::dest_folder, written, "stamped");
         out.number = number;
         out.last = QStringLiteral("5");
         out.n = 3;
-        if (!taken.isEmpty()) {
-            file(Globals::dest_folder, taken, "older");
-            desk.expect(ScriptedDesktop::Message);
+        bool placed;
+        {
+            output_placing::WorkFile work;
+            QVERIFY(work.create(Globals::dest_folder, written));
+            QVERIFY(QFileInfo(work.path()).isHidden());
+            QVERIFY(vellox_test::writeFile(work.path(), "stamped"));
+            out.outFile = work.path();
+            placed = w->do_rename_range(out);
+            if (placed)
+                work.placed();
         }
-        w->do_rename_range(out);
-        QCOMPARE(out.outName, renamed);
-        QCOMPARE(out.outFile, QDir(Globals::dest_folder).absoluteFilePath(renamed));
-        QFile f(out.outFile);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(), QByteArray("stamped"));
-        if (!taken.isEmpty()) {
-            QFile older(QDir(Globals::dest_folder).absoluteFilePath(taken));
-            QVERIFY(older.open(QIODevice::ReadOnly));
-            QCOMPARE(older.readAll(), QByteArray("older"));
+        QCOMPARE(placed, !final.isEmpty());
+        QStringList expected{final};
+        if (answer == int(Desktop::KeepBoth))
+            expected << rangeName;
+        if (answer == int(Desktop::CancelFile))
+            expected = QStringList{rangeName};
+        expected.sort();
+        // Nothing else is left in the folder: no work file.
+        QCOMPARE(dest.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name), expected);
+        if (placed) {
+            QCOMPARE(out.outName, final);
+            QCOMPARE(out.outFile, dest.absoluteFilePath(final));
+            QCOMPARE(vellox_test::readFile(out.outFile), QByteArray("stamped"));
+        }
+        if (answer == int(Desktop::KeepBoth) || answer == int(Desktop::CancelFile))
+            QCOMPARE(vellox_test::readFile(dest.absoluteFilePath(rangeName)), QByteArray("older"));
+        if (answer >= 0) {
+            // The question names the taken file; in a list it offers to give
+            // the answer for the rest of it.
+            QCOMPARE(desk.texts("nameTaken"), QStringList{run_messages::nameTaken(rangeName, out.source, QString(), listRun).text});
+            QCOMPARE(desk.calls.last().buttons.endsWith(QLatin1Char('|')), !listRun);
         }
     }
 
