@@ -1,6 +1,8 @@
 # Two entry points: `make run` builds and starts Vellox, `make test` builds and runs every test.
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
+# Test classes run side by side: as many as the build may use, else one per core.
+TEST_JOBS ?= $(or $(CMAKE_BUILD_PARALLEL_LEVEL),$(shell nproc))
 
 .PHONY: deps configure build run test bench clean
 
@@ -17,7 +19,7 @@ run: build
 	$(BUILD_DIR)/vellox
 
 test: build
-	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure
+	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(TEST_JOBS)
 
 bench: build
 	bash bench/run.sh $(BUILD_DIR)

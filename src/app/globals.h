@@ -23,6 +23,8 @@ inline bool fl_grand_rond_trans = true;
 inline bool fl_withFrame = false;
 inline bool fl_cadre_trans = true;
 inline QString myFont = QStringLiteral("Arial");
+// The installed font and style that PdfEngine draws the stamp with, matched
+// to myFont (names kept from another PDF library).
 inline QString myDynaPDFFont = QStringLiteral("Arial");
 inline int64_t myDynaPDFStyle = 0;
 

@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <optional>
 
-class MyDynaPDFMBS;
+class MyDynaPDFMBS;  // the run's engine: PdfEngine with its event handlers (stamping/my_dynapdf.h)
 struct StampedFile;
 class QAction;
 class QCheckBox;
@@ -34,7 +34,6 @@ class QPainter;
 class QPushButton;
 class QToolButton;
 class QUrl;
-class MyDynaPDFMBS;
 namespace stamping {
 struct StampLayout;
 }
@@ -80,71 +79,71 @@ public:
     QWidget* content() const { return m_content; }
 
     // --- Controls, in creation order ---------------------------------------------------
-    QLabel* Label22 = nullptr;
-    Canvas* Canvas1 = nullptr;
-    QGroupBox* GroupBox1 = nullptr;
-    Canvas* Canvas2 = nullptr;
-    Canvas* Canvas3 = nullptr;
-    QLabel* Label18 = nullptr;
-    QLabel* Label10 = nullptr;
-    QNetworkAccessManager* FileDownloader = nullptr;
+    QLabel* Label22 = nullptr;              // "show / hide settings" line, shown while the settings are hidden
+    Canvas* Canvas1 = nullptr;              // the stamp preview on a page, with the run report drawn in it
+    QGroupBox* GroupBox1 = nullptr;         // "kind of stamp" group
+    Canvas* Canvas2 = nullptr;              // picture of the block stamp (kind 1); a click chooses it
+    Canvas* Canvas3 = nullptr;              // picture of the circular stamp (kind 2); a click chooses it
+    QLabel* Label18 = nullptr;              // unused, beyond the right edge
+    QLabel* Label10 = nullptr;              // the run report (instructions, then the files made); hidden, the preview draws it
+    QNetworkAccessManager* FileDownloader = nullptr;  // the new-version request
     // The settings group
-    QGroupBox* GroupBox2 = nullptr;
-    SegmentedControl* SegmentedControl3 = nullptr;
-    QLineEdit* TextField5 = nullptr;
-    QCheckBox* CB_gd_rond = nullptr;
-    QCheckBox* CB_petit_rond = nullptr;
-    QLabel* Label11 = nullptr;
-    SegmentedControl* SegmentedControl2 = nullptr;
-    SegmentedControl* SegmentedControl1 = nullptr;
-    QLabel* Dest_Label = nullptr;
-    QPushButton* DestinationButton = nullptr;
-    QLabel* Label12 = nullptr;
-    QLabel* Label15 = nullptr;
-    QLineEdit* TextField2 = nullptr;
-    QLabel* Label14 = nullptr;
-    QCheckBox* CB_add = nullptr;
-    QToolButton* BevelButton2 = nullptr;
-    QToolButton* BevelButton1 = nullptr;
-    QLabel* Label20 = nullptr;
-    QCheckBox* CB_display_stampedPDF = nullptr;
-    QCheckBox* CB_compresse = nullptr;
-    QLineEdit* TextField4 = nullptr;
-    QLabel* Label19 = nullptr;
-    QLabel* Label16 = nullptr;
-    QLineEdit* TextField3 = nullptr;
-    QLineEdit* TextField1 = nullptr;
-    QCheckBox* CB_que_pages = nullptr;
-    QCheckBox* CB_increment = nullptr;
-    QCheckBox* CB_all_pages = nullptr;
-    QComboBox* PopupMenuFont = nullptr;
-    QLabel* Label21 = nullptr;
-    QComboBox* PopupMenu1 = nullptr;
-    QCheckBox* CheckBoxPDFA = nullptr;
-    QCheckBox* CB_cadre_tr = nullptr;
-    QToolButton* BevelButton3 = nullptr;
+    QGroupBox* GroupBox2 = nullptr;         // the settings group, shown or hidden by DisclosureTriangle1
+    SegmentedControl* SegmentedControl3 = nullptr;  // vertical position: top, bottom
+    QLineEdit* TextField5 = nullptr;        // unused, hidden
+    QCheckBox* CB_gd_rond = nullptr;        // big circle transparent (circular stamp) or "with frame" (block stamp)
+    QCheckBox* CB_petit_rond = nullptr;     // small circle (around the number) transparent
+    QLabel* Label11 = nullptr;              // caption "Circles" / "Circle" before the two check boxes
+    SegmentedControl* SegmentedControl2 = nullptr;  // horizontal position: left, inter., centre, inter., right (-2..2)
+    SegmentedControl* SegmentedControl1 = nullptr;  // colour: black, red, green, blue, grey, "..." (the colour panel)
+    QLabel* Dest_Label = nullptr;           // name of the destination folder
+    QPushButton* DestinationButton = nullptr;  // chooses the destination folder
+    QLabel* Label12 = nullptr;              // ":" after the destination button
+    QLabel* Label15 = nullptr;              // unused, empty
+    QLineEdit* TextField2 = nullptr;        // the name rule of output files ("Pièce #x - #f")
+    QLabel* Label14 = nullptr;              // caption "File names" of the name rule
+    QCheckBox* CB_add = nullptr;            // output files named by the name rule
+    QToolButton* BevelButton2 = nullptr;    // "?" of the page list: the page options window
+    QToolButton* BevelButton1 = nullptr;    // "?" of the numbering: the increment options window
+    QLabel* Label20 = nullptr;              // "°" after the angle
+    QCheckBox* CB_display_stampedPDF = nullptr;  // open each stamped file once made
+    QCheckBox* CB_compresse = nullptr;      // unused, hidden
+    QLineEdit* TextField4 = nullptr;        // the stamp's angle, in degrees
+    QLabel* Label19 = nullptr;              // caption "Angle ="
+    QLabel* Label16 = nullptr;              // caption "Delta Y ="
+    QLineEdit* TextField3 = nullptr;        // the vertical offset (Delta Y), in the unit of PopupMenu1
+    QLineEdit* TextField1 = nullptr;        // the page list ("1-3>7-10+5/30-31"), used when CB_que_pages is on
+    QCheckBox* CB_que_pages = nullptr;      // stamp only the pages of the page list
+    QCheckBox* CB_increment = nullptr;      // with all pages: each page takes the next number
+    QCheckBox* CB_all_pages = nullptr;      // stamp every page (otherwise the first)
+    QComboBox* PopupMenuFont = nullptr;     // the stamp's font
+    QLabel* Label21 = nullptr;              // caption "Font"
+    QComboBox* PopupMenu1 = nullptr;        // unit of the offset: pixels (points) or cm
+    QCheckBox* CheckBoxPDFA = nullptr;      // unused, hidden
+    QCheckBox* CB_cadre_tr = nullptr;       // block stamp's frame transparent
+    QToolButton* BevelButton3 = nullptr;    // "?" of the name rule: the file-name options window
     // The stamp-data group
-    QGroupBox* GroupBox3 = nullptr;
-    QLabel* Label13 = nullptr;
+    QGroupBox* GroupBox3 = nullptr;         // "stamp data" group
+    QLabel* Label13 = nullptr;              // example numbers beside the document number
     // Member 0: the document number and its font size; members 1 to 6: stamp
     // lines 1 to 6 and their font sizes.
     std::array<SetTextField*, 7> SizeTF{};
     std::array<SetTextField*, 7> DataTF{};
-    QLabel* Label9 = nullptr;
-    QLabel* Label8 = nullptr;
-    QLabel* Label6 = nullptr;
-    QLabel* Label5 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label1 = nullptr;
-    DisclosureTriangle* DisclosureTriangle1 = nullptr;
+    QLabel* Label9 = nullptr;               // caption "Line 6"
+    QLabel* Label8 = nullptr;               // heading "Font size" over SizeTF
+    QLabel* Label6 = nullptr;               // caption "Line 5"
+    QLabel* Label5 = nullptr;               // caption "Line 4"
+    QLabel* Label4 = nullptr;               // caption "Line 3"
+    QLabel* Label3 = nullptr;               // caption "Line 2"
+    QLabel* Label2 = nullptr;               // caption "Line 1"
+    QLabel* Label1 = nullptr;               // caption "Document number"
+    DisclosureTriangle* DisclosureTriangle1 = nullptr;  // shows or hides the settings group
     // The colour panel: not modal, no opacity choice.
     QColorDialog* ColorPicker1 = nullptr;
-    QLabel* Label17 = nullptr;
-    QLineEdit* TextField6 = nullptr;
-    QLabel* Label23 = nullptr;
-    QLineEdit* TextField7 = nullptr;
+    QLabel* Label17 = nullptr;              // unused "pixels", beyond the right edge
+    QLineEdit* TextField6 = nullptr;        // suffix of output names, below the visible area
+    QLabel* Label23 = nullptr;              // "..." between TextField7 and TextField6, below the visible area
+    QLineEdit* TextField7 = nullptr;        // separator of output names, below the visible area
 
     // --- Control handlers ------------------------------------------------------------
     // Preview and stamp-kind pictures (stamping/preview.cpp).
@@ -242,8 +241,9 @@ public:
     // Fills the font menu with the installed fonts and selects the row of the
     // saved font, which runs the font handler for it only.
     void fillFontMenu();
-    // The installed font the PDF engine uses for a font of the font menu, or
-    // none; answers are kept for the whole run.
+    // The installed font PdfEngine uses for a font of the font menu, or none
+    // (a name kept from another PDF library); answers are kept for the whole
+    // run.
     std::optional<PdfSysFont> FindBestDynaPDFFontForFont(PdfEngine& engine, const QString& fontName);
     // Destination folder choice (main_window/window1_files.cpp).
     void do_choose_Folder();

@@ -1,6 +1,7 @@
 #pragma once
-// The stamping run's PDF engine: PdfEngine with the handlers of its three
-// events. One instance per stamped file, and one more for a split.
+// The stamping run's PDF engine (a name kept from another PDF library): our
+// PdfEngine with the handlers of its three events. One instance per stamped
+// file, and one more for a split.
 //  - Error: every report goes to the debug log; warnings (after "Ignore
 //    warnings" on this instance) go on silently, everything else asks the user
 //    through the caution dialog of the Desktop seam: Continue (0), Cancel (-1)

@@ -15,6 +15,7 @@
 #include <QStandardPaths>
 #include <poppler/cpp/poppler-document.h>
 #include <poppler/cpp/poppler-page.h>
+#include <cstdio>
 #include <vector>
 
 void VelloxTestCase::init()
@@ -55,6 +56,13 @@ int registerTest(const char* name, Factory factory)
 
 int runAll(int argc, char** argv)
 {
+    // "--list-classes": the registered classes, one a line, for CTest to make
+    // one entry of each.
+    if (argc == 2 && qstrcmp(argv[1], "--list-classes") == 0) {
+        for (const auto& entry : registry())
+            std::printf("%s\n", qPrintable(entry.first));
+        return 0;
+    }
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);

@@ -3,7 +3,8 @@
 // resets Globals, installs a fresh ScriptedDesktop and gives a temporary
 // folder per test) and registers itself with VELLOX_TEST(Class). The folder's
 // executable runs every registered class; pass a class name as the first
-// argument to run only that one (the rest goes to QTest).
+// argument to run only that one (the rest goes to QTest). "--list-classes"
+// prints the registered names, from which CTest makes one entry per class.
 
 #include "scripted_desktop.h"
 
