@@ -129,11 +129,15 @@ void Window1::do_Number_pdf_file(DragItem& item)
     if (!work.create(QFileInfo(outFile).absolutePath(), out.outName))
         return;
     out.outFile = work.path();
+    // A run that ends here says why once its work file is gone.
+    const auto giveUp = [&work](const QString& text, const QString& explanation = QString()) {
+        work.discard();
+        run_messages::tell(text, explanation);
+    };
     // 8. Output document.
     if (!engine.CreateNewPDF(out.outFile)) {
-        run_messages::tell(QStringLiteral("Nom : ") + out.outName + QStringLiteral(" --- Fichier : ")
-                           + QDir::toNativeSeparators(outFile) + QStringLiteral(" --- Error : ")
-                           + engine.GetErrorMessage());
+        giveUp(QStringLiteral("Nom : ") + out.outName + QStringLiteral(" --- Fichier : ")
+               + QDir::toNativeSeparators(outFile) + QStringLiteral(" --- Error : ") + engine.GetErrorMessage());
         return;
     }
     // 9. Set-up, 10. import.
@@ -142,11 +146,11 @@ void Window1::do_Number_pdf_file(DragItem& item)
     const int total = opened < 0 ? -1 : engine.ImportPDFFile(1, 1.0, 1.0);
     engine.CloseImportFile();
     if (engine.Stopped) {
-        run_messages::tell(run_messages::stopped(out.source));
+        giveUp(run_messages::stopped(out.source));
         return;
     }
     if (total <= 0) {
-        run_messages::tell(run_messages::unreadable(out.source), engine.GetErrorMessage());
+        giveUp(run_messages::unreadable(out.source), engine.GetErrorMessage());
         return;
     }
     int64_t n = total;
@@ -165,7 +169,7 @@ void Window1::do_Number_pdf_file(DragItem& item)
         // file is not stamped, nothing is written or reported, and the field
         // keeps the list as typed for the next file.
         if (listedPages.isEmpty()) {
-            run_messages::tell(run_messages::noListedPage(out.source, TextField1->text(), total));
+            giveUp(run_messages::noListedPage(out.source, TextField1->text(), total));
             return;
         }
         Globals::fl_toDecompose = split;
@@ -211,14 +215,14 @@ void Window1::do_Number_pdf_file(DragItem& item)
     // 16. Write. A stopped run or a failed write leaves nothing behind and
     // reports nothing as done.
     if (engine.Stopped) {
-        run_messages::tell(run_messages::stopped(out.source));
+        giveUp(run_messages::stopped(out.source));
         return;
     }
     if (!engine.CloseFile()) {
         if (engine.Stopped)
-            run_messages::tell(run_messages::stopped(out.source));
+            giveUp(run_messages::stopped(out.source));
         else
-            run_messages::tell(run_messages::notWritten(out.source), engine.GetErrorMessage());
+            giveUp(run_messages::notWritten(out.source), engine.GetErrorMessage());
         return;
     }
 
