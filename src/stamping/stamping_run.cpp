@@ -108,7 +108,8 @@ void Window1::do_Number_pdf_file(DragItem& item)
         return;
     const QFileInfo sourceInfo(out.source);
     if (!sourceInfo.isFile()) {
-        run_messages::tell(run_messages::notFound(out.source), QDir::toNativeSeparators(out.source));
+        run_messages::tell(sourceInfo.exists() ? run_messages::notRegular(out.source) : run_messages::notFound(out.source),
+                           QDir::toNativeSeparators(out.source));
         return;
     }
     if (!isPdfFile(out.source)) {
@@ -196,11 +197,23 @@ void Window1::do_Number_pdf_file(DragItem& item)
     for (int64_t i = 1; i <= n && !engine.Stopped; ++i) {
         if (!selected[size_t(i)])
             continue;
-        engine.EditPage(int(i));
-        if (Globals::type_Plomek == 1)
-            do_plomek1(engine, h, out.number, colour, n, total, i);
-        else
-            do_plomek2(engine, h, out.number, colour, n, total, i);
+        // A page that cannot be opened, or that does not take the stamp, is
+        // not stamped: the run writes nothing rather than a copy that lacks
+        // a stamp that was asked for.
+        const bool opened = engine.EditPage(int(i));
+        if (opened) {
+            if (Globals::type_Plomek == 1)
+                do_plomek1(engine, h, out.number, colour, n, total, i);
+            else
+                do_plomek2(engine, h, out.number, colour, n, total, i);
+        }
+        if (!opened || !engine.EndPage()) {
+            if (!engine.Stopped)
+                run_messages::tell(run_messages::pageNotStamped(out.source, i), engine.GetErrorMessage());
+            else
+                run_messages::tell(run_messages::stopped(out.source));
+            return;
+        }
         out.numbers << out.number;
         out.pages << i;
         out.last = out.number;
@@ -208,7 +221,6 @@ void Window1::do_Number_pdf_file(DragItem& item)
             out.number = Incremente(out.number, true);
         if (listed)
             out.number = Incremente(out.number, true);
-        engine.EndPage();
     }
     out.n = n;
 
