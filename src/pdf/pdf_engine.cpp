@@ -5,6 +5,7 @@
 
 #include "app/log.h"
 #include "pdf/content_scan.h"
+#include "pdf/file_source.h"
 #include "pdf/flate_join.h"
 #include "pdf/font_face.h"
 #include "pdf/font_files.h"
@@ -27,6 +28,7 @@
 #include <qpdf/QPDFWriter.hh>
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -65,8 +67,9 @@ void putNum(std::string& s, double v)
     double r = std::round(v * 10000.0) / 10000.0;
     if (r == 0)
         r = 0;  // no "-0"
+    // Four decimals, exactly as "%.4f" prints them, without the cost of a format.
     char buf[40];
-    int n = std::min(std::snprintf(buf, sizeof buf, "%.4f", r), int(sizeof buf) - 1);
+    int n = int(std::to_chars(buf, buf + sizeof buf, r, std::chars_format::fixed, 4).ptr - buf);
     while (n > 0 && buf[n - 1] == '0')
         --n;
     if (n > 0 && buf[n - 1] == '.')
@@ -1866,12 +1869,7 @@ int PdfEngine::OpenImportFile(const QString& file, int pwdType, const QString& p
         const int again = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
         if (again >= 0)
             second = std::make_shared<SourceFile>(again, path, opened);
-        FILE* fp = ::fdopen(fd, "rb");
-        if (!fp) {
-            ::close(fd);
-            throw std::runtime_error(local_file::reason(errno).toStdString());
-        }
-        pdf->processFile(path.c_str(), fp, true, password.toStdString().c_str());
+        pdf->processInputSource(std::make_shared<FileSource>(fd, path), password.toStdString().c_str());
     } catch (const std::exception& e) {
         for (const QPDFExc& w : pdf->getWarnings())
             qCDebug(lcVellox).noquote() << "qpdf:" << w.what();
