@@ -35,6 +35,7 @@ class QPushButton;
 class QToolButton;
 class QUrl;
 namespace stamping {
+struct RunMemory;
 struct RunSettings;
 struct StampLayout;
 }
@@ -242,6 +243,16 @@ public:
     // Fills the font menu with the installed fonts and selects the row of the
     // saved font, which runs the font handler for it only.
     void fillFontMenu();
+    // Shows the font in use in the font menu: the saved font's row (a choice,
+    // which runs the font handler), or, when the saved font is not installed,
+    // quietly the row of the installed font that stands in for it.
+    void showFontInUse();
+    // The row showFontInUse selects; -1 when there is none.
+    int fontRowInUse() const;
+    // Shows the destination folder in its label: the folder's name, shortened
+    // in the middle to fit, with the full path in the tooltip; "Select a
+    // folder" when there is none.
+    void showDestination();
     // The installed font PdfEngine uses for a font of the font menu, or none
     // (a name kept from another PDF library); answers are kept for the whole
     // run.
@@ -270,6 +281,8 @@ public:
     // settings with the texts, sizes, page choice and name rule of the
     // controls, taken now.
     stamping::RunSettings runSettings() const;
+    // What this window's runs share (stamping/stamp_run.h).
+    stamping::RunMemory runMemory();
     // Stamps the file that `item` points at into the destination folder, then
     // proposes the next number and reports the file made. Tells the user
     // itself why a file could not be stamped; a failed run leaves no file and
@@ -294,6 +307,9 @@ public:
     bool do_rename_range(StampedFile& out);
     bool do_split_pieces(StampedFile& out);
     output_placing::Placing placing(const StampedFile& out);
+    // Opens a stamped file in the PDF application; when none is set, says so
+    // once in the session, naming the file that was written.
+    void displayStamped(const QString& path);
 
     // --- Stamp measures and drawers (main_window/window1_preview.cpp) -------------
     // Lays out the stamp of the current texts, sizes, font and kind, leaves its
@@ -349,4 +365,6 @@ private:
     // While set, a write of the offset field shows the stored offset and reads
     // nothing back.
     bool m_showingOffset = false;
+    // Whether the user was told that no application opens PDF files.
+    bool m_toldNoPdfViewer = false;
 };

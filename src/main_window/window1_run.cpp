@@ -73,7 +73,7 @@ void Window1::do_Number_pdf_file(DragItem& item)
     // 2. The settings, taken once for the whole run.
     const stamping::RunSettings settings = runSettings();
     // 3. The run.
-    const stamping::RunResult result = stamping::stampFile(settings, item.FolderItem(), &nameTakenForRest);
+    const stamping::RunResult result = stamping::stampFile(settings, item.FolderItem(), runMemory());
 
     // 4. What stands even when the run ended early: the measure, the size
     // field to mend, the page list as expanded, the increment's memory.
@@ -106,6 +106,16 @@ void Window1::do_Number_pdf_file(DragItem& item)
         Globals::mWindow_List->TextArea1()->setPlainText(Globals::list_pieces);
 }
 
+stamping::RunMemory Window1::runMemory()
+{
+    return stamping::RunMemory{&nameTakenForRest, &m_toldNoPdfViewer};
+}
+
+void Window1::displayStamped(const QString& path)
+{
+    stamping::displayStamped(path, runMemory());
+}
+
 bool Window1::create_outputfile(QString& file, QString& name, const DragItem& item, const QString& number)
 {
     return stamping::createOutputFile(runSettings(), item.FolderItem(), number, file, name);
@@ -128,15 +138,15 @@ void Window1::init_pdf(MyDynaPDFMBS& engine)
 
 bool Window1::do_rename_range(StampedFile& out)
 {
-    return stamping::renameRange(out, runSettings(), &nameTakenForRest);
+    return stamping::renameRange(out, runSettings(), runMemory());
 }
 
 bool Window1::do_split_pieces(StampedFile& out)
 {
-    return stamping::splitPieces(out, runSettings(), &nameTakenForRest);
+    return stamping::splitPieces(out, runSettings(), runMemory());
 }
 
 output_placing::Placing Window1::placing(const StampedFile& out)
 {
-    return stamping::placing(out, runSettings(), &nameTakenForRest);
+    return stamping::placing(out, runSettings(), runMemory());
 }

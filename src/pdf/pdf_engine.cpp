@@ -5,11 +5,14 @@
 
 #include "app/log.h"
 #include "pdf/content_scan.h"
+#include "pdf/file_source.h"
 #include "pdf/flate_join.h"
 #include "pdf/font_face.h"
 #include "pdf/font_files.h"
+#include "pdf/text_shaping.h"
 #include "pdf/local_file.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QHash>
 #include <QSizeF>
@@ -19,12 +22,15 @@
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFAcroFormDocumentHelper.hh>
+#include <qpdf/QPDFAnnotationObjectHelper.hh>
+#include <qpdf/QPDFFormFieldObjectHelper.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -35,6 +41,7 @@
 #include <malloc.h>
 #endif
 #include <set>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -62,8 +69,9 @@ void putNum(std::string& s, double v)
     double r = std::round(v * 10000.0) / 10000.0;
     if (r == 0)
         r = 0;  // no "-0"
+    // Four decimals, exactly as "%.4f" prints them, without the cost of a format.
     char buf[40];
-    int n = std::min(std::snprintf(buf, sizeof buf, "%.4f", r), int(sizeof buf) - 1);
+    int n = int(std::to_chars(buf, buf + sizeof buf, r, std::chars_format::fixed, 4).ptr - buf);
     while (n > 0 && buf[n - 1] == '0')
         --n;
     if (n > 0 && buf[n - 1] == '.')
@@ -297,10 +305,18 @@ std::string streamHead(QPDFObjectHandle stream, size_t size)
 
 // A second handle on the file a document is read from, to read stored stream
 // data again at its offset without disturbing the document's own reading.
+// It also tells whether the file is still the one that was opened, as it
+// was then: a document reads objects from its file until it is written, so a
+// source written over or replaced in the meantime gives a copy made of two
+// files.
 class SourceFile
 {
 public:
-    explicit SourceFile(int fd) : m_fd(fd) {}
+    // `fd` is a descriptor of the file at `path`; `opened` its state when the
+    // document began reading it.
+    SourceFile(int fd, std::string path, const struct stat& opened) : m_fd(fd), m_path(std::move(path)), m_opened(opened)
+    {
+    }
     ~SourceFile()
     {
         if (m_fd >= 0)
@@ -325,9 +341,31 @@ public:
         return true;
     }
 
+    // True while the file read is the one at the path, with the size, the
+    // change and the modification times it had when it was opened.
+    bool unchanged() const
+    {
+        struct stat now, named;
+        return ::fstat(m_fd, &now) == 0 && ::stat(m_path.c_str(), &named) == 0 && same(now, m_opened)
+            && same(named, m_opened);
+    }
+
 private:
+    static bool same(const struct stat& a, const struct stat& b)
+    {
+        return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size
+            && a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec
+            && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+    }
+
     int m_fd = -1;
+    std::string m_path;
+    struct stat m_opened;
 };
+
+// What a write reports when a file it reads from changed during the run.
+const char* const kSourceChanged =
+    QT_TRANSLATE_NOOP("Engine", "the source file changed while the document was written");
 
 // Page contents made when the document is written: the page's own content
 // between q and Q, then the stamp, in one stream. The page's own compressed
@@ -383,22 +421,23 @@ public:
         if (p.fileOffset >= 0) {
             if (!m_file || !m_file->read(p.fileOffset, p.storedSize, stored) ||
                 crc32(0, reinterpret_cast<const Bytef*>(stored.data()), uInt(stored.size())) != p.crc)
-                throw std::runtime_error("the source file changed while the document was written");
+                throw std::runtime_error(kSourceChanged);
             data = reinterpret_cast<const unsigned char*>(stored.data());
             size = stored.size();
         } else {
             QPDFObjectHandle source = p.source;
             raw = source.getRawStreamData();
             if (!raw)
-                throw std::runtime_error("the content of a page cannot be read");
+                throw std::runtime_error(QT_TRANSLATE_NOOP("Engine", "the content of a page cannot be read"));
             data = raw->getBuffer();
             size = raw->getSize();
         }
         if (p.flate && (size != p.layout.size || !(data[p.layout.finalByte] & p.layout.finalMask)))
-            throw std::runtime_error("the content of a page changed while the document was written");
+            throw std::runtime_error(
+                QT_TRANSLATE_NOOP("Engine", "the content of a page changed while the document was written"));
         std::string stamp;
         if (!m_stamps.get(p.stamp, stamp))
-            throw std::runtime_error("the stamp of a page could not be read back");
+            throw std::runtime_error(QT_TRANSLATE_NOOP("Engine", "the stamp of a page could not be read back"));
         FlateWriter w(m_deflater, [pipeline](const unsigned char* d, size_t n) { pipeline->write(d, n); });
         std::string opened;
         for (uint32_t i = 0; i < p.opened; ++i)
@@ -410,7 +449,7 @@ public:
             w.text(data, size);
         w.text(stamp);
         if (!w.finish())
-            throw std::runtime_error("the content of a page could not be compressed");
+            throw std::runtime_error(QT_TRANSLATE_NOOP("Engine", "the content of a page could not be compressed"));
         pipeline->finish();
     }
 
@@ -432,33 +471,66 @@ constexpr int kMaxPageTreeDepth = 1000;
 // proportion to its size.
 constexpr int kMaxRepeatedPages = 10000;
 
+// Annotations listed on one page, and in a whole document, beyond which the
+// document is taken for damaged or hostile: far more than any real one
+// holds, few enough to be flattened in seconds.
+constexpr int64_t kMaxPageAnnotations = 100000;
+constexpr int64_t kMaxDocumentAnnotations = 1000000;
+
 struct PageTreeShape
 {
-    int depth = 0;     // levels, counting the root
-    int repeated = 0;  // nodes listed again after their first place
+    int depth = 0;              // levels, counting the root
+    int repeated = 0;           // nodes listed again after their first place
+    int dropped = 0;            // entries left out: not a page nor a node (null, a name, a missing object)
+    int64_t annotations = 0;    // annotations listed on all pages
+    int64_t pageAnnotations = 0;  // the most listed on one page
+    int64_t crowdedPage = 0;    // that page (from 1)
 };
 
 // The shape of the page tree of `pdf`, walked without recursion; the walk
-// stops once past either limit above.
+// stops once past any of the limits above. Entries of /Kids that are not
+// dictionaries are left out of the tree: no reader can show them as pages.
 PageTreeShape pageTreeShape(QPDF& pdf)
 {
     std::vector<std::pair<QPDFObjectHandle, int>> pending{{pdf.getRoot().getKey("/Pages"), 1}};
     std::set<QPDFObjGen> seen;
     PageTreeShape shape;
-    while (!pending.empty() && shape.depth <= kMaxPageTreeDepth && shape.repeated <= kMaxRepeatedPages) {
+    int64_t pages = 0;
+    while (!pending.empty() && shape.depth <= kMaxPageTreeDepth && shape.repeated <= kMaxRepeatedPages
+           && shape.annotations <= kMaxDocumentAnnotations && shape.pageAnnotations <= kMaxPageAnnotations) {
         auto [node, depth] = pending.back();
         pending.pop_back();
         shape.depth = std::max(shape.depth, depth);
+        const bool isPage = node.isDictionary() && !node.hasKey("/Kids");
+        QPDFObjectHandle kids = node.isDictionary() ? node.getKey("/Kids") : QPDFObjectHandle();
+        if (isPage) {
+            // A page: each place it is listed shows its annotations.
+            ++pages;
+            QPDFObjectHandle annots = node.getKey("/Annots");
+            const int64_t listed = annots.isArray() ? annots.getArrayNItems() : 0;
+            shape.annotations += listed;
+            if (listed > shape.pageAnnotations) {
+                shape.pageAnnotations = listed;
+                shape.crowdedPage = pages;
+            }
+        }
         if (node.isIndirect() && !seen.insert(node.getObjGen()).second) {
             ++shape.repeated;
             continue;
         }
-        QPDFObjectHandle kids = node.isDictionary() ? node.getKey("/Kids") : QPDFObjectHandle();
         if (!kids.isInitialized() || !kids.isArray())
             continue;
-        const int n = kids.getArrayNItems();
-        for (int i = 0; i < n; ++i)
-            pending.emplace_back(kids.getArrayItem(i), depth + 1);
+        std::vector<QPDFObjectHandle> items = kids.getArrayAsVector();
+        const size_t listed = items.size();
+        items.erase(std::remove_if(items.begin(), items.end(), [](QPDFObjectHandle k) { return !k.isDictionary(); }),
+                    items.end());
+        if (items.size() != listed) {
+            shape.dropped += int(listed - items.size());
+            kids.setArrayFromVector(items);
+        }
+        // Last in, first out: pushed in reverse so that pages are met in order.
+        for (auto it = items.rbegin(); it != items.rend(); ++it)
+            pending.emplace_back(*it, depth + 1);
     }
     return shape;
 }
@@ -484,6 +556,14 @@ QString utf8(const std::string& s)
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
 
+// The engine's messages reach the user, as the reason a file was not stamped,
+// so they follow the user's language (the "Engine" table). A text with no
+// value there, such as a message of the PDF library itself, stays as it is.
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("Engine", text);
+}
+
 }  // namespace
 
 // --- Engine state --------------------------------------------------------------------
@@ -493,7 +573,7 @@ struct DocFont
     std::shared_ptr<FontFace> face;
     QPDFObjectHandle type0, cidFont, descriptor, fontFile, toUnicode;
     std::string resName;                   // "/VxF1"
-    std::map<uint32_t, char32_t> used;     // glyph -> character it draws
+    std::map<uint32_t, std::u32string> used;  // glyph -> the characters it draws
 };
 
 struct OpenPage
@@ -554,7 +634,11 @@ struct PdfEngine::Impl
     bool fontFailed = false;
     std::map<std::pair<QString, int>, std::unique_ptr<DocFont>> docFonts;
     QHash<char32_t, std::shared_ptr<FontFace>> fallbacks;
+    QString faceName;                  // family of the current font, for messages
     std::set<char32_t> missingReported;
+    // Characters drawn as boxes on the open page and not reported yet, with
+    // the family of the font they were asked in.
+    std::vector<std::pair<char32_t, QString>> missingPending;
     int fontRequest = 0;               // handle of the font OnFontNotFound asks about
     bool inFontRequest = false;
     std::optional<PdfSysFont> replacement;
@@ -589,32 +673,37 @@ struct PdfEngine::Impl
     static constexpr int kErrInternalUsage = PdfEngine::kErrInternal;
 
     // Reports the problems QPDF worked around since the last call as one
-    // warning; false when the handler asks to stop.
-    bool drain(QPDF& pdf, const QString& what)
+    // warning about `what` (`plural` when it names several things); false
+    // when the handler asks to stop.
+    bool drain(QPDF& pdf, const QString& what, bool plural = false)
     {
         std::vector<QPDFExc> warnings = pdf.getWarnings();
         if (warnings.empty())
             return true;
         for (const QPDFExc& w : warnings)
             qCDebug(lcVellox).noquote() << "qpdf:" << w.what();
-        QString message = QStringLiteral("%1 is damaged and was repaired: %2").arg(what, utf8(warnings.front().what()));
+        QString message = (plural ? tr("%1 are damaged and were repaired: %2")
+                                  : tr("%1 is damaged and was repaired: %2"))
+                              .arg(what, utf8(warnings.front().what()));
         if (warnings.size() > 1)
-            message += QStringLiteral(" (and %1 further problems)").arg(warnings.size() - 1);
+            message += tr(" (and %1 further problems)").arg(warnings.size() - 1);
         return report(kErrDamaged, message, kTypeFile | kWarning);
     }
 
-    // Reports an exception thrown inside the PDF library.
-    void fail(const std::exception& e, const QString& what)
+    // Reports an exception thrown inside the PDF library while working on
+    // `what`: a file, or (`file` false) a step of the work, which damage in
+    // the document made fail.
+    void fail(const std::exception& e, const QString& what, bool file = true)
     {
         int code = kErrInternal;
         int type = kTypeSyntax;
-        QString message = QStringLiteral("%1: %2").arg(what, utf8(e.what()));
+        QString message = QStringLiteral("%1: %2").arg(what, tr(e.what()));
         if (auto* x = dynamic_cast<const QPDFExc*>(&e)) {
             switch (x->getErrorCode()) {
             case qpdf_e_password:
                 code = kErrPassword;
                 type = kTypePassword;
-                message = QStringLiteral("%1 is protected by a password and cannot be stamped. "
+                message = tr("%1 is protected by a password and cannot be stamped. "
                                          "Remove the password first.")
                               .arg(what);
                 break;
@@ -625,7 +714,8 @@ struct PdfEngine::Impl
             case qpdf_e_damaged_pdf:
                 code = kErrDamaged;
                 type = kTypeFile;
-                message = QStringLiteral("%1 is damaged or is not a PDF document: %2").arg(what, utf8(x->getMessageDetail()));
+                message = file ? tr("%1 is damaged or is not a PDF document: %2").arg(what, utf8(x->getMessageDetail()))
+                               : tr("%1: the document is damaged (%2)").arg(what, utf8(x->getMessageDetail()));
                 break;
             default:
                 break;
@@ -636,7 +726,7 @@ struct PdfEngine::Impl
 
     QString describe(const QString& path) const
     {
-        return QStringLiteral("The file \"%1\"").arg(local_file::decode(local_file::fileName(local_file::encode(path))));
+        return tr("The file \"%1\"").arg(local_file::decode(local_file::fileName(local_file::encode(path))));
     }
 
     // --- Input ----------------------------------------------------------------------
@@ -661,7 +751,7 @@ struct PdfEngine::Impl
         if (in)
             return true;
         if (!inFailed)
-            usage(QStringLiteral("No import file is open."));
+            usage(tr("No import file is open."));
         return false;
     }
 
@@ -671,7 +761,7 @@ struct PdfEngine::Impl
         const int n = int(in->getAllPages().size());
         if (page >= 1 && page <= n)
             return true;
-        report(kErrBadPage, QStringLiteral("There is no page %1 in %2.").arg(page).arg(describe(inPath)), kTypeUsage);
+        report(kErrBadPage, tr("There is no page %1 in %2.").arg(page).arg(describe(inPath)), kTypeUsage);
         return false;
     }
 
@@ -680,7 +770,7 @@ struct PdfEngine::Impl
     {
         if (page)
             return true;
-        report(kErrBadPage, QStringLiteral("No page is open."), kTypeUsage);
+        report(kErrBadPage, tr("No page is open."), kTypeUsage);
         return false;
     }
 
@@ -688,7 +778,7 @@ struct PdfEngine::Impl
     {
         if (out)
             return true;
-        report(kErrNoDocument, QStringLiteral("No output document is open."), kTypeUsage);
+        report(kErrNoDocument, tr("No output document is open."), kTypeUsage);
         return false;
     }
 
@@ -846,7 +936,7 @@ struct PdfEngine::Impl
         case 5:
             return "B";
         default:
-            usage(QStringLiteral("The fill mode %1 is not supported.").arg(mode));
+            usage(tr("The fill mode %1 is not supported.").arg(mode));
             return nullptr;
         }
     }
@@ -937,7 +1027,7 @@ struct PdfEngine::Impl
             const int64_t surplusQ = std::max(0, -balance.minDepth());
             before = 1 + surplusQ;
             after = std::max<int64_t>(1, before + balance.finalDepth());
-            if (out->anyWarnings() && !drain(*out, QStringLiteral("The content of page %1").arg(p.index + 1)))
+            if (out->anyWarnings() && !drain(*out, tr("The content of page %1").arg(p.index + 1)))
                 return false;
             if (before > kMaxIsolationDepth || after > kMaxIsolationDepth) {
                 // No real page comes near this; a page that does is damaged or
@@ -945,7 +1035,7 @@ struct PdfEngine::Impl
                 before = std::min(before, kMaxIsolationDepth);
                 after = std::min(after, kMaxIsolationDepth);
                 if (!report(kErrDamaged,
-                            QStringLiteral("The content of page %1 is damaged: its graphic states are unbalanced "
+                            tr("The content of page %1 is damaged: its graphic states are unbalanced "
                                            "beyond repair. The stamp may be out of place on that page.")
                                 .arg(p.index + 1),
                             kTypeFile | kWarning))
@@ -1077,6 +1167,96 @@ struct PdfEngine::Impl
         return stream;
     }
 
+    // --- Annotations -----------------------------------------------------------------
+    // Turns the annotations of one page that have an appearance into page
+    // content, as the PDF library's own flattening does (each appearance a
+    // form XObject named /Fxo<n> on the page, drawn after the page's own
+    // content), with two differences: links stay links (after the page's
+    // other remaining annotations), and an annotation the page lists more
+    // than once is drawn once. The names taken are looked up in one set per
+    // page, so the work grows with the number of annotations, not with its
+    // square.
+    void flattenPage(QPDFPageObjectHelper& ph, QPDFObjectHandle resources, QPDFAcroFormDocumentHelper& forms,
+                     bool needAppearances)
+    {
+        QPDFObjectHandle pageObj = ph.getObjectHandle();
+        QPDFObjectHandle annots = pageObj.getKey("/Annots");
+        if (!annots.isArray())
+            return;
+        int rotate = 0;
+        QPDFObjectHandle rotateObj = pageObj.getKey("/Rotate");
+        if (rotateObj.isInteger() && rotateObj.getIntValue())
+            rotate = rotateObj.getIntValueAsInt();
+        std::set<std::string> names = resources.getResourceNames();
+        int nextFx = 1;
+        std::set<QPDFObjGen> seen;
+        std::vector<QPDFObjectHandle> kept, links;
+        size_t others = 0;  // entries other than links, repeats included
+        std::string content;
+        for (QPDFObjectHandle a : annots.getArrayAsVector()) {
+            const bool repeat = a.isIndirect() && !seen.insert(a.getObjGen()).second;
+            const bool link = a.isDictionary() && a.getKey("/Subtype").isNameAndEquals("/Link");
+            if (!link)
+                ++others;
+            if (repeat)
+                continue;
+            if (link) {
+                links.push_back(a);
+                continue;
+            }
+            QPDFAnnotationObjectHelper aoh(a);
+            QPDFObjectHandle appearance = aoh.getAppearanceStream("/N");
+            const bool widget = aoh.getSubtype() == "/Widget";
+            if (needAppearances && widget) {
+                kept.push_back(a);
+                continue;
+            }
+            if (!appearance.isStream())
+                continue;  // nothing to show: the annotation goes
+            if (widget) {
+                QPDFFormFieldObjectHelper field = forms.getFieldForAnnotation(aoh);
+                QPDFObjectHandle own = appearance.getDict().getKey("/Resources");
+                if (own.isIndirect()) {
+                    appearance.getDict().replaceKey("/Resources", own.shallowCopy());
+                    own = appearance.getDict().getKey("/Resources");
+                }
+                own.mergeResources(field.getDefaultResources());
+            }
+            std::string name;
+            for (;; ++nextFx) {
+                name = "/Fxo" + std::to_string(nextFx);
+                if (!names.count(name))
+                    break;
+            }
+            const std::string drawn =
+                aoh.getPageContentForAppearance(name, rotate, 0, an_invisible | an_hidden | an_no_view);
+            if (!drawn.empty()) {
+                resources.mergeResources(QPDFObjectHandle::parse("<< /XObject << >> >>"));
+                resources.getKey("/XObject").replaceKey(name, appearance);
+                names.insert(name);
+                ++nextFx;
+            }
+            content += drawn;
+        }
+        if (kept.size() != others) {
+            if (!links.empty()) {
+                kept.insert(kept.end(), links.begin(), links.end());
+                pageObj.replaceKey("/Annots", QPDFObjectHandle::newArray(kept));
+            } else if (kept.empty()) {
+                pageObj.removeKey("/Annots");
+            } else if (annots.isIndirect()) {
+                out->replaceObject(annots.getObjGen(), QPDFObjectHandle::newArray(kept));
+            } else {
+                pageObj.replaceKey("/Annots", QPDFObjectHandle::newArray(kept));
+            }
+            ph.addPageContents(QPDFObjectHandle::newStream(out.get(), "q\n"), true);
+            ph.addPageContents(QPDFObjectHandle::newStream(out.get(), "\nQ\n" + content), false);
+        } else if (!links.empty()) {
+            kept.insert(kept.end(), links.begin(), links.end());
+            pageObj.replaceKey("/Annots", QPDFObjectHandle::newArray(kept));
+        }
+    }
+
     // --- Colour profiles ---------------------------------------------------------
     void checkProfile(QPDFObjectHandle cs, QPDFObjectHandle holder, int holderIndex)
     {
@@ -1101,7 +1281,7 @@ struct PdfEngine::Impl
             } catch (const std::exception& e) {
                 qCDebug(lcVellox).noquote() << "colour profile not readable:" << e.what();
             }
-            drain(*out, QStringLiteral("A colour profile"));
+            drain(*out, tr("A colour profile"));
         }
         if (readable)
             return;
@@ -1172,35 +1352,46 @@ struct PdfEngine::Impl
         return found;
     }
 
-    struct Glyph
+    // `text` laid out in the current font, characters it lacks taken from
+    // an installed font that has them.
+    text_shaping::Line shapeLine(const QString& text)
     {
-        FontFace* face;
-        uint32_t gid;
-        char32_t cp;
-    };
+        return text_shaping::shape(text, *face, [this](char32_t cp) { return fallbackFor(cp).get(); });
+    }
 
-    // The glyphs that draw `text`: from the current font, or from an installed
-    // font that has the character when the current one lacks it.
-    std::vector<Glyph> glyphsOf(const QString& text)
+    // Reports the characters drawn as boxes since the last report, all in one
+    // message; false when the handler asks to stop.
+    bool reportMissing()
     {
-        std::vector<Glyph> out;
-        const QList<uint> cps = text.toUcs4();
-        out.reserve(size_t(cps.size()));
-        for (uint u : cps) {
-            const char32_t cp = char32_t(u);
-            if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0))
-                continue;  // control characters draw nothing
-            uint32_t gid = face->glyphFor(cp);
-            FontFace* f = face.get();
-            if (gid == 0) {
-                if (auto fb = fallbackFor(cp)) {
-                    f = fb.get();
-                    gid = fb->glyphFor(cp);
-                }
+        if (missingPending.empty())
+            return true;
+        const auto pending = std::exchange(missingPending, {});
+        QStringList chars;
+        QStringList fonts;
+        const qsizetype shown = 20;
+        for (const auto& [cp, font] : pending) {
+            if (chars.size() < shown) {
+                const char32_t one[1] = {cp};
+                chars << QStringLiteral("\"%1\" (U+%2)")
+                             .arg(QString::fromUcs4(one, 1),
+                                  QString::number(uint(cp), 16).toUpper().rightJustified(4, QLatin1Char('0')));
             }
-            out.push_back({f, gid, cp});
+            const QString quoted = QStringLiteral("\"%1\"").arg(font);
+            if (!fonts.contains(quoted))
+                fonts << quoted;
         }
-        return out;
+        QString list = chars.join(QLatin1String(", "));
+        if (pending.size() > size_t(shown))
+            list += tr(" and %1 more").arg(pending.size() - size_t(shown));
+        const bool one = pending.size() == 1;
+        const QString message =
+            one ? tr("The font %1 has no character %2, and no other installed font has it: it is drawn "
+                                 "as an empty box.")
+                      .arg(fonts.join(QLatin1String(", ")), list)
+                : tr("The font %1 has no characters %2, and no other installed font has them: they are "
+                                 "drawn as empty boxes.")
+                      .arg(fonts.join(QLatin1String(", ")), list);
+        return report(kErrFontNotFound, message, kTypeFont | kWarning);
     }
 
     DocFont* docFont(FontFace* f)
@@ -1235,7 +1426,7 @@ struct PdfEngine::Impl
             QString error;
             QByteArray program = f.subset(gids, &error);
             if (program.isEmpty()) {
-                if (!report(kErrFontUnusable, error + QStringLiteral(" The whole font is embedded instead."),
+                if (!report(kErrFontUnusable, error + tr(" The whole font is embedded instead."),
                             kTypeFont | kWarning))
                     return false;
                 QFile file(f.path());
@@ -1317,10 +1508,10 @@ struct PdfEngine::Impl
                 "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
                 "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
                 "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
-            std::vector<std::pair<uint32_t, char32_t>> pairs;
-            for (const auto& [g, cp] : df.used) {
-                if (g != 0)
-                    pairs.emplace_back(g, cp);
+            std::vector<std::pair<uint32_t, std::u32string>> pairs;
+            for (const auto& [g, chars] : df.used) {
+                if (g != 0 && !chars.empty())
+                    pairs.emplace_back(g, chars);
             }
             for (size_t i = 0; i < pairs.size(); i += 100) {
                 const size_t n = std::min<size_t>(100, pairs.size() - i);
@@ -1329,7 +1520,8 @@ struct PdfEngine::Impl
                     cmap += '<';
                     putHex4(cmap, pairs[k].first);
                     cmap += "> <";
-                    putUtf16Hex(cmap, pairs[k].second);
+                    for (char32_t cp : pairs[k].second)
+                        putUtf16Hex(cmap, cp);
                     cmap += ">\n";
                 }
                 cmap += "endbfchar\n";
@@ -1359,6 +1551,7 @@ struct PdfEngine::Impl
             return false;
         }
         face = f;
+        faceName = font.FamilyName;
         fontFailed = false;
         fallbacks.clear();
         return true;
@@ -1370,7 +1563,7 @@ struct PdfEngine::Impl
             return true;
         if (!fontFailed) {
             fontFailed = true;
-            usage(QStringLiteral("No font is selected."));
+            usage(tr("No font is selected."));
         }
         return false;
     }
@@ -1387,9 +1580,64 @@ struct PdfEngine::Impl
         return false;
     }
 
+    // True when every file the output reads from is still the one opened,
+    // unchanged.
+    bool sourcesUnchanged() const
+    {
+        for (const std::shared_ptr<SourceFile>& f : {outFile, inFile}) {
+            if (f && !f->unchanged())
+                return false;
+        }
+        return true;
+    }
+
+    // Sets the page counts of the output's page tree from the pages it
+    // holds: a damaged source may give a count that is not a number, or a
+    // wrong one, and readers trust the count.
+    void fixPageCounts()
+    {
+        QPDFObjectHandle root = out->getRoot().getKey("/Pages");
+        if (!root.isDictionary())
+            return;
+        // Post-order walk without recursion: a node's count is known once
+        // all its kids are done.
+        struct Node
+        {
+            QPDFObjectHandle node;
+            size_t next = 0;
+            int64_t count = 0;
+        };
+        std::vector<Node> stack{{root}};
+        std::set<QPDFObjGen> seen{root.getObjGen()};
+        while (!stack.empty()) {
+            Node& top = stack.back();
+            QPDFObjectHandle kids = top.node.getKey("/Kids");
+            const size_t n = kids.isArray() ? size_t(kids.getArrayNItems()) : 0;
+            if (top.next < n) {
+                QPDFObjectHandle kid = kids.getArrayItem(int(top.next++));
+                if (!kid.isDictionary())
+                    continue;
+                if (kid.hasKey("/Kids")) {
+                    if (!kid.isIndirect() || seen.insert(kid.getObjGen()).second)
+                        stack.push_back({kid});
+                } else {
+                    ++top.count;
+                }
+                continue;
+            }
+            QPDFObjectHandle count = top.node.getKey("/Count");
+            if (!count.isInteger() || count.getIntValue() != top.count)
+                top.node.replaceKey("/Count", QPDFObjectHandle::newInteger(top.count));
+            const int64_t done = top.count;
+            stack.pop_back();
+            if (!stack.empty())
+                stack.back().count += done;
+        }
+    }
+
     bool writeFailed(const QString& why)
     {
-        report(kErrWriteFailed, QStringLiteral("%1 cannot be written: %2").arg(describe(outPath), why), kTypeFile);
+        report(kErrWriteFailed, tr("%1 cannot be written: %2").arg(describe(outPath), why), kTypeFile);
         return false;
     }
 
@@ -1398,12 +1646,15 @@ struct PdfEngine::Impl
         const std::string target = local_file::encode(outPath);
         if (isSourceFile(target)) {
             report(kErrSameFile,
-                   QStringLiteral("%1 is the document being stamped; it is never overwritten.").arg(describe(outPath)),
+                   tr("%1 is the document being stamped; it is never overwritten.").arg(describe(outPath)),
                    kTypeFile);
             return false;
         }
+        if (PdfEngine::beforeWriting)
+            PdfEngine::beforeWriting();
         if (!finishFonts())
             return false;
+        fixPageCounts();
 
         // Document information.
         if (!docInfo.empty()) {
@@ -1453,10 +1704,18 @@ struct PdfEngine::Impl
             w.setPreserveEncryption(false);
             w.setObjectStreamMode(qpdf_o_generate);
             w.write();
-            ok = file.error() ? writeFailed(local_file::reason(file.error()))
-                              : drain(*out, describe(adopted ? adoptedPath : outPath));
+            // The copy is made of what was read from the sources: it is only
+            // sound when they are still the files that were opened, unchanged.
+            if (!sourcesUnchanged())
+                ok = writeFailed(tr(kSourceChanged));
+            else
+                ok = file.error() ? writeFailed(local_file::reason(file.error()))
+                                  : drain(*out, describe(adopted ? adoptedPath : outPath));
         } catch (const std::exception& e) {
-            fail(e, QStringLiteral("%1 could not be written").arg(describe(outPath)));
+            if (!sourcesUnchanged())
+                writeFailed(tr(kSourceChanged));
+            else
+                fail(e, tr("%1 could not be written").arg(describe(outPath)));
         }
         // The data is on the disk before the file takes the target's name.
         if (ok && ::fsync(fd) != 0)
@@ -1502,18 +1761,18 @@ bool PdfEngine::CreateNewPDF(const QString& file)
     d->resetOutput();
     const std::string given = local_file::encode(file);
     if (given.empty() || local_file::fileName(given).empty()) {
-        d->report(kErrWriteFailed, QStringLiteral("No output file was given."), kTypeFile | kTypeUsage);
+        d->report(kErrWriteFailed, tr("No output file was given."), kTypeFile | kTypeUsage);
         return false;
     }
     const std::string path = local_file::absolute(given);
     const std::string folder = local_file::folderOf(path);
     if (!local_file::info(folder).isDir || !local_file::writable(folder)) {
-        d->report(kErrWriteFailed, QStringLiteral("The folder \"%1\" cannot be written.").arg(local_file::decode(folder)),
+        d->report(kErrWriteFailed, tr("The folder \"%1\" cannot be written.").arg(local_file::decode(folder)),
                   kTypeFile);
         return false;
     }
     if (local_file::info(path).isDir) {
-        d->report(kErrWriteFailed, QStringLiteral("\"%1\" is a folder.").arg(local_file::decode(path)), kTypeFile);
+        d->report(kErrWriteFailed, tr("\"%1\" is a folder.").arg(local_file::decode(path)), kTypeFile);
         return false;
     }
     try {
@@ -1524,7 +1783,7 @@ bool PdfEngine::CreateNewPDF(const QString& file)
         d->outPath = local_file::decode(path);
         return true;
     } catch (const std::exception& e) {
-        d->fail(e, QStringLiteral("The new document"));
+        d->fail(e, tr("The new document"));
         d->resetOutput();
         return false;
     }
@@ -1540,7 +1799,7 @@ bool PdfEngine::SetDocInfo(int entry, const QString& text)
     if (!d->needOutput())
         return false;
     if (entry < diAuthor || entry > diTitle) {
-        d->usage(QStringLiteral("Unknown document-information entry %1.").arg(entry));
+        d->usage(tr("Unknown document-information entry %1.").arg(entry));
         return false;
     }
     d->docInfo[entry] = text;
@@ -1571,7 +1830,7 @@ bool PdfEngine::CloseFile()
         if (ok)
             ok = d->write();
     } catch (const std::exception& e) {
-        d->fail(e, QStringLiteral("%1 could not be written").arg(d->describe(d->outPath)));
+        d->fail(e, tr("%1 could not be written").arg(d->describe(d->outPath)));
         ok = false;
     }
     d->resetOutput();
@@ -1593,14 +1852,23 @@ int PdfEngine::OpenImportFile(const QString& file, int pwdType, const QString& p
     const std::string path = local_file::absolute(local_file::encode(file));
     const local_file::Info fi = local_file::info(path);
     const QString what = d->describe(file);
-    if (file.isEmpty() || !fi.exists || !fi.isFile) {
+    if (file.isEmpty() || !fi.exists) {
         d->inFailed = true;
-        d->report(kErrOpenFailed, QStringLiteral("%1 does not exist.").arg(what), kTypeFile);
+        d->report(kErrOpenFailed, tr("%1 does not exist.").arg(what), kTypeFile);
         return -1;
     }
+    // Something other than a file (a folder, a device, a pipe) is never opened.
+    const auto notAFile = [&] {
+        d->inFailed = true;
+        d->report(kErrOpenFailed, tr("%1 is not a regular file (it is a folder, a device or a pipe).").arg(what),
+                  kTypeFile);
+        return -1;
+    };
+    if (!fi.isFile)
+        return notAFile();
     if (fi.size == 0) {
         d->inFailed = true;
-        d->report(kErrOpenFailed, QStringLiteral("%1 is empty; it is not a PDF document.").arg(what), kTypeFile);
+        d->report(kErrOpenFailed, tr("%1 is empty; it is not a PDF document.").arg(what), kTypeFile);
         return -1;
     }
     auto pdf = std::make_shared<QPDF>();
@@ -1608,16 +1876,29 @@ int PdfEngine::OpenImportFile(const QString& file, int pwdType, const QString& p
     std::shared_ptr<SourceFile> second;
     try {
         // The file is opened here so that a second handle on the very same
-        // file can read stored stream data again when the output is written.
-        FILE* fp = std::fopen(path.c_str(), "rb");
-        if (fp) {
-            const int fd = ::fcntl(::fileno(fp), F_DUPFD_CLOEXEC, 0);
+        // file can read stored stream data again when the output is written,
+        // and tell whether the file changed in the meantime. Opened without
+        // waiting, so that a pipe put in its place is refused, not waited on.
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        struct stat opened;
+        if (fd < 0 || ::fstat(fd, &opened) != 0) {
+            const int error = errno;
             if (fd >= 0)
-                second = std::make_shared<SourceFile>(fd);
-            pdf->processFile(path.c_str(), fp, true, password.toStdString().c_str());
-        } else {
-            pdf->processFile(path.c_str(), password.toStdString().c_str());
+                ::close(fd);
+            d->inFailed = true;
+            d->report(kErrOpenFailed, tr("%1 cannot be opened: %2").arg(what, local_file::reason(error)),
+                      kTypeFile);
+            return -1;
         }
+        if (!S_ISREG(opened.st_mode)) {
+            ::close(fd);
+            return notAFile();
+        }
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        const int again = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        if (again >= 0)
+            second = std::make_shared<SourceFile>(again, path, opened);
+        pdf->processInputSource(std::make_shared<FileSource>(fd, path), password.toStdString().c_str());
     } catch (const std::exception& e) {
         for (const QPDFExc& w : pdf->getWarnings())
             qCDebug(lcVellox).noquote() << "qpdf:" << w.what();
@@ -1633,13 +1914,27 @@ int PdfEngine::OpenImportFile(const QString& file, int pwdType, const QString& p
         const PageTreeShape shape = pageTreeShape(*pdf);
         QString fault;
         if (shape.depth > kMaxPageTreeDepth)
-            fault = QStringLiteral("its page tree is nested more than %1 levels deep").arg(kMaxPageTreeDepth);
+            fault = tr("its page tree is nested more than %1 levels deep").arg(kMaxPageTreeDepth);
         else if (shape.repeated > kMaxRepeatedPages)
-            fault = QStringLiteral("its page tree lists the same pages again more than %1 times").arg(kMaxRepeatedPages);
+            fault = tr("its page tree lists the same pages again more than %1 times").arg(kMaxRepeatedPages);
+        else if (shape.pageAnnotations > kMaxPageAnnotations)
+            fault = tr("page %1 lists more than %2 annotations").arg(shape.crowdedPage).arg(kMaxPageAnnotations);
+        else if (shape.annotations > kMaxDocumentAnnotations)
+            fault = tr("its pages list more than %1 annotations").arg(kMaxDocumentAnnotations);
         if (!fault.isEmpty()) {
             d->inFailed = true;
-            d->report(kErrDamaged, QStringLiteral("%1 is damaged or is not a PDF document: %2.").arg(what, fault),
+            d->report(kErrDamaged, tr("%1 is damaged or is not a PDF document: %2.").arg(what, fault),
                       kTypeFile);
+            return -1;
+        }
+        if (shape.dropped > 0
+            && !d->report(kErrDamaged,
+                          tr("%1 is damaged and was repaired: its page tree lists entries that are not "
+                                         "pages (%2); they were left out.")
+                              .arg(what)
+                              .arg(shape.dropped),
+                          kTypeFile | kWarning)) {
+            d->inFailed = true;
             return -1;
         }
     } catch (const std::exception& e) {
@@ -1665,7 +1960,7 @@ int PdfEngine::ImportPDFFile(int destPage, double scaleX, double scaleY)
         if (!d->drain(*d->in, what))
             return -1;
         if (pages.empty()) {
-            d->report(kErrNoPages, QStringLiteral("%1 has no pages.").arg(what), kTypeFile);
+            d->report(kErrNoPages, tr("%1 has no pages.").arg(what), kTypeFile);
             return -1;
         }
         const int n = int(pages.size());
@@ -1715,7 +2010,7 @@ int PdfEngine::GetAnnotCount()
                 count += annots.getArrayNItems();
         }
     } catch (const std::exception& e) {
-        d->fail(e, QStringLiteral("The annotations"));
+        d->fail(e, tr("The annotations could not be counted"), false);
     }
     return count;
 }
@@ -1725,52 +2020,28 @@ bool PdfEngine::FlattenAnnots(int64_t flags)
     Q_UNUSED(flags);
     if (!d->needOutput())
         return false;
-    // Links stay links: they are set aside while the others are flattened and
-    // put back afterwards, also when flattening fails half-way.
-    std::vector<std::pair<QPDFObjectHandle, std::vector<QPDFObjectHandle>>> links;
-    const auto restoreLinks = [&links] {
-        for (auto& [p, list] : links) {
-            QPDFObjectHandle annots = p.getKey("/Annots");
-            if (!annots.isArray()) {
-                annots = QPDFObjectHandle::newArray();
-                p.replaceKey("/Annots", annots);
-            }
-            for (const QPDFObjectHandle& a : list)
-                annots.appendItem(a);
-        }
-        links.clear();
-    };
     try {
         if (d->page && !d->endPage())
             return false;
         QPDFAcroFormDocumentHelper forms(*d->out);
         forms.generateAppearancesIfNeeded();
-        for (QPDFObjectHandle p : d->out->getAllPages()) {
-            QPDFObjectHandle annots = p.getKey("/Annots");
-            if (!annots.isArray())
-                continue;
-            std::vector<QPDFObjectHandle> keep, linkList;
-            for (QPDFObjectHandle a : annots.getArrayAsVector()) {
-                if (a.isDictionary() && a.getKey("/Subtype").isNameAndEquals("/Link"))
-                    linkList.push_back(a);
-                else
-                    keep.push_back(a);
+        const bool needAppearances = forms.getNeedAppearances();
+        if (needAppearances)
+            d->out->getRoot().getKey("/AcroForm").warnIfPossible(
+                "document does not have updated appearance streams, so form fields will not be flattened");
+        for (QPDFPageObjectHelper ph : QPDFPageDocumentHelper(*d->out).getAllPages()) {
+            QPDFObjectHandle resources = ph.getAttribute("/Resources", true);
+            if (!resources.isDictionary()) {
+                resources = QPDFObjectHandle::newDictionary();
+                ph.getObjectHandle().replaceKey("/Resources", resources);
             }
-            if (!linkList.empty()) {
-                p.replaceKey("/Annots", QPDFObjectHandle::newArray(keep));
-                links.emplace_back(p, std::move(linkList));
-            }
+            d->flattenPage(ph, resources, forms, needAppearances);
         }
-        QPDFPageDocumentHelper(*d->out).flattenAnnotations(0, an_invisible | an_hidden | an_no_view);
-        restoreLinks();
-        return d->drain(*d->out, QStringLiteral("The annotations"));
+        if (!needAppearances)
+            d->out->getRoot().removeKey("/AcroForm");
+        return d->drain(*d->out, tr("The annotations"), true);
     } catch (const std::exception& e) {
-        try {
-            restoreLinks();
-        } catch (const std::exception& again) {
-            qCDebug(lcVellox).noquote() << "links not restored:" << again.what();
-        }
-        d->fail(e, QStringLiteral("The annotations could not be flattened"));
+        d->fail(e, tr("The annotations could not be flattened"), false);
         return false;
     }
 }
@@ -1834,7 +2105,7 @@ bool PdfEngine::Append()
         d->openPage(d->pageCount() - 1);
         return true;
     } catch (const std::exception& e) {
-        d->fail(e, QStringLiteral("A new page"));
+        d->fail(e, tr("A new page"));
         return false;
     }
 }
@@ -1880,13 +2151,13 @@ bool PdfEngine::EditPage(int page)
             return false;
         const int n = d->pageCount();
         if (page < 1 || page > n) {
-            d->report(kErrBadPage, QStringLiteral("There is no page %1 in the document.").arg(page), kTypeUsage);
+            d->report(kErrBadPage, tr("There is no page %1 in the document.").arg(page), kTypeUsage);
             return false;
         }
         d->openPage(page - 1);
         return true;
     } catch (const std::exception& e) {
-        d->fail(e, QStringLiteral("Page %1").arg(page));
+        d->fail(e, tr("Page %1").arg(page));
         d->page.reset();
         return false;
     }
@@ -1897,9 +2168,11 @@ bool PdfEngine::EndPage()
     if (!d->needPage())
         return false;
     try {
-        return d->endPage();
+        // Characters drawn as boxes on this page are told once, together.
+        const bool goOn = d->reportMissing();
+        return d->endPage() && goOn;
     } catch (const std::exception& e) {
-        d->fail(e, QStringLiteral("The stamp could not be added to the page"));
+        d->fail(e, tr("The stamp could not be added to the page"));
         d->page.reset();
         return false;
     }
@@ -1917,7 +2190,7 @@ bool PdfEngine::SetOrientationEx(int orientation)
     if (!d->needPage())
         return false;
     if (orientation % 90 != 0) {
-        d->usage(QStringLiteral("The orientation %1 is not a multiple of 90.").arg(orientation));
+        d->usage(tr("The orientation %1 is not a multiple of 90.").arg(orientation));
         return false;
     }
     const int o = normalisedRotation(orientation);
@@ -1964,7 +2237,7 @@ bool PdfEngine::SetStrokeColor(int64_t color)
 bool PdfEngine::SetLineWidth(double width)
 {
     if (!(width >= 0)) {
-        d->usage(QStringLiteral("The line width %1 is not valid.").arg(width));
+        d->usage(tr("The line width %1 is not valid.").arg(width));
         return false;
     }
     d->gs.lineWidth = width;
@@ -2031,7 +2304,7 @@ bool PdfEngine::RotateCoords(double angle, double originX, double originY)
 bool PdfEngine::RestoreGraphicState()
 {
     if (d->gsStack.empty()) {
-        d->usage(QStringLiteral("There is no saved graphic state to restore."));
+        d->usage(tr("There is no saved graphic state to restore."));
         return false;
     }
     std::string* s = d->ops();
@@ -2054,47 +2327,109 @@ bool PdfEngine::WriteAngleText(const QString& text, double angle, double x, doub
     if (!d->needFont())
         return false;
     try {
-        const std::vector<Impl::Glyph> glyphs = d->glyphsOf(text);
-        if (glyphs.empty())
+        const text_shaping::Line line = d->shapeLine(text);
+        if (line.glyphs.empty())
             return true;
-        for (const Impl::Glyph& g : glyphs) {
-            if (g.gid == 0 && !d->missingReported.count(g.cp)) {
-                d->missingReported.insert(g.cp);
-                if (!d->report(kErrFontNotFound,
-                               QStringLiteral("No installed font has the character U+%1; it is drawn as a box.")
-                                   .arg(uint(g.cp), 4, 16, QLatin1Char('0'))
-                                   .toUpper(),
-                               kTypeFont | kWarning))
-                    return false;
-            }
+        for (char32_t cp : line.missing) {
+            if (d->missingReported.insert(cp).second)
+                d->missingPending.emplace_back(cp, d->faceName);
         }
         std::string* s = d->ops();
+        // A line whose glyphs do not read back one by one as its characters
+        // (ligatures, marks, reordered vowels) carries its text as typed.
+        // Right-to-left text is left to the glyph map: readers put glyphs
+        // shown in display order back into reading order themselves.
+        const bool span = !line.plain && !line.rightToLeft;
+        if (span) {
+            *s += "/Span <</ActualText <FEFF";
+            for (char32_t cp : line.text)
+                putUtf16Hex(*s, cp);
+            *s += ">>> BDC\n";
+        }
         const double a = angle * M_PI / 180.0;
         *s += "BT\n";
         putNums(*s, {std::cos(a), std::sin(a), -std::sin(a), std::cos(a), x, y}, "Tm");
+
+        // Glyphs of one font and one height are shown by one operator: Tj,
+        // or TJ with the moves that put each glyph where the layout has it.
+        const double size = d->fontSize;
         FontFace* current = nullptr;
-        bool open = false;
-        for (const Impl::Glyph& g : glyphs) {
-            if (g.face != current) {
-                if (open)
-                    *s += "> Tj\n";
-                DocFont* df = d->docFont(g.face);
-                d->page->fonts.insert(df);
-                *s += df->resName;
-                *s += ' ';
-                putNum(*s, d->fontSize);
-                *s += " Tf <";
-                current = g.face;
-                open = true;
+        std::string shown;       // the operands being gathered
+        bool moved = false;      // `shown` holds moves (TJ)
+        double pen = 0;          // where the layout puts the next glyph's origin
+        double at = 0;           // where the page's text position is
+        double rise = 0;
+        auto flush = [&] {
+            if (shown.empty())
+                return;
+            if (moved) {
+                *s += '[';
+                *s += shown;
+                *s += "] TJ\n";
+            } else {
+                *s += shown;
+                *s += " Tj\n";
             }
-            putHex4(*s, g.gid);
+            shown.clear();
+            moved = false;
+        };
+        bool hexOpen = false;
+        for (size_t i = 0; i < line.glyphs.size(); ++i) {
+            const text_shaping::Glyph& g = line.glyphs[i];
+            const double em = size / g.face->unitsPerEm();
+            const double wantX = pen + g.dx * em;
+            const double wantY = g.dy * em;
+            if (g.face != current || wantY != rise) {
+                if (hexOpen)
+                    shown += '>';
+                hexOpen = false;
+                flush();
+                if (g.face != current) {
+                    DocFont* df = d->docFont(g.face);
+                    d->page->fonts.insert(df);
+                    *s += df->resName;
+                    *s += ' ';
+                    putNum(*s, size);
+                    *s += " Tf ";
+                    current = g.face;
+                }
+                if (wantY != rise) {
+                    putNum(*s, wantY);
+                    *s += " Ts ";
+                    rise = wantY;
+                }
+            }
+            if (std::abs(wantX - at) > 1e-6 && size != 0) {
+                if (hexOpen)
+                    shown += '>';
+                hexOpen = false;
+                putNum(shown, -(wantX - at) * 1000.0 / size);
+                moved = true;
+                at = wantX;
+            }
+            if (!hexOpen)
+                shown += '<';
+            hexOpen = true;
+            putHex4(shown, g.gid);
             DocFont* df = d->docFont(g.face);
-            df->used.emplace(g.gid, g.cp);
+            const auto [known, fresh] = df->used.emplace(g.gid, g.chars);
+            if (!fresh && known->second.empty())
+                known->second = g.chars;
+            // The page moves by the glyph's own width (the font's /W).
+            at += g.face->advance(g.gid) * em;
+            pen += g.advance * em;
         }
-        *s += "> Tj\nET\n";
+        if (hexOpen)
+            shown += '>';
+        flush();
+        if (rise != 0)
+            *s += "0 Ts\n";
+        *s += "ET\n";
+        if (span)
+            *s += "EMC\n";
         return true;
     } catch (const std::exception& e) {
-        d->fail(e, QStringLiteral("The text could not be written"));
+        d->fail(e, tr("The text could not be written"));
         return false;
     }
 }
@@ -2119,7 +2454,7 @@ int PdfEngine::SetFont(const QString& name, int64_t style, double size, bool emb
         if (answer >= 0 && d->replacement) {
             chosen = *d->replacement;
         } else {
-            if (!d->report(kErrFontNotFound, QStringLiteral("The font \"%1\" is not installed.").arg(name), kTypeFont) ||
+            if (!d->report(kErrFontNotFound, tr("The font \"%1\" is not installed.").arg(name), kTypeFont) ||
                 !nearest) {
                 d->face.reset();
                 d->fontFailed = true;
@@ -2140,13 +2475,13 @@ double PdfEngine::GetTextWidth(const QString& text)
     double units = 0;
     FontFace* last = nullptr;
     double total = 0;
-    for (const Impl::Glyph& g : d->glyphsOf(text)) {
+    for (const text_shaping::Glyph& g : d->shapeLine(text).glyphs) {
         if (g.face != last && last) {
             total += units * d->fontSize / last->unitsPerEm();
             units = 0;
         }
         last = g.face;
-        units += g.face->advance(g.gid);
+        units += g.advance;
     }
     if (last)
         total += units * d->fontSize / last->unitsPerEm();
@@ -2178,7 +2513,7 @@ int PdfEngine::ReplaceFont(int font, const QString& name, int64_t style, bool na
 {
     Q_UNUSED(nameIsFamily);
     if (!d->inFontRequest || font != d->fontRequest) {
-        d->usage(QStringLiteral("No font request %1 is waiting for a replacement.").arg(font));
+        d->usage(tr("No font request %1 is waiting for a replacement.").arg(font));
         return -1;
     }
     const std::optional<PdfSysFont> f = font_files::matchFamily(name, style);
@@ -2191,17 +2526,17 @@ int PdfEngine::ReplaceFont(int font, const QString& name, int64_t style, bool na
 int PdfEngine::ReplaceICCProfile(int colorSpace, const QString& file)
 {
     if (colorSpace < 0 || colorSpace >= int(d->iccRequests.size())) {
-        d->usage(QStringLiteral("No colour space %1 is waiting for a profile.").arg(colorSpace));
+        d->usage(tr("No colour space %1 is waiting for a profile.").arg(colorSpace));
         return -1;
     }
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) {
-        d->report(kErrOpenFailed, QStringLiteral("The colour profile \"%1\" cannot be read.").arg(file), kTypeColor);
+        d->report(kErrOpenFailed, tr("The colour profile \"%1\" cannot be read.").arg(file), kTypeColor);
         return -1;
     }
     const QByteArray data = f.readAll();
     if (data.size() < 128 || data.mid(36, 4) != "acsp") {
-        d->report(kErrOpenFailed, QStringLiteral("\"%1\" is not a colour profile.").arg(file), kTypeColor);
+        d->report(kErrOpenFailed, tr("\"%1\" is not a colour profile.").arg(file), kTypeColor);
         return -1;
     }
     try {
@@ -2209,7 +2544,7 @@ int PdfEngine::ReplaceICCProfile(int colorSpace, const QString& file)
         stream.replaceStreamData(data.toStdString(), QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
         return 0;
     } catch (const std::exception& e) {
-        d->fail(e, QStringLiteral("The colour profile"));
+        d->fail(e, tr("The colour profile"));
         return -1;
     }
 }

@@ -52,12 +52,12 @@ void tellNotWritten(const StampedFile& out, const std::optional<IoError>& error)
 namespace stamping {
 
 output_placing::Placing placing(const StampedFile& out, const RunSettings& settings,
-                                output_placing::ListAnswer* listAnswer)
+                                const RunMemory& memory)
 {
-    return output_placing::Placing{out.source, settings.fl_list_of_files, listAnswer};
+    return output_placing::Placing{out.source, settings.fl_list_of_files, memory.listAnswer};
 }
 
-bool renameRange(StampedFile& out, const RunSettings& settings, output_placing::ListAnswer* listAnswer)
+bool renameRange(StampedFile& out, const RunSettings& settings, const RunMemory& memory)
 {
     QString wanted = out.outName;
     const bool numbered = settings.pageListOn || (settings.allPagesOn && settings.incrementOn);
@@ -75,7 +75,7 @@ bool renameRange(StampedFile& out, const RunSettings& settings, output_placing::
         if (output_names::isUsableFileName(range))
             wanted = range;
     }
-    const output_placing::Placing how = placing(out, settings, listAnswer);
+    const output_placing::Placing how = placing(out, settings, memory);
     std::optional<IoError> error;
     if (!placeAs(out, wanted, how, &error)) {
         if (!error || wanted == out.outName) {
@@ -92,15 +92,24 @@ bool renameRange(StampedFile& out, const RunSettings& settings, output_placing::
         run_messages::tell(run_messages::renameFailed(wanted, out.outName, rangeError->message));
     }
     if (settings.fl_display_stampedPDF)
-        Desktop::instance().openFile(out.outFile);
+        displayStamped(out.outFile, memory);
     return true;
 }
 
-bool splitPieces(StampedFile& out, const RunSettings& settings, output_placing::ListAnswer* listAnswer)
+void displayStamped(const QString& path, const RunMemory& memory)
+{
+    if (Desktop::instance().openFile(path) || (memory.toldNoPdfViewer && *memory.toldNoPdfViewer))
+        return;
+    if (memory.toldNoPdfViewer)
+        *memory.toldNoPdfViewer = true;
+    run_messages::tell(run_messages::noPdfViewer(path), QDir::toNativeSeparators(path));
+}
+
+bool splitPieces(StampedFile& out, const RunSettings& settings, const RunMemory& memory)
 {
     // The stamped file stays whole beside its pieces, under the name rule's name.
     std::optional<IoError> error;
-    if (!placeAs(out, out.outName, placing(out, settings, listAnswer), &error)) {
+    if (!placeAs(out, out.outName, placing(out, settings, memory), &error)) {
         tellNotWritten(out, error);
         return false;
     }
@@ -171,7 +180,7 @@ bool splitPieces(StampedFile& out, const RunSettings& settings, output_placing::
         }
         ++written;
         if (settings.fl_display_stampedPDF)
-            Desktop::instance().openFile(pieceFile);
+            displayStamped(pieceFile, memory);
     }
     if (!suffixed.isEmpty())
         run_messages::tell(run_messages::piecesRenamed(suffixed));

@@ -19,6 +19,14 @@ namespace {
 
 const QColor kWhite(0xFF, 0xFF, 0xFF);
 
+// The stamp's colour as the page gets it: solid, whatever transparency a
+// stamp-data file gave it.
+QColor stampColour(const RunSettings& settings)
+{
+    const QColor& c = settings.color_Plomek;
+    return QColor(c.red(), c.green(), c.blue());
+}
+
 // Every stamp measurement is made on this device, so that the preview, a
 // window that was never shown and the stamping run all get the same values.
 // At 72 dots per inch one device unit is one point.
@@ -93,7 +101,7 @@ void layoutBlock(StampLayout& out, const RunSettings& settings, const QFont& fac
 {
     const StampFields& f = settings.fields;
     Group2D& group = *out.group;
-    const QColor colour = settings.color_Plomek;
+    const QColor colour = stampColour(settings);
     double wmax = n.w0;
     int64_t widest = 0;
 
@@ -135,7 +143,7 @@ void layoutCircular(StampLayout& out, const RunSettings& settings, const QFont& 
 {
     const StampFields& f = settings.fields;
     Group2D& group = *out.group;
-    const QColor colour = settings.color_Plomek;
+    const QColor colour = stampColour(settings);
     const QString& t0 = n.t0;
     const double s0 = n.s0;
     const double A0 = n.A0;
@@ -208,11 +216,12 @@ void layoutCircular(StampLayout& out, const RunSettings& settings, const QFont& 
     const double w1 = textWidth(face, z1, s1);
     const double R1 = small / 2 + 3 + T - A;
     const double alpha = 4.7123889804 - 3.1415926536 * w1 / (6.2831853072 * R1);
-    QString prefix;
+    // Each character is measured once; its place is the width of the
+    // characters before it.
+    double q = 0;
     for (const QString& ch : rimCharacters(s1)) {
-        const double p = textWidth(face, z1, prefix);
-        prefix += ch;
-        const double q = textWidth(face, z1, prefix);
+        const double p = q;
+        q = p + textWidth(face, z1, ch);
         const double theta = alpha + (p + q) / (2 * R1);
         Shape2D c = textShape(ch, face, z1, colour, R1 * std::cos(theta), cy + R1 * std::sin(theta));
         c.rotation = theta - 4.7123889804;
@@ -224,11 +233,10 @@ void layoutCircular(StampLayout& out, const RunSettings& settings, const QFont& 
     const double w2 = textWidth(face, z2, s2);
     const double R2 = small / 2 + 3 + textAscent(face, z2);
     const double beta = 1.5707963268 + w2 / (2 * R2);
-    prefix.clear();
+    q = 0;
     for (const QString& ch : rimCharacters(s2)) {
-        const double p = textWidth(face, z2, prefix);
-        prefix += ch;
-        const double q = textWidth(face, z2, prefix);
+        const double p = q;
+        q = p + textWidth(face, z2, ch);
         const double theta = beta - (p + q) / (2 * R2);
         Shape2D c = textShape(ch, face, z2, colour, R2 * std::cos(theta), cy + R2 * std::sin(theta));
         c.rotation = theta - 1.5707963268;

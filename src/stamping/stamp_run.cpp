@@ -63,7 +63,7 @@ int unusableSize(const RunSettings& settings)
     return -1;
 }
 
-RunResult stampFile(const RunSettings& settings, const QString& source, output_placing::ListAnswer* listAnswer)
+RunResult stampFile(const RunSettings& settings, const QString& source, const RunMemory& memory)
 {
     RunResult result;
     result.fl_zero = settings.fl_zero;
@@ -108,7 +108,8 @@ RunResult stampFile(const RunSettings& settings, const QString& source, output_p
         return result;
     const QFileInfo sourceInfo(out.source);
     if (!sourceInfo.isFile()) {
-        tell(run_messages::notFound(out.source), QDir::toNativeSeparators(out.source));
+        tell(sourceInfo.exists() ? run_messages::notRegular(out.source) : run_messages::notFound(out.source),
+             QDir::toNativeSeparators(out.source));
         return result;
     }
     if (!isPdfFile(out.source)) {
@@ -195,11 +196,23 @@ RunResult stampFile(const RunSettings& settings, const QString& source, output_p
     for (int64_t i = 1; i <= n && !engine.Stopped; ++i) {
         if (!selected[size_t(i)])
             continue;
-        engine.EditPage(int(i));
-        if (s.type_Plomek == 1)
-            drawBlockStamp(engine, s, h, out.number, colour, n, total, i);
-        else
-            drawCircularStamp(engine, s, h, out.number, colour, n, total, i);
+        // A page that cannot be opened, or that does not take the stamp, is
+        // not stamped: the run writes nothing rather than a copy that lacks
+        // a stamp that was asked for.
+        const bool opened = engine.EditPage(int(i));
+        if (opened) {
+            if (s.type_Plomek == 1)
+                drawBlockStamp(engine, s, h, out.number, colour, n, total, i);
+            else
+                drawCircularStamp(engine, s, h, out.number, colour, n, total, i);
+        }
+        if (!opened || !engine.EndPage()) {
+            if (!engine.Stopped)
+                giveUp(run_messages::pageNotStamped(out.source, i), engine.GetErrorMessage());
+            else
+                giveUp(run_messages::stopped(out.source));
+            return result;
+        }
         out.numbers << out.number;
         out.pages << i;
         out.last = out.number;
@@ -207,7 +220,6 @@ RunResult stampFile(const RunSettings& settings, const QString& source, output_p
             out.number = next(out.number, true);
         if (listed)
             out.number = next(out.number, true);
-        engine.EndPage();
     }
     out.n = n;
 
@@ -228,7 +240,7 @@ RunResult stampFile(const RunSettings& settings, const QString& source, output_p
     // 17. The final name (the range name, or the name rule's name beside the
     // pieces). A file the user cancelled, or that could take no name, leaves
     // nothing behind and reports nothing as done.
-    if (!(split ? splitPieces(out, s, listAnswer) : renameRange(out, s, listAnswer)))
+    if (!(split ? splitPieces(out, s, memory) : renameRange(out, s, memory)))
         return result;
     work.placed();
     result.stamped = true;

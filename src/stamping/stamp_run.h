@@ -17,6 +17,16 @@ class MyDynaPDFMBS;
 
 namespace stamping {
 
+// What the runs of one window share: the answer given once for the rest of a
+// list of files when a name is taken (with fl_list_of_files), and whether the
+// user was told that no application opens PDF files (told once). Either may
+// be left out.
+struct RunMemory
+{
+    output_placing::ListAnswer* listAnswer = nullptr;
+    bool* toldNoPdfViewer = nullptr;
+};
+
 // What one run produced.
 struct RunResult
 {
@@ -47,11 +57,9 @@ struct RunResult
     bool fl_zero = false;
 };
 
-// Stamps `source` by `settings`. `listAnswer` keeps the answer given once for
-// the rest of a list of files when a name is taken (with fl_list_of_files).
-// A failed run leaves no file behind and tells the user why.
-RunResult stampFile(const RunSettings& settings, const QString& source,
-                    output_placing::ListAnswer* listAnswer = nullptr);
+// Stamps `source` by `settings`. A failed run leaves no file behind and tells
+// the user why.
+RunResult stampFile(const RunSettings& settings, const QString& source, const RunMemory& memory = {});
 
 // The first font size the stamp will use that cannot be drawn (0 the number,
 // 1 to 6 the lines in use), or -1.
@@ -76,10 +84,13 @@ void initPdf(MyDynaPDFMBS& engine, const RunSettings& settings);
 // or the name rule's name followed by the split into pieces. A taken name is
 // asked about. False when the file took no name (the user cancelled it, or
 // was told why): nothing of it is left.
-bool renameRange(StampedFile& out, const RunSettings& settings, output_placing::ListAnswer* listAnswer);
-bool splitPieces(StampedFile& out, const RunSettings& settings, output_placing::ListAnswer* listAnswer);
+bool renameRange(StampedFile& out, const RunSettings& settings, const RunMemory& memory);
+bool splitPieces(StampedFile& out, const RunSettings& settings, const RunMemory& memory);
+// Opens a stamped file in the user's PDF application; the first time none
+// opens it, the user is told where the file is.
+void displayStamped(const QString& path, const RunMemory& memory);
 // How the stamped file of `out` takes its final name in this run.
 output_placing::Placing placing(const StampedFile& out, const RunSettings& settings,
-                                output_placing::ListAnswer* listAnswer);
+                                const RunMemory& memory);
 
 }  // namespace stamping

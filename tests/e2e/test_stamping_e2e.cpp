@@ -4,7 +4,9 @@
 #include "app/globals.h"
 #include "app/translation.h"
 #include "dialogs/list_to_stamp.h"
+#include "hostile_pdfs.h"
 #include "main_window_case.h"
+#include "pdf/pdf_engine.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -13,9 +15,11 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QProcess>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <sys/stat.h>
 
 namespace {
 
@@ -102,6 +106,12 @@ class TestStampingE2E : public MainWindowCase
     }
 
 private slots:
+    void cleanup()
+    {
+        Translation::removeTables();
+        MainWindowCase::cleanup();
+    }
+
     void init()
     {
         MainWindowCase::init();
@@ -131,6 +141,31 @@ private slots:
         QCOMPARE(desk.texts("openFile"), QStringList{made});
         QCOMPARE(digest(src), before);
         QVERIFY(desk.texts("message").isEmpty());
+    }
+
+    // With no application set to open PDF files, the first stamped file of
+    // the session is named in a message that says so; later ones are not.
+    void noPdfApplicationIsToldOnce()
+    {
+        desk.fileOpens = false;
+        const QString first = source(QStringLiteral("Lease.pdf"), 1);
+        const QString second = source(QStringLiteral("Deed.pdf"), 2);
+        desk.expect(ScriptedDesktop::Message);
+        drop({first});
+        drop({second});
+
+        QCOMPARE(desk.count("openFile"), 2);
+        const QStringList messages = desk.texts("message");
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().contains(QStringLiteral("No application is set to open PDF files")),
+                 qPrintable(messages.first()));
+        QVERIFY(messages.first().contains(QStringLiteral("\"Piece  1 - Lease.pdf\"")));
+        for (const ScriptedDesktop::Call& call : std::as_const(desk.calls)) {
+            if (call.kind == QLatin1String("message"))
+                QCOMPARE(call.explanation, QDir::toNativeSeparators(out + QStringLiteral("/Piece  1 - Lease.pdf")));
+        }
+        QCOMPARE(vellox_test::pdfPageCount(out + QStringLiteral("/Piece  1 - Lease.pdf")), 1);
+        QCOMPARE(vellox_test::pdfPageCount(out + QStringLiteral("/Piece  2 - Deed.pdf")), 2);
     }
 
     void allPagesIncrementing()
@@ -468,6 +503,22 @@ private slots:
         QVERIFY(outputs().contains(QStringLiteral("Piece  3 - 03Deed.pdf")));
     }
 
+    // A strip count longer than the names: each keeps its last character
+    // before the extension and its ".pdf", so two sources stay two files.
+    void stripCountKeepsTheExtension()
+    {
+        Globals::fl_display_stampedPDF = false;
+        drop({source(QStringLiteral("01Contract.pdf"), 1), source(QStringLiteral("02Lease.pdf"), 1)});
+        List_to_stamp* list = openList();
+        QVERIFY(list);
+        list->CheckBox1()->setChecked(true);
+        list->TextField1()->setText(QStringLiteral("99"));
+        list->PushButton2()->click();
+        QCOMPARE(outputs(), (QStringList{"Piece  1 - t.pdf", "Piece  2 - e.pdf"}));
+        QCOMPARE(vellox_test::pdfPageCount(out + QStringLiteral("/Piece  2 - e.pdf")), 1);
+        QVERIFY(words(out + QStringLiteral("/Piece  2 - e.pdf"), 1).contains(QStringLiteral("2")));
+    }
+
     void cancelledRunLeavesNothing()
     {
         Globals::fl_display_stampedPDF = false;
@@ -501,16 +552,103 @@ private slots:
         QCOMPARE(w->DataTF[0]->text(), QStringLiteral("2"));
     }
 
+    // A source written over while it is being stamped gives no copy, and
+    // the run says so naming the file: the change is made from inside the
+    // run, when the copy is about to be written.
+    void sourceChangedDuringTheRun()
+    {
+        Globals::fl_display_stampedPDF = false;
+        const QString src = source(QStringLiteral("x.pdf"), 3);
+        const QString other = source(QStringLiteral("other.pdf"), 5);
+        PdfEngine::beforeWriting = [&] {
+            QTest::qSleep(20);  // past the clock's step, so that the file's times move
+            vellox_test::writeFile(src, vellox_test::readFile(other));
+        };
+        w->CB_all_pages->setChecked(true);
+        desk.expect(ScriptedDesktop::Caution, int(Desktop::CautionDefault));
+        desk.expect(ScriptedDesktop::Message);
+        drop({src});
+        PdfEngine::beforeWriting = nullptr;
+
+        QCOMPARE(outputs(), QStringList());
+        QCOMPARE(desk.texts("message").size(), 1);
+        QVERIFY(desk.texts("message").first().contains(QStringLiteral("\"x.pdf\"")));
+        QCOMPARE(w->DataTF[0]->text(), QStringLiteral("1"));
+        QCOMPARE(Globals::list_pieces, QString());
+    }
+
+    // A page tree that lists an entry that is not a page: the entry is left
+    // out (a warning the user goes on past), and the first real page, the
+    // one every reader shows first, takes the stamp.
+    void pageTreeEntryThatIsNotAPage()
+    {
+        Globals::fl_display_stampedPDF = false;
+        const QString src = tempPath(QStringLiteral("in/x.pdf"));
+        QDir().mkpath(tempPath(QStringLiteral("in")));
+        QVERIFY(hostile_pdfs::badKid(src, QStringLiteral("missing")));
+        w->DataTF[0]->setText(QStringLiteral("7"));
+        desk.expect(ScriptedDesktop::Caution, int(Desktop::CautionDefault));
+        drop({src});
+
+        const QString made = out + QStringLiteral("/Piece  7 - x.pdf");
+        QCOMPARE(outputs(), QStringList{QStringLiteral("Piece  7 - x.pdf")});
+        QCOMPARE(vellox_test::pdfPageCount(made), 2);
+        QCOMPARE(stampOn(made, 1), QStringLiteral("7"));
+        QVERIFY(vellox_test::pdfText(made, 1).contains(QStringLiteral("Body 1")));
+        QCOMPARE(stampOn(made, 2), QString());
+    }
+
+    // Something other than a file that carries a PDF name is refused as
+    // such, not as a file that cannot be found.
+    void notARegularFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("pipe") << "pipe";
+    }
+    void notARegularFile()
+    {
+        QFETCH(QString, kind);
+        const QString path = tempPath(QStringLiteral("x.pdf"));
+        if (kind == QLatin1String("folder"))
+            QVERIFY(QDir().mkpath(path));
+        else
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        desk.expect(ScriptedDesktop::Message);
+        drop({path});
+
+        QCOMPARE(desk.texts("message").size(), 1);
+        const QString message = desk.texts("message").first();
+        QVERIFY2(message.contains(QStringLiteral("\"x.pdf\"")) && message.contains(QStringLiteral("not a regular file")),
+                 qPrintable(message));
+        QCOMPARE(outputs(), QStringList());
+        QCOMPARE(w->DataTF[0]->text(), QStringLiteral("1"));
+    }
+
+    // The engine's reason and the run's message, in the user's language.
     void unreadableSource_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("damaged") << "damaged";
-        QTest::newRow("user password") << "password";
-        QTest::newRow("no pages") << "empty";
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("reason");   // in the engine dialog's explanation
+        QTest::addColumn<QString>("message");  // in the run's message
+        QTest::newRow("damaged") << "damaged" << "en_US" << "is damaged or is not a PDF document" << "The file";
+        QTest::newRow("user password") << "password" << "en_US" << "is protected by a password" << "The file";
+        QTest::newRow("no pages") << "empty" << "en_US" << "has no pages" << "The file";
+        QTest::newRow("damaged, French") << "damaged" << "fr_FR" << "est endommagé ou n'est pas un document PDF"
+                                         << "Le fichier";
+        QTest::newRow("user password, French") << "password" << "fr_FR" << "est protégé par un mot de passe"
+                                               << "Le fichier";
+        QTest::newRow("no pages, French") << "empty" << "fr_FR" << "Le fichier \"x.pdf\" n'a aucune page."
+                                          << "Le fichier";
     }
     void unreadableSource()
     {
         QFETCH(QString, kind);
+        QFETCH(QString, locale);
+        QFETCH(QString, reason);
+        QFETCH(QString, message);
+        Translation::installTables(QLocale(locale));
         Globals::fl_display_stampedPDF = false;
         QString src;
         if (kind == QLatin1String("damaged")) {
@@ -530,6 +668,8 @@ private slots:
 
         QCOMPARE(desk.texts("message").size(), 1);
         QVERIFY(desk.texts("message").first().contains(QStringLiteral("\"x.pdf\"")));
+        QVERIFY2(desk.texts("message").first().startsWith(message), qPrintable(desk.texts("message").first()));
+        QVERIFY2(desk.calls.first().explanation.contains(reason), qPrintable(desk.calls.first().explanation));
         QCOMPARE(outputs(), QStringList());
         QCOMPARE(w->DataTF[0]->text(), QStringLiteral("1"));
         QCOMPARE(Globals::list_pieces, QString());

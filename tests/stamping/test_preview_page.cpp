@@ -9,7 +9,10 @@
 #include "stamp_support.h"
 #include "stamping/stamp_preview.h"
 
+#include <QDir>
 #include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 
@@ -24,6 +27,7 @@ struct Seen
     QRectF box;        // ink box in points
     QPointF number;    // centre of the number, relative to the box's centre (y downwards)
     QString text;      // the stamp's texts
+    QString lines;     // the page's text in reading order, as text extraction gives it
 };
 
 }  // namespace
@@ -58,6 +62,7 @@ class TestPreviewPage : public VelloxTestCase
                 seen.number = QPointF(word.centre().x(), 842 - word.centre().y()) - seen.box.center();
         }
         seen.text = texts.join(QLatin1Char(' '));
+        seen.lines = vellox_test::pdfText(out, 1).remove(QRegularExpression(QStringLiteral("[\\x{202A}-\\x{202E}]")));
         return seen;
     }
 
@@ -107,16 +112,26 @@ private slots:
         QTest::addColumn<double>("angle");
         QTest::addColumn<QString>("font");
         QTest::addColumn<bool>("bold");
+        QTest::addColumn<QStringList>("texts");
+        const QStringList block{"12", "Maitre Dupont", "Avocat a la Cour", "42 Bd du Palais", "75000 PARIS", "", ""};
+        const QStringList circular{"12", "MAITRE DUPONT AVOCAT", "BARREAU DE PARIS", "Piece", "Page 4", "", ""};
+        const QString arabic = QString::fromUtf8("محكمة النقض");
+        const QString hebrew = QString::fromUtf8("בית המשפט");
         const QString arial = QStringLiteral("Arial");
         const QString serif = QStringLiteral("DejaVu Serif");
-        QTest::newRow("block") << 1 << false << 0.0 << arial << false;
-        QTest::newRow("block, frame") << 1 << true << 0.0 << arial << false;
-        QTest::newRow("block, frame, 30 degrees") << 1 << true << 30.0 << arial << false;
-        QTest::newRow("block, frame, 90 degrees") << 1 << true << 90.0 << arial << false;
-        QTest::newRow("block, serif bold") << 1 << false << 0.0 << serif << true;
-        QTest::newRow("circular") << 2 << false << 0.0 << arial << false;
-        QTest::newRow("circular, 30 degrees") << 2 << false << 30.0 << arial << false;
-        QTest::newRow("circular, serif bold") << 2 << false << 0.0 << serif << true;
+        QTest::newRow("block") << 1 << false << 0.0 << arial << false << block;
+        QTest::newRow("block, frame") << 1 << true << 0.0 << arial << false << block;
+        QTest::newRow("block, frame, 30 degrees") << 1 << true << 30.0 << arial << false << block;
+        QTest::newRow("block, frame, 90 degrees") << 1 << true << 90.0 << arial << false << block;
+        QTest::newRow("block, serif bold") << 1 << false << 0.0 << serif << true << block;
+        QTest::newRow("circular") << 2 << false << 0.0 << arial << false << circular;
+        QTest::newRow("circular, 30 degrees") << 2 << false << 30.0 << arial << false << circular;
+        QTest::newRow("circular, serif bold") << 2 << false << 0.0 << serif << true << circular;
+        const QString dejavu = QStringLiteral("DejaVu Sans");
+        QTest::newRow("block, right to left") << 1 << false << 0.0 << dejavu << false
+                                              << QStringList{"12", arabic, hebrew, "Pièce 3", "", "", ""};
+        QTest::newRow("circular, right to left")
+            << 2 << false << 0.0 << dejavu << false << QStringList{"12", arabic, hebrew, "Piece", "Page 4", "", ""};
     }
     void agreement()
     {
@@ -125,12 +140,10 @@ private slots:
         QFETCH(double, angle);
         QFETCH(QString, font);
         QFETCH(bool, bold);
+        QFETCH(QStringList, texts);
         Globals::myDynaPDFFont = font;
         Globals::myDynaPDFStyle = bold ? PdfEngine::StyleFromWeight(700, false, true) : 0;
         Window1 w;
-        const QStringList texts = kind == 1
-            ? QStringList{"12", "Maitre Dupont", "Avocat a la Cour", "42 Bd du Palais", "75000 PARIS", "", ""}
-            : QStringList{"12", "MAITRE DUPONT AVOCAT", "BARREAU DE PARIS", "Piece", "Page 4", "", ""};
         for (int i = 0; i < 7; ++i)
             w.DataTF[size_t(i)]->setText(texts.value(i));
         Globals::type_Plomek = kind;
@@ -157,9 +170,13 @@ private slots:
 
         // The same texts: the same characters (the rim lines are written one
         // character at a time, and poppler orders turned text its own way),
-        // and upright, the same lines.
+        // and upright, the same lines (without the direction marks poppler
+        // puts around right-to-left runs, nor the joiners that keep a rim
+        // letter's joined form).
         QString a = page.text;
         QString b = preview.text;
+        a.remove(QRegularExpression(QStringLiteral("[\\x{202A}-\\x{202E}]")));
+        b.remove(QChar(0x200D));
         a.remove(QLatin1Char(' '));
         b.remove(QLatin1Char(' '));
         std::sort(a.begin(), a.end());
@@ -167,7 +184,63 @@ private slots:
         QCOMPARE(a, b);
         if (angle == 0 && kind == 1)
             for (const QString& t : texts)
-                QVERIFY2(page.text.contains(t) && preview.text.contains(t), qPrintable(t));
+                QVERIFY2(page.lines.contains(t) && preview.text.contains(t), qPrintable(t + " in " + page.lines));
+    }
+
+    // A colour with transparency, which a stamp-data file can carry, is drawn
+    // in the preview as the stamping run puts it on the page: solid.
+    void colourWithTransparency()
+    {
+        Window1 w;
+        for (int i = 0; i < 7; ++i)
+            w.DataTF[size_t(i)]->clear();
+        w.DataTF[1]->setText(QStringLiteral("HARTLEY"));
+        w.SizeTF[1]->setText(QStringLiteral("40"));
+        Globals::type_Plomek = 1;
+        Globals::fl_withFrame = false;
+        Globals::NBCouleur = 5;
+        Globals::color_Plomek = QColor(255, 0, 0, 128);
+        Globals::composedName = QStringLiteral("Piece #x - #f");
+        const QString data = tempPath(QStringLiteral("see-through.vlxdt"));
+        w.save_stamp_data(data, false);
+        Globals::NBCouleur = 0;
+        Globals::color_Plomek = Qt::black;
+        QVERIFY(w.loadStampDataFile(data));
+        QCOMPARE(Globals::color_Plomek, QColor(255, 0, 0, 128));
+
+        // Pixels of the stamp's red at full strength.
+        const auto solidRed = [](const QImage& image) {
+            int count = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const QRgb p = image.pixel(x, y);
+                    count += qRed(p) >= 235 && qGreen(p) <= 40 && qBlue(p) <= 40;
+                }
+            return count;
+        };
+        QImage preview(w.Canvas1->size(), QImage::Format_RGB32);
+        QPainter g(&preview);
+        w.Canvas1_Paint(g);
+        g.end();
+
+        const QString source = tempPath(QStringLiteral("Deed.pdf"));
+        QVERIFY(vellox_test::makeSamplePdf(source, 1));
+        Globals::dest_folder = tempPath(QStringLiteral("out"));
+        QDir().mkpath(Globals::dest_folder);
+        Globals::fl_display_stampedPDF = false;
+        DragItem item(source);
+        w.do_Number_pdf_file(item);
+        const QStringList written = QDir(Globals::dest_folder).entryList(QDir::Files);
+        QCOMPARE(written.size(), 1);
+        const QString scratch = tempPath(QStringLiteral("page"));
+        QProcess::execute(QStringLiteral("pdftoppm"),
+                          {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-singlefile"),
+                           Globals::dest_folder + QLatin1Char('/') + written.first(), scratch});
+        const QImage page(scratch + QStringLiteral(".png"));
+        QVERIFY(!page.isNull());
+
+        QVERIFY2(solidRed(page) > 20, qPrintable(QString::number(solidRed(page))));
+        QVERIFY2(solidRed(preview) > 20, qPrintable(QString::number(solidRed(preview))));
     }
 };
 
