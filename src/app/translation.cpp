@@ -1,5 +1,7 @@
 #include "app/translation.h"
 
+#include "platform/file_io.h"
+
 #include <QCoreApplication>
 
 // Every constant with its English default, in table order: the one place the
@@ -154,3 +156,9 @@ const QList<Constant>& all()
 }
 
 }  // namespace Translation
+
+// The platform layer takes no texts of its own: it shows the system's errors
+// with the words of this table, given to it as the program starts.
+namespace {
+[[maybe_unused]] const bool ioErrorWordsGiven = (IoError::setWords(&Translation::dc_error), true);
+}  // namespace
