@@ -648,6 +648,14 @@ Dans ce cas, les fichiers d&#x27;origine ne doivent pas être dans le dossier de
         <translation>Le fichier &quot;%1&quot; est introuvable. Il n&#x27;a pas été tamponné.</translation>
     </message>
     <message>
+        <source>&quot;%1&quot; is not a regular file (it is a folder, a device or a pipe). It was not stamped.</source>
+        <translation>&quot;%1&quot; n&#x27;est pas un fichier ordinaire (c&#x27;est un dossier, un périphérique ou un tube). Il n&#x27;a pas été tamponné.</translation>
+    </message>
+    <message>
+        <source>Page %1 of the file &quot;%2&quot; cannot take the stamp (the page is damaged). The file was not stamped and nothing was written.</source>
+        <translation>La page %1 du fichier &quot;%2&quot; ne peut pas recevoir le tampon (la page est endommagée). Le fichier n&#x27;a pas été tamponné et rien n&#x27;a été écrit.</translation>
+    </message>
+    <message>
         <source>The file &quot;%1&quot; is not a PDF file. It was not stamped.</source>
         <translation>Le fichier &quot;%1&quot; n&#x27;est pas un fichier PDF. Il n&#x27;a pas été tamponné.</translation>
     </message>

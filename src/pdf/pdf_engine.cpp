@@ -5,6 +5,7 @@
 
 #include "base/log.h"
 #include "pdf/content_scan.h"
+#include "pdf/file_source.h"
 #include "pdf/flate_join.h"
 #include "pdf/font_face.h"
 #include "pdf/font_files.h"
@@ -19,12 +20,15 @@
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFAcroFormDocumentHelper.hh>
+#include <qpdf/QPDFAnnotationObjectHelper.hh>
+#include <qpdf/QPDFFormFieldObjectHelper.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -35,6 +39,7 @@
 #include <malloc.h>
 #endif
 #include <set>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -62,8 +67,9 @@ void putNum(std::string& s, double v)
     double r = std::round(v * 10000.0) / 10000.0;
     if (r == 0)
         r = 0;  // no "-0"
+    // Four decimals, exactly as "%.4f" prints them, without the cost of a format.
     char buf[40];
-    int n = std::min(std::snprintf(buf, sizeof buf, "%.4f", r), int(sizeof buf) - 1);
+    int n = int(std::to_chars(buf, buf + sizeof buf, r, std::chars_format::fixed, 4).ptr - buf);
     while (n > 0 && buf[n - 1] == '0')
         --n;
     if (n > 0 && buf[n - 1] == '.')
@@ -297,10 +303,18 @@ std::string streamHead(QPDFObjectHandle stream, size_t size)
 
 // A second handle on the file a document is read from, to read stored stream
 // data again at its offset without disturbing the document's own reading.
+// It also tells whether the file is still the one that was opened, as it
+// was then: a document reads objects from its file until it is written, so a
+// source written over or replaced in the meantime gives a copy made of two
+// files.
 class SourceFile
 {
 public:
-    explicit SourceFile(int fd) : m_fd(fd) {}
+    // `fd` is a descriptor of the file at `path`; `opened` its state when the
+    // document began reading it.
+    SourceFile(int fd, std::string path, const struct stat& opened) : m_fd(fd), m_path(std::move(path)), m_opened(opened)
+    {
+    }
     ~SourceFile()
     {
         if (m_fd >= 0)
@@ -325,9 +339,30 @@ public:
         return true;
     }
 
+    // True while the file read is the one at the path, with the size, the
+    // change and the modification times it had when it was opened.
+    bool unchanged() const
+    {
+        struct stat now, named;
+        return ::fstat(m_fd, &now) == 0 && ::stat(m_path.c_str(), &named) == 0 && same(now, m_opened)
+            && same(named, m_opened);
+    }
+
 private:
+    static bool same(const struct stat& a, const struct stat& b)
+    {
+        return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size
+            && a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec
+            && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+    }
+
     int m_fd = -1;
+    std::string m_path;
+    struct stat m_opened;
 };
+
+// What a write reports when a file it reads from changed during the run.
+const char* const kSourceChanged = "the source file changed while the document was written";
 
 // Page contents made when the document is written: the page's own content
 // between q and Q, then the stamp, in one stream. The page's own compressed
@@ -383,7 +418,7 @@ public:
         if (p.fileOffset >= 0) {
             if (!m_file || !m_file->read(p.fileOffset, p.storedSize, stored) ||
                 crc32(0, reinterpret_cast<const Bytef*>(stored.data()), uInt(stored.size())) != p.crc)
-                throw std::runtime_error("the source file changed while the document was written");
+                throw std::runtime_error(kSourceChanged);
             data = reinterpret_cast<const unsigned char*>(stored.data());
             size = stored.size();
         } else {
@@ -432,33 +467,66 @@ constexpr int kMaxPageTreeDepth = 1000;
 // proportion to its size.
 constexpr int kMaxRepeatedPages = 10000;
 
+// Annotations listed on one page, and in a whole document, beyond which the
+// document is taken for damaged or hostile: far more than any real one
+// holds, few enough to be flattened in seconds.
+constexpr int64_t kMaxPageAnnotations = 100000;
+constexpr int64_t kMaxDocumentAnnotations = 1000000;
+
 struct PageTreeShape
 {
-    int depth = 0;     // levels, counting the root
-    int repeated = 0;  // nodes listed again after their first place
+    int depth = 0;              // levels, counting the root
+    int repeated = 0;           // nodes listed again after their first place
+    int dropped = 0;            // entries left out: not a page nor a node (null, a name, a missing object)
+    int64_t annotations = 0;    // annotations listed on all pages
+    int64_t pageAnnotations = 0;  // the most listed on one page
+    int64_t crowdedPage = 0;    // that page (from 1)
 };
 
 // The shape of the page tree of `pdf`, walked without recursion; the walk
-// stops once past either limit above.
+// stops once past any of the limits above. Entries of /Kids that are not
+// dictionaries are left out of the tree: no reader can show them as pages.
 PageTreeShape pageTreeShape(QPDF& pdf)
 {
     std::vector<std::pair<QPDFObjectHandle, int>> pending{{pdf.getRoot().getKey("/Pages"), 1}};
     std::set<QPDFObjGen> seen;
     PageTreeShape shape;
-    while (!pending.empty() && shape.depth <= kMaxPageTreeDepth && shape.repeated <= kMaxRepeatedPages) {
+    int64_t pages = 0;
+    while (!pending.empty() && shape.depth <= kMaxPageTreeDepth && shape.repeated <= kMaxRepeatedPages
+           && shape.annotations <= kMaxDocumentAnnotations && shape.pageAnnotations <= kMaxPageAnnotations) {
         auto [node, depth] = pending.back();
         pending.pop_back();
         shape.depth = std::max(shape.depth, depth);
+        const bool isPage = node.isDictionary() && !node.hasKey("/Kids");
+        QPDFObjectHandle kids = node.isDictionary() ? node.getKey("/Kids") : QPDFObjectHandle();
+        if (isPage) {
+            // A page: each place it is listed shows its annotations.
+            ++pages;
+            QPDFObjectHandle annots = node.getKey("/Annots");
+            const int64_t listed = annots.isArray() ? annots.getArrayNItems() : 0;
+            shape.annotations += listed;
+            if (listed > shape.pageAnnotations) {
+                shape.pageAnnotations = listed;
+                shape.crowdedPage = pages;
+            }
+        }
         if (node.isIndirect() && !seen.insert(node.getObjGen()).second) {
             ++shape.repeated;
             continue;
         }
-        QPDFObjectHandle kids = node.isDictionary() ? node.getKey("/Kids") : QPDFObjectHandle();
         if (!kids.isInitialized() || !kids.isArray())
             continue;
-        const int n = kids.getArrayNItems();
-        for (int i = 0; i < n; ++i)
-            pending.emplace_back(kids.getArrayItem(i), depth + 1);
+        std::vector<QPDFObjectHandle> items = kids.getArrayAsVector();
+        const size_t listed = items.size();
+        items.erase(std::remove_if(items.begin(), items.end(), [](QPDFObjectHandle k) { return !k.isDictionary(); }),
+                    items.end());
+        if (items.size() != listed) {
+            shape.dropped += int(listed - items.size());
+            kids.setArrayFromVector(items);
+        }
+        // Last in, first out: pushed in reverse so that pages are met in order.
+        for (auto it = items.rbegin(); it != items.rend(); ++it)
+            pending.emplace_back(*it, depth + 1);
     }
     return shape;
 }
@@ -589,22 +657,27 @@ struct PdfEngine::Impl
     static constexpr int kErrInternalUsage = PdfEngine::kErrInternal;
 
     // Reports the problems QPDF worked around since the last call as one
-    // warning; false when the handler asks to stop.
-    bool drain(QPDF& pdf, const QString& what)
+    // warning about `what` (`plural` when it names several things); false
+    // when the handler asks to stop.
+    bool drain(QPDF& pdf, const QString& what, bool plural = false)
     {
         std::vector<QPDFExc> warnings = pdf.getWarnings();
         if (warnings.empty())
             return true;
         for (const QPDFExc& w : warnings)
             qCDebug(lcVellox).noquote() << "qpdf:" << w.what();
-        QString message = QStringLiteral("%1 is damaged and was repaired: %2").arg(what, utf8(warnings.front().what()));
+        QString message = (plural ? QStringLiteral("%1 are damaged and were repaired: %2")
+                                  : QStringLiteral("%1 is damaged and was repaired: %2"))
+                              .arg(what, utf8(warnings.front().what()));
         if (warnings.size() > 1)
             message += QStringLiteral(" (and %1 further problems)").arg(warnings.size() - 1);
         return report(kErrDamaged, message, kTypeFile | kWarning);
     }
 
-    // Reports an exception thrown inside the PDF library.
-    void fail(const std::exception& e, const QString& what)
+    // Reports an exception thrown inside the PDF library while working on
+    // `what`: a file, or (`file` false) a step of the work, which damage in
+    // the document made fail.
+    void fail(const std::exception& e, const QString& what, bool file = true)
     {
         int code = kErrInternal;
         int type = kTypeSyntax;
@@ -625,7 +698,8 @@ struct PdfEngine::Impl
             case qpdf_e_damaged_pdf:
                 code = kErrDamaged;
                 type = kTypeFile;
-                message = QStringLiteral("%1 is damaged or is not a PDF document: %2").arg(what, utf8(x->getMessageDetail()));
+                message = file ? QStringLiteral("%1 is damaged or is not a PDF document: %2").arg(what, utf8(x->getMessageDetail()))
+                               : QStringLiteral("%1: the document is damaged (%2)").arg(what, utf8(x->getMessageDetail()));
                 break;
             default:
                 break;
@@ -1077,6 +1151,96 @@ struct PdfEngine::Impl
         return stream;
     }
 
+    // --- Annotations -----------------------------------------------------------------
+    // Turns the annotations of one page that have an appearance into page
+    // content, as the PDF library's own flattening does (each appearance a
+    // form XObject named /Fxo<n> on the page, drawn after the page's own
+    // content), with two differences: links stay links (after the page's
+    // other remaining annotations), and an annotation the page lists more
+    // than once is drawn once. The names taken are looked up in one set per
+    // page, so the work grows with the number of annotations, not with its
+    // square.
+    void flattenPage(QPDFPageObjectHelper& ph, QPDFObjectHandle resources, QPDFAcroFormDocumentHelper& forms,
+                     bool needAppearances)
+    {
+        QPDFObjectHandle pageObj = ph.getObjectHandle();
+        QPDFObjectHandle annots = pageObj.getKey("/Annots");
+        if (!annots.isArray())
+            return;
+        int rotate = 0;
+        QPDFObjectHandle rotateObj = pageObj.getKey("/Rotate");
+        if (rotateObj.isInteger() && rotateObj.getIntValue())
+            rotate = rotateObj.getIntValueAsInt();
+        std::set<std::string> names = resources.getResourceNames();
+        int nextFx = 1;
+        std::set<QPDFObjGen> seen;
+        std::vector<QPDFObjectHandle> kept, links;
+        size_t others = 0;  // entries other than links, repeats included
+        std::string content;
+        for (QPDFObjectHandle a : annots.getArrayAsVector()) {
+            const bool repeat = a.isIndirect() && !seen.insert(a.getObjGen()).second;
+            const bool link = a.isDictionary() && a.getKey("/Subtype").isNameAndEquals("/Link");
+            if (!link)
+                ++others;
+            if (repeat)
+                continue;
+            if (link) {
+                links.push_back(a);
+                continue;
+            }
+            QPDFAnnotationObjectHelper aoh(a);
+            QPDFObjectHandle appearance = aoh.getAppearanceStream("/N");
+            const bool widget = aoh.getSubtype() == "/Widget";
+            if (needAppearances && widget) {
+                kept.push_back(a);
+                continue;
+            }
+            if (!appearance.isStream())
+                continue;  // nothing to show: the annotation goes
+            if (widget) {
+                QPDFFormFieldObjectHelper field = forms.getFieldForAnnotation(aoh);
+                QPDFObjectHandle own = appearance.getDict().getKey("/Resources");
+                if (own.isIndirect()) {
+                    appearance.getDict().replaceKey("/Resources", own.shallowCopy());
+                    own = appearance.getDict().getKey("/Resources");
+                }
+                own.mergeResources(field.getDefaultResources());
+            }
+            std::string name;
+            for (;; ++nextFx) {
+                name = "/Fxo" + std::to_string(nextFx);
+                if (!names.count(name))
+                    break;
+            }
+            const std::string drawn =
+                aoh.getPageContentForAppearance(name, rotate, 0, an_invisible | an_hidden | an_no_view);
+            if (!drawn.empty()) {
+                resources.mergeResources(QPDFObjectHandle::parse("<< /XObject << >> >>"));
+                resources.getKey("/XObject").replaceKey(name, appearance);
+                names.insert(name);
+                ++nextFx;
+            }
+            content += drawn;
+        }
+        if (kept.size() != others) {
+            if (!links.empty()) {
+                kept.insert(kept.end(), links.begin(), links.end());
+                pageObj.replaceKey("/Annots", QPDFObjectHandle::newArray(kept));
+            } else if (kept.empty()) {
+                pageObj.removeKey("/Annots");
+            } else if (annots.isIndirect()) {
+                out->replaceObject(annots.getObjGen(), QPDFObjectHandle::newArray(kept));
+            } else {
+                pageObj.replaceKey("/Annots", QPDFObjectHandle::newArray(kept));
+            }
+            ph.addPageContents(QPDFObjectHandle::newStream(out.get(), "q\n"), true);
+            ph.addPageContents(QPDFObjectHandle::newStream(out.get(), "\nQ\n" + content), false);
+        } else if (!links.empty()) {
+            kept.insert(kept.end(), links.begin(), links.end());
+            pageObj.replaceKey("/Annots", QPDFObjectHandle::newArray(kept));
+        }
+    }
+
     // --- Colour profiles ---------------------------------------------------------
     void checkProfile(QPDFObjectHandle cs, QPDFObjectHandle holder, int holderIndex)
     {
@@ -1387,6 +1551,61 @@ struct PdfEngine::Impl
         return false;
     }
 
+    // True when every file the output reads from is still the one opened,
+    // unchanged.
+    bool sourcesUnchanged() const
+    {
+        for (const std::shared_ptr<SourceFile>& f : {outFile, inFile}) {
+            if (f && !f->unchanged())
+                return false;
+        }
+        return true;
+    }
+
+    // Sets the page counts of the output's page tree from the pages it
+    // holds: a damaged source may give a count that is not a number, or a
+    // wrong one, and readers trust the count.
+    void fixPageCounts()
+    {
+        QPDFObjectHandle root = out->getRoot().getKey("/Pages");
+        if (!root.isDictionary())
+            return;
+        // Post-order walk without recursion: a node's count is known once
+        // all its kids are done.
+        struct Node
+        {
+            QPDFObjectHandle node;
+            size_t next = 0;
+            int64_t count = 0;
+        };
+        std::vector<Node> stack{{root}};
+        std::set<QPDFObjGen> seen{root.getObjGen()};
+        while (!stack.empty()) {
+            Node& top = stack.back();
+            QPDFObjectHandle kids = top.node.getKey("/Kids");
+            const size_t n = kids.isArray() ? size_t(kids.getArrayNItems()) : 0;
+            if (top.next < n) {
+                QPDFObjectHandle kid = kids.getArrayItem(int(top.next++));
+                if (!kid.isDictionary())
+                    continue;
+                if (kid.hasKey("/Kids")) {
+                    if (!kid.isIndirect() || seen.insert(kid.getObjGen()).second)
+                        stack.push_back({kid});
+                } else {
+                    ++top.count;
+                }
+                continue;
+            }
+            QPDFObjectHandle count = top.node.getKey("/Count");
+            if (!count.isInteger() || count.getIntValue() != top.count)
+                top.node.replaceKey("/Count", QPDFObjectHandle::newInteger(top.count));
+            const int64_t done = top.count;
+            stack.pop_back();
+            if (!stack.empty())
+                stack.back().count += done;
+        }
+    }
+
     bool writeFailed(const QString& why)
     {
         report(kErrWriteFailed, QStringLiteral("%1 cannot be written: %2").arg(describe(outPath), why), kTypeFile);
@@ -1402,8 +1621,11 @@ struct PdfEngine::Impl
                    kTypeFile);
             return false;
         }
+        if (PdfEngine::beforeWriting)
+            PdfEngine::beforeWriting();
         if (!finishFonts())
             return false;
+        fixPageCounts();
 
         // Document information.
         if (!docInfo.empty()) {
@@ -1453,10 +1675,18 @@ struct PdfEngine::Impl
             w.setPreserveEncryption(false);
             w.setObjectStreamMode(qpdf_o_generate);
             w.write();
-            ok = file.error() ? writeFailed(local_file::reason(file.error()))
-                              : drain(*out, describe(adopted ? adoptedPath : outPath));
+            // The copy is made of what was read from the sources: it is only
+            // sound when they are still the files that were opened, unchanged.
+            if (!sourcesUnchanged())
+                ok = writeFailed(QString::fromLatin1(kSourceChanged));
+            else
+                ok = file.error() ? writeFailed(local_file::reason(file.error()))
+                                  : drain(*out, describe(adopted ? adoptedPath : outPath));
         } catch (const std::exception& e) {
-            fail(e, QStringLiteral("%1 could not be written").arg(describe(outPath)));
+            if (!sourcesUnchanged())
+                writeFailed(QString::fromLatin1(kSourceChanged));
+            else
+                fail(e, QStringLiteral("%1 could not be written").arg(describe(outPath)));
         }
         // The data is on the disk before the file takes the target's name.
         if (ok && ::fsync(fd) != 0)
@@ -1593,11 +1823,20 @@ int PdfEngine::OpenImportFile(const QString& file, int pwdType, const QString& p
     const std::string path = local_file::absolute(local_file::encode(file));
     const local_file::Info fi = local_file::info(path);
     const QString what = d->describe(file);
-    if (file.isEmpty() || !fi.exists || !fi.isFile) {
+    if (file.isEmpty() || !fi.exists) {
         d->inFailed = true;
         d->report(kErrOpenFailed, QStringLiteral("%1 does not exist.").arg(what), kTypeFile);
         return -1;
     }
+    // Something other than a file (a folder, a device, a pipe) is never opened.
+    const auto notAFile = [&] {
+        d->inFailed = true;
+        d->report(kErrOpenFailed, QStringLiteral("%1 is not a regular file (it is a folder, a device or a pipe).").arg(what),
+                  kTypeFile);
+        return -1;
+    };
+    if (!fi.isFile)
+        return notAFile();
     if (fi.size == 0) {
         d->inFailed = true;
         d->report(kErrOpenFailed, QStringLiteral("%1 is empty; it is not a PDF document.").arg(what), kTypeFile);
@@ -1608,16 +1847,29 @@ int PdfEngine::OpenImportFile(const QString& file, int pwdType, const QString& p
     std::shared_ptr<SourceFile> second;
     try {
         // The file is opened here so that a second handle on the very same
-        // file can read stored stream data again when the output is written.
-        FILE* fp = std::fopen(path.c_str(), "rb");
-        if (fp) {
-            const int fd = ::fcntl(::fileno(fp), F_DUPFD_CLOEXEC, 0);
+        // file can read stored stream data again when the output is written,
+        // and tell whether the file changed in the meantime. Opened without
+        // waiting, so that a pipe put in its place is refused, not waited on.
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        struct stat opened;
+        if (fd < 0 || ::fstat(fd, &opened) != 0) {
+            const int error = errno;
             if (fd >= 0)
-                second = std::make_shared<SourceFile>(fd);
-            pdf->processFile(path.c_str(), fp, true, password.toStdString().c_str());
-        } else {
-            pdf->processFile(path.c_str(), password.toStdString().c_str());
+                ::close(fd);
+            d->inFailed = true;
+            d->report(kErrOpenFailed, QStringLiteral("%1 cannot be opened: %2").arg(what, local_file::reason(error)),
+                      kTypeFile);
+            return -1;
         }
+        if (!S_ISREG(opened.st_mode)) {
+            ::close(fd);
+            return notAFile();
+        }
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        const int again = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        if (again >= 0)
+            second = std::make_shared<SourceFile>(again, path, opened);
+        pdf->processInputSource(std::make_shared<FileSource>(fd, path), password.toStdString().c_str());
     } catch (const std::exception& e) {
         for (const QPDFExc& w : pdf->getWarnings())
             qCDebug(lcVellox).noquote() << "qpdf:" << w.what();
@@ -1636,10 +1888,24 @@ int PdfEngine::OpenImportFile(const QString& file, int pwdType, const QString& p
             fault = QStringLiteral("its page tree is nested more than %1 levels deep").arg(kMaxPageTreeDepth);
         else if (shape.repeated > kMaxRepeatedPages)
             fault = QStringLiteral("its page tree lists the same pages again more than %1 times").arg(kMaxRepeatedPages);
+        else if (shape.pageAnnotations > kMaxPageAnnotations)
+            fault = QStringLiteral("page %1 lists more than %2 annotations").arg(shape.crowdedPage).arg(kMaxPageAnnotations);
+        else if (shape.annotations > kMaxDocumentAnnotations)
+            fault = QStringLiteral("its pages list more than %1 annotations").arg(kMaxDocumentAnnotations);
         if (!fault.isEmpty()) {
             d->inFailed = true;
             d->report(kErrDamaged, QStringLiteral("%1 is damaged or is not a PDF document: %2.").arg(what, fault),
                       kTypeFile);
+            return -1;
+        }
+        if (shape.dropped > 0
+            && !d->report(kErrDamaged,
+                          QStringLiteral("%1 is damaged and was repaired: its page tree lists entries that are not "
+                                         "pages (%2); they were left out.")
+                              .arg(what)
+                              .arg(shape.dropped),
+                          kTypeFile | kWarning)) {
+            d->inFailed = true;
             return -1;
         }
     } catch (const std::exception& e) {
@@ -1715,7 +1981,7 @@ int PdfEngine::GetAnnotCount()
                 count += annots.getArrayNItems();
         }
     } catch (const std::exception& e) {
-        d->fail(e, QStringLiteral("The annotations"));
+        d->fail(e, QStringLiteral("The annotations could not be counted"), false);
     }
     return count;
 }
@@ -1725,52 +1991,28 @@ bool PdfEngine::FlattenAnnots(int64_t flags)
     Q_UNUSED(flags);
     if (!d->needOutput())
         return false;
-    // Links stay links: they are set aside while the others are flattened and
-    // put back afterwards, also when flattening fails half-way.
-    std::vector<std::pair<QPDFObjectHandle, std::vector<QPDFObjectHandle>>> links;
-    const auto restoreLinks = [&links] {
-        for (auto& [p, list] : links) {
-            QPDFObjectHandle annots = p.getKey("/Annots");
-            if (!annots.isArray()) {
-                annots = QPDFObjectHandle::newArray();
-                p.replaceKey("/Annots", annots);
-            }
-            for (const QPDFObjectHandle& a : list)
-                annots.appendItem(a);
-        }
-        links.clear();
-    };
     try {
         if (d->page && !d->endPage())
             return false;
         QPDFAcroFormDocumentHelper forms(*d->out);
         forms.generateAppearancesIfNeeded();
-        for (QPDFObjectHandle p : d->out->getAllPages()) {
-            QPDFObjectHandle annots = p.getKey("/Annots");
-            if (!annots.isArray())
-                continue;
-            std::vector<QPDFObjectHandle> keep, linkList;
-            for (QPDFObjectHandle a : annots.getArrayAsVector()) {
-                if (a.isDictionary() && a.getKey("/Subtype").isNameAndEquals("/Link"))
-                    linkList.push_back(a);
-                else
-                    keep.push_back(a);
+        const bool needAppearances = forms.getNeedAppearances();
+        if (needAppearances)
+            d->out->getRoot().getKey("/AcroForm").warnIfPossible(
+                "document does not have updated appearance streams, so form fields will not be flattened");
+        for (QPDFPageObjectHelper ph : QPDFPageDocumentHelper(*d->out).getAllPages()) {
+            QPDFObjectHandle resources = ph.getAttribute("/Resources", true);
+            if (!resources.isDictionary()) {
+                resources = QPDFObjectHandle::newDictionary();
+                ph.getObjectHandle().replaceKey("/Resources", resources);
             }
-            if (!linkList.empty()) {
-                p.replaceKey("/Annots", QPDFObjectHandle::newArray(keep));
-                links.emplace_back(p, std::move(linkList));
-            }
+            d->flattenPage(ph, resources, forms, needAppearances);
         }
-        QPDFPageDocumentHelper(*d->out).flattenAnnotations(0, an_invisible | an_hidden | an_no_view);
-        restoreLinks();
-        return d->drain(*d->out, QStringLiteral("The annotations"));
+        if (!needAppearances)
+            d->out->getRoot().removeKey("/AcroForm");
+        return d->drain(*d->out, QStringLiteral("The annotations"), true);
     } catch (const std::exception& e) {
-        try {
-            restoreLinks();
-        } catch (const std::exception& again) {
-            qCDebug(lcVellox).noquote() << "links not restored:" << again.what();
-        }
-        d->fail(e, QStringLiteral("The annotations could not be flattened"));
+        d->fail(e, QStringLiteral("The annotations could not be flattened"), false);
         return false;
     }
 }

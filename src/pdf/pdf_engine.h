@@ -29,6 +29,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -227,6 +228,11 @@ public:
     // ReplaceICCProfile(colorSpace, file) and returns its result; the default
     // returns -1.
     virtual int OnReplaceICCProfile(int type, int colorSpace);
+
+    // Called when an output document is about to be written, before any of
+    // it is read for writing: tests change the source here, at a moment they
+    // know. Empty in the application.
+    static inline std::function<void()> beforeWriting;
 
 private:
     struct Impl;

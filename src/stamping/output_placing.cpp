@@ -59,8 +59,14 @@ Placed failed(const IoError& error)
 
 WorkFile::~WorkFile()
 {
+    discard();
+}
+
+void WorkFile::discard()
+{
     if (!m_path.isEmpty())
         ::unlink(QFile::encodeName(m_path).constData());
+    m_path.clear();
 }
 
 bool WorkFile::create(const QString& folder, const QString& wanted)

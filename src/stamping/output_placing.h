@@ -48,6 +48,8 @@ public:
     const QString& path() const { return m_path; }
     // The file has taken its final name: nothing is left to remove.
     void placed() { m_path.clear(); }
+    // Removes the file now.
+    void discard();
 
 private:
     QString m_path;

@@ -64,6 +64,19 @@ QString notFound(const QString& path)
     return tr("The file \"%1\" cannot be found. It was not stamped.").arg(nameOf(path));
 }
 
+QString notRegular(const QString& path)
+{
+    return tr("\"%1\" is not a regular file (it is a folder, a device or a pipe). It was not stamped.").arg(nameOf(path));
+}
+
+QString pageNotStamped(const QString& path, int64_t page)
+{
+    return tr("Page %1 of the file \"%2\" cannot take the stamp (the page is damaged). The file was not stamped and "
+              "nothing was written.")
+        .arg(page)
+        .arg(nameOf(path));
+}
+
 QString notPdf(const QString& path)
 {
     return tr("The file \"%1\" is not a PDF file. It was not stamped.").arg(nameOf(path));

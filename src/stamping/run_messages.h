@@ -16,6 +16,8 @@ void tell(const QString& text, const QString& explanation = QString());
 // "… is not a PDF file", "… cannot be found", "… cannot be read as a PDF", …:
 // each names the file (its name; the native path goes in the explanation).
 QString notFound(const QString& path);
+QString notRegular(const QString& path);
+QString pageNotStamped(const QString& path, int64_t page);
 QString notPdf(const QString& path);
 QString unreadable(const QString& path);
 QString stopped(const QString& path);

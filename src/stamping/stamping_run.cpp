@@ -108,7 +108,8 @@ void Window1::do_Number_pdf_file(DragItem& item)
         return;
     const QFileInfo sourceInfo(out.source);
     if (!sourceInfo.isFile()) {
-        run_messages::tell(run_messages::notFound(out.source), QDir::toNativeSeparators(out.source));
+        run_messages::tell(sourceInfo.exists() ? run_messages::notRegular(out.source) : run_messages::notFound(out.source),
+                           QDir::toNativeSeparators(out.source));
         return;
     }
     if (!isPdfFile(out.source)) {
@@ -129,11 +130,15 @@ void Window1::do_Number_pdf_file(DragItem& item)
     if (!work.create(QFileInfo(outFile).absolutePath(), out.outName))
         return;
     out.outFile = work.path();
+    // A run that ends here says why once its work file is gone.
+    const auto giveUp = [&work](const QString& text, const QString& explanation = QString()) {
+        work.discard();
+        run_messages::tell(text, explanation);
+    };
     // 8. Output document.
     if (!engine.CreateNewPDF(out.outFile)) {
-        run_messages::tell(QStringLiteral("Nom : ") + out.outName + QStringLiteral(" --- Fichier : ")
-                           + QDir::toNativeSeparators(outFile) + QStringLiteral(" --- Error : ")
-                           + engine.GetErrorMessage());
+        giveUp(QStringLiteral("Nom : ") + out.outName + QStringLiteral(" --- Fichier : ")
+               + QDir::toNativeSeparators(outFile) + QStringLiteral(" --- Error : ") + engine.GetErrorMessage());
         return;
     }
     // 9. Set-up, 10. import.
@@ -142,11 +147,11 @@ void Window1::do_Number_pdf_file(DragItem& item)
     const int total = opened < 0 ? -1 : engine.ImportPDFFile(1, 1.0, 1.0);
     engine.CloseImportFile();
     if (engine.Stopped) {
-        run_messages::tell(run_messages::stopped(out.source));
+        giveUp(run_messages::stopped(out.source));
         return;
     }
     if (total <= 0) {
-        run_messages::tell(run_messages::unreadable(out.source), engine.GetErrorMessage());
+        giveUp(run_messages::unreadable(out.source), engine.GetErrorMessage());
         return;
     }
     int64_t n = total;
@@ -165,7 +170,7 @@ void Window1::do_Number_pdf_file(DragItem& item)
         // file is not stamped, nothing is written or reported, and the field
         // keeps the list as typed for the next file.
         if (listedPages.isEmpty()) {
-            run_messages::tell(run_messages::noListedPage(out.source, TextField1->text(), total));
+            giveUp(run_messages::noListedPage(out.source, TextField1->text(), total));
             return;
         }
         Globals::fl_toDecompose = split;
@@ -192,11 +197,23 @@ void Window1::do_Number_pdf_file(DragItem& item)
     for (int64_t i = 1; i <= n && !engine.Stopped; ++i) {
         if (!selected[size_t(i)])
             continue;
-        engine.EditPage(int(i));
-        if (Globals::type_Plomek == 1)
-            do_plomek1(engine, h, out.number, colour, n, total, i);
-        else
-            do_plomek2(engine, h, out.number, colour, n, total, i);
+        // A page that cannot be opened, or that does not take the stamp, is
+        // not stamped: the run writes nothing rather than a copy that lacks
+        // a stamp that was asked for.
+        const bool opened = engine.EditPage(int(i));
+        if (opened) {
+            if (Globals::type_Plomek == 1)
+                do_plomek1(engine, h, out.number, colour, n, total, i);
+            else
+                do_plomek2(engine, h, out.number, colour, n, total, i);
+        }
+        if (!opened || !engine.EndPage()) {
+            if (!engine.Stopped)
+                run_messages::tell(run_messages::pageNotStamped(out.source, i), engine.GetErrorMessage());
+            else
+                run_messages::tell(run_messages::stopped(out.source));
+            return;
+        }
         out.numbers << out.number;
         out.pages << i;
         out.last = out.number;
@@ -204,21 +221,20 @@ void Window1::do_Number_pdf_file(DragItem& item)
             out.number = Incremente(out.number, true);
         if (listed)
             out.number = Incremente(out.number, true);
-        engine.EndPage();
     }
     out.n = n;
 
     // 16. Write. A stopped run or a failed write leaves nothing behind and
     // reports nothing as done.
     if (engine.Stopped) {
-        run_messages::tell(run_messages::stopped(out.source));
+        giveUp(run_messages::stopped(out.source));
         return;
     }
     if (!engine.CloseFile()) {
         if (engine.Stopped)
-            run_messages::tell(run_messages::stopped(out.source));
+            giveUp(run_messages::stopped(out.source));
         else
-            run_messages::tell(run_messages::notWritten(out.source), engine.GetErrorMessage());
+            giveUp(run_messages::notWritten(out.source), engine.GetErrorMessage());
         return;
     }
 

@@ -4,7 +4,9 @@
 #include "app/globals.h"
 #include "app/translation.h"
 #include "dialogs/list_to_stamp.h"
+#include "hostile_pdfs.h"
 #include "main_window_case.h"
+#include "pdf/pdf_engine.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,6 +18,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <sys/stat.h>
 
 namespace {
 
@@ -499,6 +502,79 @@ private slots:
         QCOMPARE(outputs(), QStringList{QStringLiteral("Piece  1 - r.pdf")});
         QCOMPARE(vellox_test::pdfPageCount(older), 2);
         QCOMPARE(w->DataTF[0]->text(), QStringLiteral("2"));
+    }
+
+    // A source written over while it is being stamped gives no copy, and
+    // the run says so naming the file: the change is made from inside the
+    // run, when the copy is about to be written.
+    void sourceChangedDuringTheRun()
+    {
+        Globals::fl_display_stampedPDF = false;
+        const QString src = source(QStringLiteral("x.pdf"), 3);
+        const QString other = source(QStringLiteral("other.pdf"), 5);
+        PdfEngine::beforeWriting = [&] {
+            QTest::qSleep(20);  // past the clock's step, so that the file's times move
+            vellox_test::writeFile(src, vellox_test::readFile(other));
+        };
+        w->CB_all_pages->setChecked(true);
+        desk.expect(ScriptedDesktop::Caution, int(Desktop::CautionDefault));
+        desk.expect(ScriptedDesktop::Message);
+        drop({src});
+        PdfEngine::beforeWriting = nullptr;
+
+        QCOMPARE(outputs(), QStringList());
+        QCOMPARE(desk.texts("message").size(), 1);
+        QVERIFY(desk.texts("message").first().contains(QStringLiteral("\"x.pdf\"")));
+        QCOMPARE(w->DataTF[0]->text(), QStringLiteral("1"));
+        QCOMPARE(Globals::list_pieces, QString());
+    }
+
+    // A page tree that lists an entry that is not a page: the entry is left
+    // out (a warning the user goes on past), and the first real page, the
+    // one every reader shows first, takes the stamp.
+    void pageTreeEntryThatIsNotAPage()
+    {
+        Globals::fl_display_stampedPDF = false;
+        const QString src = tempPath(QStringLiteral("in/x.pdf"));
+        QDir().mkpath(tempPath(QStringLiteral("in")));
+        QVERIFY(hostile_pdfs::badKid(src, QStringLiteral("missing")));
+        w->DataTF[0]->setText(QStringLiteral("7"));
+        desk.expect(ScriptedDesktop::Caution, int(Desktop::CautionDefault));
+        drop({src});
+
+        const QString made = out + QStringLiteral("/Piece  7 - x.pdf");
+        QCOMPARE(outputs(), QStringList{QStringLiteral("Piece  7 - x.pdf")});
+        QCOMPARE(vellox_test::pdfPageCount(made), 2);
+        QCOMPARE(stampOn(made, 1), QStringLiteral("7"));
+        QVERIFY(vellox_test::pdfText(made, 1).contains(QStringLiteral("Body 1")));
+        QCOMPARE(stampOn(made, 2), QString());
+    }
+
+    // Something other than a file that carries a PDF name is refused as
+    // such, not as a file that cannot be found.
+    void notARegularFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("pipe") << "pipe";
+    }
+    void notARegularFile()
+    {
+        QFETCH(QString, kind);
+        const QString path = tempPath(QStringLiteral("x.pdf"));
+        if (kind == QLatin1String("folder"))
+            QVERIFY(QDir().mkpath(path));
+        else
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        desk.expect(ScriptedDesktop::Message);
+        drop({path});
+
+        QCOMPARE(desk.texts("message").size(), 1);
+        const QString message = desk.texts("message").first();
+        QVERIFY2(message.contains(QStringLiteral("\"x.pdf\"")) && message.contains(QStringLiteral("not a regular file")),
+                 qPrintable(message));
+        QCOMPARE(outputs(), QStringList());
+        QCOMPARE(w->DataTF[0]->text(), QStringLiteral("1"));
     }
 
     void unreadableSource_data()

@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "pdf/pdf_engine.h"
 #include "pdf_fixtures.h"
+#include "hostile_pdfs.h"
 #include "file_size_limit.h"
 
 #include <QDir>
@@ -574,6 +575,151 @@ private slots:
         }
         QCOMPARE(otherFiles(outDir, {}), QStringList());
         QCOMPARE(otherFiles(srcDir, {"src.pdf"}), QStringList());
+    }
+
+    // A source written over or replaced while the run works on it gives no
+    // copy: the copy would mix the two files. The change is made when the
+    // output is about to be written, the last moment it can happen.
+    void sourceChangedDuringTheRun_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("4 KB written over in place") << "inPlace";
+        QTest::newRow("another document written into it") << "overwritten";
+        QTest::newRow("another file renamed over it") << "replaced";
+    }
+    void sourceChangedDuringTheRun()
+    {
+        QFETCH(QString, change);
+        const QString src = tempPath("src.pdf");
+        const QString other = tempPath("other.pdf");
+        QVERIFY(makePdf(src, 3));
+        QVERIFY(makePdf(other, 5, PageSetup(), "Other document"));
+        PdfEngine::beforeWriting = [&] {
+            // Past the clock's step, so that the file's times move.
+            QTest::qSleep(20);
+            QByteArray bytes = vellox_test::readFile(src);
+            if (change == "inPlace") {
+                QFile f(src);
+                QVERIFY(f.open(QIODevice::ReadWrite));
+                QVERIFY(f.seek(bytes.size() / 3));
+                QVERIFY(f.write(QByteArray(4096, ' ')) == 4096);
+            } else if (change == "overwritten") {
+                QFile f(src);
+                QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                f.write(vellox_test::readFile(other));
+            } else {
+                QVERIFY(QFile::copy(other, src + ".new"));
+                QVERIFY(::rename(QFile::encodeName(src + ".new").constData(), QFile::encodeName(src).constData()) == 0);
+            }
+        };
+        const QString out = tempPath("out.pdf");
+        RecordingEngine e;
+        const bool written = stampFile(e, src, out, drawSmallStamp);
+        PdfEngine::beforeWriting = nullptr;
+        QVERIFY(!written);
+        QVERIFY(!e.reports.isEmpty());
+        QVERIFY2(e.reports.last().message.contains("source file changed"), qPrintable(e.reports.last().message));
+        QCOMPARE(otherFiles(tempDir(), {"src.pdf", "other.pdf"}), QStringList());
+    }
+
+    // Entries of the page tree that are not pages are left out, with a
+    // warning: every real page is there and takes its stamp, numbered as
+    // readers number them.
+    void pageTreeEntriesThatAreNotPages_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("null") << "null";
+        QTest::newRow("a name") << "name";
+        QTest::newRow("a missing object") << "missing";
+    }
+    void pageTreeEntriesThatAreNotPages()
+    {
+        QFETCH(QString, kind);
+        const QString src = tempPath("src.pdf");
+        QVERIFY(hostile_pdfs::badKid(src, kind));
+        const QString out = tempPath("out.pdf");
+        RecordingEngine e;
+        QVERIFY2(stampFile(e, src, out, drawSmallStamp), qPrintable(e.GetErrorMessage()));
+        QVERIFY(e.hasWarning());
+        QCOMPARE(vellox_test::pdfPageCount(out), 2);
+        for (int page = 1; page <= 2; ++page) {
+            const QString text = vellox_test::pdfText(out, page);
+            QVERIFY2(text.contains(QString("Body %1").arg(page)) && text.contains(QString("STAMP%1").arg(page)),
+                     qPrintable(text));
+        }
+    }
+
+    // A page count that is not a number, or a wrong one, is not copied: the
+    // copy's page tree counts the pages it holds.
+    void damagedPageCount_data()
+    {
+        QTest::addColumn<QByteArray>("count");
+        QTest::newRow("beyond any number") << QByteArray("1.0e400");
+        QTest::newRow("a string") << QByteArray("(three)");
+        QTest::newRow("too many") << QByteArray("40");
+        QTest::newRow("negative") << QByteArray("-3");
+    }
+    void damagedPageCount()
+    {
+        QFETCH(QByteArray, count);
+        const QString src = tempPath("src.pdf");
+        QVERIFY(hostile_pdfs::badCount(src, 3, count));
+        const QString out = tempPath("out.pdf");
+        RecordingEngine e;
+        QVERIFY2(stampFile(e, src, out, drawSmallStamp), qPrintable(e.GetErrorMessage()));
+        QCOMPARE(vellox_test::pdfPageCount(out), 3);
+        for (int page = 1; page <= 3; ++page)
+            QVERIFY(vellox_test::pdfText(out, page).contains(QString("STAMP%1").arg(page)));
+    }
+
+    // Annotations listed beyond all reason, on a page or over the document,
+    // make the source damaged: refused before any time is spent on them.
+    void annotationBombs_data()
+    {
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<int>("distinct");
+        QTest::addColumn<int>("repeats");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("one page listing 100 annotations 1,001 times") << 1 << 100 << 1001 << "page 1 lists";
+        QTest::newRow("1,001 pages sharing a list of 1,000") << 1001 << 1000 << 1 << "pages list";
+    }
+    void annotationBombs()
+    {
+        QFETCH(int, pages);
+        QFETCH(int, distinct);
+        QFETCH(int, repeats);
+        QFETCH(QString, words);
+        const QString src = tempPath("src.pdf");
+        QVERIFY(hostile_pdfs::annotated(src, pages, distinct, repeats));
+        const QString out = tempPath("out.pdf");
+        RecordingEngine e;
+        QVERIFY(!stampFile(e, src, out, drawSmallStamp));
+        QVERIFY(e.hasError(PdfEngine::kErrDamaged));
+        QVERIFY2(e.GetErrorMessage().contains(words) && e.GetErrorMessage().contains("annotations"),
+                 qPrintable(e.GetErrorMessage()));
+        QCOMPARE(otherFiles(tempDir(), {"src.pdf"}), QStringList());
+    }
+
+    // An annotation listed several times on a page is drawn there once.
+    void repeatedAnnotationFlattenedOnce()
+    {
+        const QString src = tempPath("src.pdf");
+        QVERIFY(hostile_pdfs::annotated(src, 2, 3, 4, false));
+        const QString out = tempPath("out.pdf");
+        RecordingEngine e;
+        QVERIFY2(stampFile(e, src, out, drawSmallStamp), qPrintable(e.GetErrorMessage()));
+        QPDF pdf;
+        pdf.processFile(QFile::encodeName(out).constData());
+        for (QPDFObjectHandle page : pdf.getAllPages()) {
+            QVERIFY(!page.hasKey("/Annots"));
+            QCOMPARE(int(page.getKey("/Resources").getKey("/XObject").getKeys().size()), 3);
+        }
+        for (int page = 1; page <= 2; ++page) {
+            QVERIFY(vellox_test::pdfText(out, page).contains(QString("STAMP%1").arg(page)));
+            // The first square (x 40..48, y 440..448) is page content now.
+            const QImage img = render(out, page);
+            QCOMPARE(img.pixelColor(44, img.height() - 444), QColor(Qt::blue));
+        }
     }
 
     // A disk that fills up while the output is written, even within its last

@@ -26,6 +26,8 @@ private slots:
         const QString src = QStringLiteral("/cases/Deed.pdf");
         const std::vector<std::pair<std::function<QString()>, QStringList>> messages{
             {[&] { return notFound(src); }, {"Deed.pdf"}},
+            {[&] { return notRegular(src); }, {"Deed.pdf"}},
+            {[&] { return pageNotStamped(src, 7); }, {"Deed.pdf", "7"}},
             {[&] { return notPdf(src); }, {"Deed.pdf"}},
             {[&] { return unreadable(src); }, {"Deed.pdf"}},
             {[&] { return stopped(src); }, {"Deed.pdf"}},

@@ -1,0 +1,146 @@
+#define POINTERHOLDER_TRANSITION 4
+#include "hostile_pdfs.h"
+
+#include <QFile>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFWriter.hh>
+#include <string>
+
+namespace hostile_pdfs {
+
+namespace {
+
+// Pages showing "Body <n>" as the whole page tree of `pdf`.
+void addPages(QPDF& pdf, int pages)
+{
+    QPDFObjectHandle root = pdf.getRoot().getKey("/Pages");
+    QPDFObjectHandle font = pdf.makeIndirectObject(
+        QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"));
+    std::vector<QPDFObjectHandle> kids;
+    for (int i = 1; i <= pages; ++i) {
+        QPDFObjectHandle page = pdf.makeIndirectObject(
+            QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 595 842] /Resources << /Font << >> >> >>"));
+        page.getKey("/Resources").getKey("/Font").replaceKey("/F1", font);
+        page.replaceKey("/Contents",
+                        pdf.newStream("BT /F1 12 Tf 72 400 Td (Body " + std::to_string(i) + ") Tj ET"));
+        page.replaceKey("/Parent", root);
+        kids.push_back(page);
+    }
+    root.replaceKey("/Kids", QPDFObjectHandle::newArray(kids));
+    root.replaceKey("/Count", QPDFObjectHandle::newInteger(pages));
+}
+
+bool write(QPDF& pdf, const QString& path, bool plain)
+{
+    // The writer keeps the name it is given until it is done.
+    const QByteArray name = QFile::encodeName(path);
+    QPDFWriter w(pdf, name.constData());
+    if (plain) {
+        w.setObjectStreamMode(qpdf_o_disable);
+        w.setCompressStreams(false);
+    } else {
+        w.setObjectStreamMode(qpdf_o_generate);
+    }
+    w.write();
+    return true;
+}
+
+}  // namespace
+
+bool badKid(const QString& path, const QString& kind)
+{
+    try {
+        QPDF pdf;
+        pdf.emptyPDF();
+        addPages(pdf, 2);
+        // A page first, replaced in the written bytes by a token of the same
+        // length: the offsets of the cross-reference table stay right.
+        QPDFObjectHandle kids = pdf.getRoot().getKey("/Pages").getKey("/Kids");
+        const QPDFObjectHandle placeholder =
+            pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 595 842] >>"));
+        kids.insertItem(0, placeholder);
+        pdf.getRoot().getKey("/Pages").replaceKey("/Count", QPDFObjectHandle::newInteger(3));
+        if (!write(pdf, path, true))
+            return false;
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        QByteArray bytes = f.readAll();
+        f.close();
+        // The first entry of /Kids, "<n> 0 R", as the writer numbered it.
+        const qsizetype at = bytes.indexOf("/Kids [ ") + 8;
+        const qsizetype end = bytes.indexOf(" R", at) + 2;
+        if (at < 8 || end < at)
+            return false;
+        const QByteArray ref = bytes.mid(at, end - at);
+        const qsizetype digits = ref.indexOf(' ');
+        QByteArray token = kind == QLatin1String("null")   ? QByteArray("null")
+                         : kind == QLatin1String("name") ? QByteArray("/Foo")
+                                                         // a number of as many digits, beyond every object
+                                                         : QByteArray(digits, '9') + " 0 R";
+        if (kind == QLatin1String("missing") && ref.startsWith(QByteArray(digits, '9')))
+            return false;
+        bytes.replace(at, ref.size(), token.leftJustified(ref.size(), ' '));
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        return f.write(bytes) == bytes.size();
+    } catch (const std::exception& e) {
+        qWarning("fixture: %s", e.what());
+        return false;
+    }
+}
+
+bool badCount(const QString& path, int pages, const QByteArray& count)
+{
+    try {
+        QPDF pdf;
+        pdf.emptyPDF();
+        addPages(pdf, pages);
+        // A number with an exponent is no PDF syntax: written as it is given.
+        pdf.getRoot().getKey("/Pages").replaceKey("/Count", count.contains('e')
+                                                                ? QPDFObjectHandle::newReal(count.toStdString())
+                                                                : QPDFObjectHandle::parse(count.toStdString()));
+        return write(pdf, path, true);
+    } catch (const std::exception& e) {
+        qWarning("fixture: %s", e.what());
+        return false;
+    }
+}
+
+bool annotated(const QString& path, int pages, int distinct, int repeats, bool shared)
+{
+    try {
+        QPDF pdf;
+        pdf.emptyPDF();
+        addPages(pdf, pages);
+        QPDFObjectHandle look = pdf.newStream("0 0 1 rg 0 0 8 8 re f");
+        look.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+        look.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+        look.getDict().replaceKey("/BBox", QPDFObjectHandle::parse("[0 0 8 8]"));
+        std::vector<QPDFObjectHandle> annots;
+        for (int i = 0; i < distinct; ++i) {
+            const int x = 40 + (i % 50) * 10;
+            const int y = 440 + (i / 50 % 35) * 10;
+            QPDFObjectHandle a = pdf.makeIndirectObject(QPDFObjectHandle::parse(
+                "<< /Type /Annot /Subtype /Square /F 4 /Rect [" + std::to_string(x) + " " + std::to_string(y) + " "
+                + std::to_string(x + 8) + " " + std::to_string(y + 8) + "] >>"));
+            QPDFObjectHandle ap = QPDFObjectHandle::newDictionary();
+            ap.replaceKey("/N", look);
+            a.replaceKey("/AP", ap);
+            annots.push_back(a);
+        }
+        std::vector<QPDFObjectHandle> listed;
+        listed.reserve(size_t(distinct) * size_t(repeats));
+        for (int r = 0; r < repeats; ++r)
+            listed.insert(listed.end(), annots.begin(), annots.end());
+        QPDFObjectHandle list = pdf.makeIndirectObject(QPDFObjectHandle::newArray(listed));
+        for (QPDFObjectHandle page : pdf.getAllPages())
+            page.replaceKey("/Annots", shared ? list : QPDFObjectHandle::newArray(listed));
+        return write(pdf, path, false);
+    } catch (const std::exception& e) {
+        qWarning("fixture: %s", e.what());
+        return false;
+    }
+}
+
+}  // namespace hostile_pdfs

@@ -1,0 +1,25 @@
+#pragma once
+// Damaged and hostile PDFs made on the fly, for the engine and for whole
+// stamping runs. Each real page shows the text "Body <n>" (Helvetica), so
+// that poppler tells the pages apart.
+
+#include <QString>
+
+namespace hostile_pdfs {
+
+// Two real pages whose page tree lists, before them, an entry that is not a
+// page: "null", "name" (a name object) or "missing" (a reference to an
+// object the file does not hold).
+bool badKid(const QString& path, const QString& kind);
+
+// `pages` real pages whose page-tree root holds `count` (raw PDF syntax, such
+// as "1.0e400" or "(three)") as its page count.
+bool badCount(const QString& path, int pages, const QByteArray& count);
+
+// `pages` pages sharing one list of annotations: `distinct` square
+// annotations, each with its own appearance (a filled square), the list
+// giving them `repeats` times over. With `shared`, the pages show one list
+// object; otherwise each page has a list of its own.
+bool annotated(const QString& path, int pages, int distinct, int repeats, bool shared = true);
+
+}  // namespace hostile_pdfs
