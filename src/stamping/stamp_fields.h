@@ -28,7 +28,10 @@ double stampSize(const QString& text);
 bool isDrawableSize(double size);
 
 // The characters of `text` one by one, as the rim of the circular stamp
-// places them: a pair of surrogates stays one character.
+// places them from left to right: in display order by the Unicode
+// bidirectional algorithm (a right-to-left word runs from its last letter to
+// its first, mirrored brackets turned), a pair of surrogates and a combining
+// mark with the character it belongs to.
 QStringList rimCharacters(const QString& text);
 
 }  // namespace stamping
