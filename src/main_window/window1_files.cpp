@@ -271,11 +271,15 @@ bool Window1::loadStampDataFile(const QString& path)
 
 bool Window1::_SaveStampData_Action()
 {
-    const QString path = Desktop::instance().saveFile(
+    QString path = Desktop::instance().saveFile(
         QString(), Translation::dc_defautfilename() + QStringLiteral(".vlxdt"),
         FileTypeGroup1::VelloxFile().dialogFilter());
     if (path.isEmpty())
         return true;
+    // A name typed without an extension gets the stamp-data one, so that
+    // "Load stamp data..." lists the file.
+    if (QFileInfo(path).suffix().isEmpty())
+        path += path.endsWith(QLatin1Char('.')) ? QStringLiteral("vlxdt") : QStringLiteral(".vlxdt");
     save_stamp_data(path, false);
     return true;
 }

@@ -61,7 +61,8 @@ void Window1::updateUI()
         Globals::NBCouleur = 0;
     SegmentedControl1->setSelectedSegment(int(Globals::NBCouleur));
 
-    if (Globals::positionH < -2 || Globals::positionH + 2 > SegmentedControl2->lastSegmentIndex())
+    // (Compared without adding to the stored value, which may be any integer.)
+    if (Globals::positionH < -2 || Globals::positionH > SegmentedControl2->lastSegmentIndex() - 2)
         Globals::positionH = 0;
     SegmentedControl2->setSelectedSegment(int(Globals::positionH + 2));
 

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace {
 Desktop* installed = nullptr;
@@ -121,7 +122,17 @@ QStringList QtDesktop::openFiles(const QString& title, const QString& filter, bo
 
 QString QtDesktop::saveFile(const QString& title, const QString& suggestedName, const QString& filter)
 {
-    return QFileDialog::getSaveFileName(dialogParent(), title, suggestedName, filter);
+    QFileDialog dialog(dialogParent(), title, QString(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.selectFile(suggestedName);
+    // A name typed without an extension gets the filter's first one, and the
+    // dialog asks before replacing a file of that full name.
+    static const QRegularExpression firstExtension(QStringLiteral("\\*\\.(\\w+)"));
+    if (const QRegularExpressionMatch match = firstExtension.match(filter); match.hasMatch())
+        dialog.setDefaultSuffix(match.captured(1));
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
 }
 
 QString QtDesktop::chooseFolder(const QString& title, const QString& startFolder)

@@ -471,6 +471,22 @@ private slots:
         QVERIFY(outputs().contains(QStringLiteral("Piece  3 - 03Deed.pdf")));
     }
 
+    // A strip count longer than the names: each keeps its last character
+    // before the extension and its ".pdf", so two sources stay two files.
+    void stripCountKeepsTheExtension()
+    {
+        Globals::fl_display_stampedPDF = false;
+        drop({source(QStringLiteral("01Contract.pdf"), 1), source(QStringLiteral("02Lease.pdf"), 1)});
+        List_to_stamp* list = openList();
+        QVERIFY(list);
+        list->CheckBox1()->setChecked(true);
+        list->TextField1()->setText(QStringLiteral("99"));
+        list->PushButton2()->click();
+        QCOMPARE(outputs(), (QStringList{"Piece  1 - t.pdf", "Piece  2 - e.pdf"}));
+        QCOMPARE(vellox_test::pdfPageCount(out + QStringLiteral("/Piece  2 - e.pdf")), 1);
+        QVERIFY(words(out + QStringLiteral("/Piece  2 - e.pdf"), 1).contains(QStringLiteral("2")));
+    }
+
     void cancelledRunLeavesNothing()
     {
         Globals::fl_display_stampedPDF = false;

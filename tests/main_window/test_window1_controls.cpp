@@ -155,6 +155,29 @@ private slots:
         QVERIFY(!w->ColorPicker1->isVisible());
     }
 
+    // A horizontal position anywhere in the integers, as a stamp-data file
+    // can hold it, comes back to the centre when loaded: shown and stamped
+    // alike.
+    void farOutPositionFromAFile_data()
+    {
+        QTest::addColumn<qint64>("posH");
+        QTest::newRow("largest integer") << std::numeric_limits<qint64>::max();
+        QTest::newRow("one below the largest") << std::numeric_limits<qint64>::max() - 1;
+        QTest::newRow("smallest integer") << std::numeric_limits<qint64>::min();
+        QTest::newRow("3") << qint64(3);
+    }
+    void farOutPositionFromAFile()
+    {
+        QFETCH(qint64, posH);
+        Globals::positionH = posH;
+        const QString path = tempPath(QStringLiteral("far.vlxdt"));
+        w->save_stamp_data(path, false);
+        Globals::positionH = -1;
+        QVERIFY(w->loadStampDataFile(path));
+        QCOMPARE(w->SegmentedControl2->selectedSegment(), 2);
+        QCOMPARE(Globals::positionH, int64_t(0));
+    }
+
     void stampKindSwitchKeepsHiddenTexts()
     {
         w->updateUI();
@@ -297,6 +320,37 @@ private slots:
             w->updateTF();
             QCOMPARE(Globals::angleRot, angle);
         }
+    }
+
+    // In every locale (Chakma and Adlam digits lie outside the Basic
+    // Multilingual Plane) the angle and the offset the fields show read back
+    // as themselves: showing the settings at start, or after a click on a
+    // stamp-kind picture, changes neither.
+    void angleAndOffsetSurviveEveryLocale()
+    {
+        QStringList wrong;
+        for (const QLocale& locale :
+             QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory)) {
+            QLocale::setDefault(locale);
+            w->PopupMenu1->setCurrentIndex(0);
+            Globals::angleRot = -37.25;
+            Globals::delta_Y = 123;
+            w->updateUI();
+            w->Canvas3_MouseUp(5, 5);
+            w->Canvas2_MouseUp(5, 5);
+            const int64_t pixels = Globals::delta_Y;
+            w->PopupMenu1->setCurrentIndex(1);
+            Globals::delta_Y = 56;
+            w->updateTF();
+            if (Globals::angleRot != -37.25 || pixels != 123 || Globals::delta_Y != 56)
+                wrong << QStringLiteral("%1 %2 %3").arg(locale.name(), w->TextField4->text(), w->TextField3->text());
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral(", "))));
+        QLocale::setDefault(QLocale(QStringLiteral("ff_Adlm")));
+        Globals::angleRot = 30;
+        w->updateTF();
+        QCOMPARE(w->TextField4->text(), QLocale(QStringLiteral("ff_Adlm")).toString(30));
+        QCOMPARE(Globals::angleRot, 30.0);
     }
 
     void composedNumber_data()

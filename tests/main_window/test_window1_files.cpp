@@ -340,6 +340,30 @@ private slots:
         QVERIFY(w->_LoadStampData_Action());
     }
 
+    // A name typed without an extension is saved with ".vlxdt", the
+    // extension "Load stamp data..." lists; a name with one is kept.
+    void savedNameGetsTheExtension_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("no extension") << "firm" << "firm.vlxdt";
+        QTest::newRow("ends with a dot") << "firm." << "firm.vlxdt";
+        QTest::newRow("stamp-data extension") << "firm.vlxdt" << "firm.vlxdt";
+        QTest::newRow("upper case") << "firm.VLXDT" << "firm.VLXDT";
+        QTest::newRow("other extension") << "firm.txt" << "firm.txt";
+    }
+    void savedNameGetsTheExtension()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        const QString folder = tempPath(QStringLiteral("saved"));
+        QDir().mkpath(folder);
+        desk.expect(ScriptedDesktop::SaveFile, folder + QLatin1Char('/') + typed);
+        QVERIFY(w->_SaveStampData_Action());
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{written});
+        QCOMPARE(fileLines(folder + QLatin1Char('/') + written).size(), 36);
+    }
+
     // A PDF renamed as stamp data is refused with a message naming it: no
     // setting, stamp line, size, kind or panel state changes, and the
     // preferences written at quit hold what they held before.
