@@ -544,7 +544,8 @@ void Window1::setTabOrder()
     order << TextField2 << TextField5 << TextField3 << TextField4 << TextField1 << SegmentedControl3 << CB_gd_rond
           << CB_petit_rond << SegmentedControl2 << SegmentedControl1 << DestinationButton << CB_add << BevelButton2
           << BevelButton1 << CB_display_stampedPDF << CB_compresse << CB_que_pages << CB_increment << CB_all_pages
-          << PopupMenuFont << PopupMenu1 << CheckBoxPDFA << CB_cadre_tr << BevelButton3 << TextField6 << TextField7;
+          << PopupMenuFont << PopupMenu1 << CheckBoxPDFA << CB_cadre_tr << BevelButton3 << DisclosureTriangle1
+          << TextField6 << TextField7;
     for (qsizetype i = 0; i + 1 < order.size(); ++i)
         QWidget::setTabOrder(order.at(i), order.at(i + 1));
 }

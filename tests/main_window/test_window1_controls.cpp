@@ -14,7 +14,9 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialog>
+#include <QFont>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -544,11 +546,16 @@ private slots:
         QVERIFY(Globals::myDynaPDFFont != QLatin1String("untouched"));
     }
 
+    // A saved font that is not installed: the menu shows the row of the font
+    // that stands in for it (the one the preview draws with), and the saved
+    // font stays until the user chooses another.
     void fillingTheFontMenuWithAnUninstalledSavedFont()
     {
         Globals::myFont = QStringLiteral("No Such Font Family");
+        const QString standIn = QFontInfo(QFont(Globals::myFont)).family();
         w->fillFontMenu();
-        QCOMPARE(w->PopupMenuFont->currentIndex(), -1);
+        QVERIFY(w->PopupMenuFont->currentIndex() >= 0);
+        QCOMPARE(w->PopupMenuFont->currentText(), standIn);
         QCOMPARE(Globals::myFont, QStringLiteral("No Such Font Family"));
         QCOMPARE(Globals::myDynaPDFFont, QStringLiteral("Arial"));
         QCOMPARE(Globals::myDynaPDFStyle, int64_t(0));
@@ -664,6 +671,47 @@ private slots:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), next);
         }
+    }
+
+    // The colour and position segments and the disclosure triangle, reached
+    // with the Tab key, show the style's focus frame (on the selected segment),
+    // and lose it with the focus.
+    void focusFrameOnSegmentsAndTriangle_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("colour") << "SegmentedControl1";
+        QTest::newRow("position") << "SegmentedControl2";
+        QTest::newRow("triangle") << "DisclosureTriangle1";
+    }
+    void focusFrameOnSegmentsAndTriangle()
+    {
+        QFETCH(QString, control);
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QWidget* target = w->findChild<QWidget*>(control);
+        QVERIFY(target);
+        w->DataTF[0]->setFocus();
+        const QImage before = target->grab().toImage();
+        for (int i = 0; i < 80 && QApplication::focusWidget() != target; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), target);
+        QVERIFY2(target->grab().toImage() != before, "no focus frame drawn");
+        if (auto* segments = qobject_cast<SegmentedControl*>(target)) {
+            QCOMPARE(segments->focusedSegment(), segments->selectedSegment());
+            QTest::keyClick(target, Qt::Key_Right);
+            QCOMPARE(segments->focusedSegment(), segments->selectedSegment());
+        } else {
+            const bool open = w->DisclosureTriangle1->isChecked();
+            QTest::keyClick(target, Qt::Key_Space);
+            QCOMPARE(w->DisclosureTriangle1->isChecked(), !open);
+            QTest::keyClick(target, Qt::Key_Space);
+        }
+        w->DataTF[0]->setFocus();
+        if (auto* segments = qobject_cast<SegmentedControl*>(target))
+            QCOMPARE(segments->focusedSegment(), -1);
+        else
+            QCOMPARE(target->grab().toImage(), before);
     }
 
     void fileShortcutsReachTheWindowsCommands_data()
