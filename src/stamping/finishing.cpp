@@ -4,7 +4,7 @@
 // new pieces folder when asked. A taken final name is replaced only when the
 // user says so; the pieces folder and its pieces never replace anything.
 
-#include "app/log.h"
+#include "base/log.h"
 #include "app/translation.h"
 #include "numbering/names.h"
 #include "platform/desktop.h"

@@ -17,6 +17,7 @@
 #include "stamping/stamp_preview.h"
 #include "stamping/stamped_file.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <cmath>
@@ -137,8 +138,9 @@ RunResult stampFile(const RunSettings& settings, const QString& source, const Ru
     };
     // 8. Output document.
     if (!engine.CreateNewPDF(out.outFile)) {
-        giveUp(QStringLiteral("Nom : ") + out.outName + QStringLiteral(" --- Fichier : ")
-               + QDir::toNativeSeparators(outFile) + QStringLiteral(" --- Error : ") + engine.GetErrorMessage());
+        giveUp(QCoreApplication::translate("Stamping", "Nom : ") + out.outName
+               + QCoreApplication::translate("Stamping", " --- Fichier : ") + QDir::toNativeSeparators(outFile)
+               + QCoreApplication::translate("Stamping", " --- Error : ") + engine.GetErrorMessage());
         return result;
     }
     // 9. Set-up, 10. import.

@@ -100,7 +100,7 @@ const Expected kDefaults[] = {
     {"dc_Piece_spc", &Translation::dc_Piece_spc, "Piece "},
     {"dc_About", &Translation::dc_About, "About"},
     {"dc_OK", &Translation::dc_OK, "OK"},
-    {"dc_MBS_PDF", &Translation::dc_MBS_PDF, "uses QPDF, FreeType, HarfBuzz and FriBidi"},
+    {"dc_MBS_PDF", &Translation::dc_MBS_PDF, "uses Qt, QPDF, HarfBuzz, FriBidi, fontconfig and zlib"},
     {"dc_files_to_stamp", &Translation::dc_files_to_stamp, "Files to stamp"},
     {"dc_ordo_list", &Translation::dc_ordo_list, "Ordering the list"},
     {"dc_stamp_option", &Translation::dc_stamp_option, "Stamp option:"},
@@ -289,7 +289,10 @@ private slots:
     {
         const QDir src(QStringLiteral(VELLOX_FIXTURES_DIR "/../../src"));
         QVERIFY(src.exists(QStringLiteral("app/translation.cpp")));
-        QVERIFY(Translation::installTables(QLocale(QStringLiteral("fr_FR"))));
+        // The French table itself: a text may rightly read the same in French.
+        QTranslator french;
+        QVERIFY(french.load(QLocale(QStringLiteral("fr_FR")), QStringLiteral("vellox"), QStringLiteral("_"),
+                            Globals::FindFile(QStringLiteral("l10n")), QStringLiteral(".qm")));
         // A C++ string literal, or several written one after the other.
         const QString literals = QStringLiteral("((?:\"(?:[^\"\\\\]|\\\\.)*\"\\s*)+)");
         const QRegularExpression helper(QStringLiteral("translate\\(\"(\\w+)\",\\s*text\\)"));
@@ -323,7 +326,7 @@ private slots:
                 ++seen;
                 const QByteArray c = ctx.toUtf8();
                 const QByteArray t = text.toUtf8();
-                if (QCoreApplication::translate(c.constData(), t.constData()) == text)
+                if (french.translate(c.constData(), t.constData()).isEmpty())
                     missing << ctx + QStringLiteral(": ") + text;
             }
         }
