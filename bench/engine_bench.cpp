@@ -5,7 +5,7 @@
 //   engine_bench stamp <in.pdf> <out.pdf>           stamps every page with its own number
 //   engine_bench copy <in.pdf> <out.pdf>            the same without drawing (the engine's own cost)
 //   engine_bench split <stamped.pdf> <folder> [n]   splits into n pieces of equal length
-//   engine_bench measure <command> [args...]        runs a command, prints "seconds peak-kB"
+//   engine_bench measure <command> [args...]        runs a command, prints "seconds peak-kB cpu-seconds"
 
 #include "pdf/pdf_engine.h"
 
@@ -117,7 +117,8 @@ int measure(char** argv)
     const double seconds = t.nsecsElapsed() / 1e9;
     rusage ru{};
     getrusage(RUSAGE_CHILDREN, &ru);
-    std::printf("%.3f %ld\n", seconds, ru.ru_maxrss);
+    const double cpu = double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+    std::printf("%.3f %ld %.3f\n", seconds, ru.ru_maxrss, cpu);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
 

@@ -9,11 +9,12 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 
-# Best (lowest) "seconds peak-kB" of three runs of a command.
+# Best (lowest) "seconds peak-kB" of three runs of a command (its processor
+# time, the third figure, is left aside here).
 best_of_3() {
   local best_t="" best_m=""
   for _ in 1 2 3; do
-    read -r t m < <("$bench/engine_bench" measure "$@" 2>/dev/null | tail -1)
+    read -r t m _ < <("$bench/engine_bench" measure "$@" 2>/dev/null | tail -1)
     if [ -z "$best_t" ] || awk "BEGIN{exit !($t < $best_t)}"; then best_t=$t; fi
     if [ -z "$best_m" ] || [ "$m" -lt "$best_m" ]; then best_m=$m; fi
   done

@@ -84,7 +84,7 @@
     X(dc_Piece_spc, "Piece ") \
     X(dc_About, "About") \
     X(dc_OK, "OK") \
-    X(dc_MBS_PDF, "uses QPDF, FreeType and HarfBuzz") \
+    X(dc_MBS_PDF, "uses QPDF, FreeType, HarfBuzz and FriBidi") \
     X(dc_files_to_stamp, "Files to stamp") \
     X(dc_ordo_list, "Ordering the list") \
     X(dc_stamp_option, "Stamp option:") \

@@ -3,6 +3,73 @@
 #include <algorithm>
 #include <climits>
 #include <utility>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace {
+
+// --- Check value -------------------------------------------------------------------
+// The Adler-32 of zlib streams (what zlib's adler32 computes), 32 bytes a step
+// where the processor has the instructions for it: every page's content is
+// checked once as it is read, and the library's own loop takes a good share
+// of a run.
+
+constexpr uint32_t kAdlerBase = 65521;
+constexpr size_t kAdlerMax = 5552;  // bytes before the sums must be reduced
+
+#if defined(__x86_64__)
+__attribute__((target("ssse3"))) uint32_t adlerWide(uint32_t adler, const unsigned char*& p, size_t& n)
+{
+    uint32_t s1 = adler & 0xFFFF;
+    uint32_t s2 = adler >> 16;
+    const __m128i weightsHigh = _mm_setr_epi8(32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17);
+    const __m128i weightsLow = _mm_setr_epi8(16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1);
+    const __m128i ones = _mm_set1_epi16(1);
+    const __m128i zero = _mm_setzero_si128();
+    size_t blocks = n / 32;
+    n -= blocks * 32;
+    while (blocks) {
+        size_t count = std::min(blocks, kAdlerMax / 32);
+        blocks -= count;
+        // s1 before each block, added up (times 32 at the end), the bytes'
+        // sum, and their sum weighted by their distance from the block's end.
+        __m128i before = _mm_set_epi32(0, 0, 0, int(s1 * uint32_t(count)));
+        __m128i sum = zero;
+        __m128i weighted = _mm_set_epi32(0, 0, 0, int(s2));
+        do {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+            before = _mm_add_epi32(before, sum);
+            sum = _mm_add_epi32(sum, _mm_add_epi32(_mm_sad_epu8(a, zero), _mm_sad_epu8(b, zero)));
+            weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_maddubs_epi16(a, weightsHigh), ones));
+            weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_maddubs_epi16(b, weightsLow), ones));
+            p += 32;
+        } while (--count);
+        weighted = _mm_add_epi32(weighted, _mm_slli_epi32(before, 5));
+        const auto total = [](__m128i v) {
+            v = _mm_add_epi32(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
+            v = _mm_add_epi32(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1)));
+            return uint32_t(_mm_cvtsi128_si32(v));
+        };
+        s1 = (s1 + total(sum)) % kAdlerBase;
+        s2 = total(weighted) % kAdlerBase;
+    }
+    return (s2 << 16) | s1;
+}
+#endif
+
+uint32_t checkValue(uint32_t adler, const unsigned char* data, size_t size)
+{
+#if defined(__x86_64__)
+    static const bool wide = __builtin_cpu_supports("ssse3");
+    if (wide && size >= 64)
+        adler = adlerWide(adler, data, size);  // leaves the last bytes (fewer than 32)
+#endif
+    return uint32_t(adler32_z(adler, data, size));
+}
+
+}  // namespace
 
 // --- Reading ------------------------------------------------------------------------
 
@@ -47,7 +114,7 @@ FlateReader::Result FlateReader::read(const unsigned char* data, size_t size, co
         const size_t got = sizeof buf - m_z.avail_out;
         if (got) {
             sink(buf, got);
-            adler = adler32(adler, buf, uInt(got));
+            adler = checkValue(uint32_t(adler), buf, got);
             length += got;
         }
         if (r == Z_BUF_ERROR)
@@ -139,11 +206,7 @@ void FlateWriter::text(std::string_view bytes)
     if (bytes.empty() || m_failed)
         return;
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    for (size_t at = 0; at < bytes.size();) {
-        const size_t chunk = std::min<size_t>(bytes.size() - at, 1u << 30);
-        m_adler = adler32(m_adler, data + at, uInt(chunk));
-        at += chunk;
-    }
+    m_adler = checkValue(uint32_t(m_adler), data, bytes.size());
     deflateSome(data, bytes.size(), Z_NO_FLUSH);
     m_pending = true;
 }

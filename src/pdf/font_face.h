@@ -29,6 +29,8 @@ public:
     uint32_t glyphFor(char32_t cp);
     // Advance width of glyph `gid` in font units (no kerning).
     int advance(uint32_t gid);
+    // The HarfBuzz font, at a scale of one unit per font unit.
+    hb_font_t* hbFont() const { return m_font; }
 
     QString path() const { return m_path; }
     int index() const { return m_index; }

@@ -5,9 +5,11 @@
 
 #include "app/log.h"
 #include "pdf/content_scan.h"
+#include "pdf/file_source.h"
 #include "pdf/flate_join.h"
 #include "pdf/font_face.h"
 #include "pdf/font_files.h"
+#include "pdf/text_shaping.h"
 #include "pdf/local_file.h"
 
 #include <QFile>
@@ -27,6 +29,7 @@
 #include <qpdf/QPDFWriter.hh>
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -65,8 +68,9 @@ void putNum(std::string& s, double v)
     double r = std::round(v * 10000.0) / 10000.0;
     if (r == 0)
         r = 0;  // no "-0"
+    // Four decimals, exactly as "%.4f" prints them, without the cost of a format.
     char buf[40];
-    int n = std::min(std::snprintf(buf, sizeof buf, "%.4f", r), int(sizeof buf) - 1);
+    int n = int(std::to_chars(buf, buf + sizeof buf, r, std::chars_format::fixed, 4).ptr - buf);
     while (n > 0 && buf[n - 1] == '0')
         --n;
     if (n > 0 && buf[n - 1] == '.')
@@ -558,7 +562,7 @@ struct DocFont
     std::shared_ptr<FontFace> face;
     QPDFObjectHandle type0, cidFont, descriptor, fontFile, toUnicode;
     std::string resName;                   // "/VxF1"
-    std::map<uint32_t, char32_t> used;     // glyph -> character it draws
+    std::map<uint32_t, std::u32string> used;  // glyph -> the characters it draws
 };
 
 struct OpenPage
@@ -619,7 +623,11 @@ struct PdfEngine::Impl
     bool fontFailed = false;
     std::map<std::pair<QString, int>, std::unique_ptr<DocFont>> docFonts;
     QHash<char32_t, std::shared_ptr<FontFace>> fallbacks;
+    QString faceName;                  // family of the current font, for messages
     std::set<char32_t> missingReported;
+    // Characters drawn as boxes on the open page and not reported yet, with
+    // the family of the font they were asked in.
+    std::vector<std::pair<char32_t, QString>> missingPending;
     int fontRequest = 0;               // handle of the font OnFontNotFound asks about
     bool inFontRequest = false;
     std::optional<PdfSysFont> replacement;
@@ -1333,35 +1341,46 @@ struct PdfEngine::Impl
         return found;
     }
 
-    struct Glyph
+    // `text` laid out in the current font, characters it lacks taken from
+    // an installed font that has them.
+    text_shaping::Line shapeLine(const QString& text)
     {
-        FontFace* face;
-        uint32_t gid;
-        char32_t cp;
-    };
+        return text_shaping::shape(text, *face, [this](char32_t cp) { return fallbackFor(cp).get(); });
+    }
 
-    // The glyphs that draw `text`: from the current font, or from an installed
-    // font that has the character when the current one lacks it.
-    std::vector<Glyph> glyphsOf(const QString& text)
+    // Reports the characters drawn as boxes since the last report, all in one
+    // message; false when the handler asks to stop.
+    bool reportMissing()
     {
-        std::vector<Glyph> out;
-        const QList<uint> cps = text.toUcs4();
-        out.reserve(size_t(cps.size()));
-        for (uint u : cps) {
-            const char32_t cp = char32_t(u);
-            if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0))
-                continue;  // control characters draw nothing
-            uint32_t gid = face->glyphFor(cp);
-            FontFace* f = face.get();
-            if (gid == 0) {
-                if (auto fb = fallbackFor(cp)) {
-                    f = fb.get();
-                    gid = fb->glyphFor(cp);
-                }
+        if (missingPending.empty())
+            return true;
+        const auto pending = std::exchange(missingPending, {});
+        QStringList chars;
+        QStringList fonts;
+        const qsizetype shown = 20;
+        for (const auto& [cp, font] : pending) {
+            if (chars.size() < shown) {
+                const char32_t one[1] = {cp};
+                chars << QStringLiteral("\"%1\" (U+%2)")
+                             .arg(QString::fromUcs4(one, 1),
+                                  QString::number(uint(cp), 16).toUpper().rightJustified(4, QLatin1Char('0')));
             }
-            out.push_back({f, gid, cp});
+            const QString quoted = QStringLiteral("\"%1\"").arg(font);
+            if (!fonts.contains(quoted))
+                fonts << quoted;
         }
-        return out;
+        QString list = chars.join(QLatin1String(", "));
+        if (pending.size() > size_t(shown))
+            list += QStringLiteral(" and %1 more").arg(pending.size() - size_t(shown));
+        const bool one = pending.size() == 1;
+        const QString message =
+            one ? QStringLiteral("The font %1 has no character %2, and no other installed font has it: it is drawn "
+                                 "as an empty box.")
+                      .arg(fonts.join(QLatin1String(", ")), list)
+                : QStringLiteral("The font %1 has no characters %2, and no other installed font has them: they are "
+                                 "drawn as empty boxes.")
+                      .arg(fonts.join(QLatin1String(", ")), list);
+        return report(kErrFontNotFound, message, kTypeFont | kWarning);
     }
 
     DocFont* docFont(FontFace* f)
@@ -1478,10 +1497,10 @@ struct PdfEngine::Impl
                 "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
                 "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
                 "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
-            std::vector<std::pair<uint32_t, char32_t>> pairs;
-            for (const auto& [g, cp] : df.used) {
-                if (g != 0)
-                    pairs.emplace_back(g, cp);
+            std::vector<std::pair<uint32_t, std::u32string>> pairs;
+            for (const auto& [g, chars] : df.used) {
+                if (g != 0 && !chars.empty())
+                    pairs.emplace_back(g, chars);
             }
             for (size_t i = 0; i < pairs.size(); i += 100) {
                 const size_t n = std::min<size_t>(100, pairs.size() - i);
@@ -1490,7 +1509,8 @@ struct PdfEngine::Impl
                     cmap += '<';
                     putHex4(cmap, pairs[k].first);
                     cmap += "> <";
-                    putUtf16Hex(cmap, pairs[k].second);
+                    for (char32_t cp : pairs[k].second)
+                        putUtf16Hex(cmap, cp);
                     cmap += ">\n";
                 }
                 cmap += "endbfchar\n";
@@ -1520,6 +1540,7 @@ struct PdfEngine::Impl
             return false;
         }
         face = f;
+        faceName = font.FamilyName;
         fontFailed = false;
         fallbacks.clear();
         return true;
@@ -1866,12 +1887,7 @@ int PdfEngine::OpenImportFile(const QString& file, int pwdType, const QString& p
         const int again = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
         if (again >= 0)
             second = std::make_shared<SourceFile>(again, path, opened);
-        FILE* fp = ::fdopen(fd, "rb");
-        if (!fp) {
-            ::close(fd);
-            throw std::runtime_error(local_file::reason(errno).toStdString());
-        }
-        pdf->processFile(path.c_str(), fp, true, password.toStdString().c_str());
+        pdf->processInputSource(std::make_shared<FileSource>(fd, path), password.toStdString().c_str());
     } catch (const std::exception& e) {
         for (const QPDFExc& w : pdf->getWarnings())
             qCDebug(lcVellox).noquote() << "qpdf:" << w.what();
@@ -2141,7 +2157,9 @@ bool PdfEngine::EndPage()
     if (!d->needPage())
         return false;
     try {
-        return d->endPage();
+        // Characters drawn as boxes on this page are told once, together.
+        const bool goOn = d->reportMissing();
+        return d->endPage() && goOn;
     } catch (const std::exception& e) {
         d->fail(e, QStringLiteral("The stamp could not be added to the page"));
         d->page.reset();
@@ -2298,44 +2316,106 @@ bool PdfEngine::WriteAngleText(const QString& text, double angle, double x, doub
     if (!d->needFont())
         return false;
     try {
-        const std::vector<Impl::Glyph> glyphs = d->glyphsOf(text);
-        if (glyphs.empty())
+        const text_shaping::Line line = d->shapeLine(text);
+        if (line.glyphs.empty())
             return true;
-        for (const Impl::Glyph& g : glyphs) {
-            if (g.gid == 0 && !d->missingReported.count(g.cp)) {
-                d->missingReported.insert(g.cp);
-                if (!d->report(kErrFontNotFound,
-                               QStringLiteral("No installed font has the character U+%1; it is drawn as a box.")
-                                   .arg(uint(g.cp), 4, 16, QLatin1Char('0'))
-                                   .toUpper(),
-                               kTypeFont | kWarning))
-                    return false;
-            }
+        for (char32_t cp : line.missing) {
+            if (d->missingReported.insert(cp).second)
+                d->missingPending.emplace_back(cp, d->faceName);
         }
         std::string* s = d->ops();
+        // A line whose glyphs do not read back one by one as its characters
+        // (ligatures, marks, reordered vowels) carries its text as typed.
+        // Right-to-left text is left to the glyph map: readers put glyphs
+        // shown in display order back into reading order themselves.
+        const bool span = !line.plain && !line.rightToLeft;
+        if (span) {
+            *s += "/Span <</ActualText <FEFF";
+            for (char32_t cp : line.text)
+                putUtf16Hex(*s, cp);
+            *s += ">>> BDC\n";
+        }
         const double a = angle * M_PI / 180.0;
         *s += "BT\n";
         putNums(*s, {std::cos(a), std::sin(a), -std::sin(a), std::cos(a), x, y}, "Tm");
+
+        // Glyphs of one font and one height are shown by one operator: Tj,
+        // or TJ with the moves that put each glyph where the layout has it.
+        const double size = d->fontSize;
         FontFace* current = nullptr;
-        bool open = false;
-        for (const Impl::Glyph& g : glyphs) {
-            if (g.face != current) {
-                if (open)
-                    *s += "> Tj\n";
-                DocFont* df = d->docFont(g.face);
-                d->page->fonts.insert(df);
-                *s += df->resName;
-                *s += ' ';
-                putNum(*s, d->fontSize);
-                *s += " Tf <";
-                current = g.face;
-                open = true;
+        std::string shown;       // the operands being gathered
+        bool moved = false;      // `shown` holds moves (TJ)
+        double pen = 0;          // where the layout puts the next glyph's origin
+        double at = 0;           // where the page's text position is
+        double rise = 0;
+        auto flush = [&] {
+            if (shown.empty())
+                return;
+            if (moved) {
+                *s += '[';
+                *s += shown;
+                *s += "] TJ\n";
+            } else {
+                *s += shown;
+                *s += " Tj\n";
             }
-            putHex4(*s, g.gid);
+            shown.clear();
+            moved = false;
+        };
+        bool hexOpen = false;
+        for (size_t i = 0; i < line.glyphs.size(); ++i) {
+            const text_shaping::Glyph& g = line.glyphs[i];
+            const double em = size / g.face->unitsPerEm();
+            const double wantX = pen + g.dx * em;
+            const double wantY = g.dy * em;
+            if (g.face != current || wantY != rise) {
+                if (hexOpen)
+                    shown += '>';
+                hexOpen = false;
+                flush();
+                if (g.face != current) {
+                    DocFont* df = d->docFont(g.face);
+                    d->page->fonts.insert(df);
+                    *s += df->resName;
+                    *s += ' ';
+                    putNum(*s, size);
+                    *s += " Tf ";
+                    current = g.face;
+                }
+                if (wantY != rise) {
+                    putNum(*s, wantY);
+                    *s += " Ts ";
+                    rise = wantY;
+                }
+            }
+            if (std::abs(wantX - at) > 1e-6 && size != 0) {
+                if (hexOpen)
+                    shown += '>';
+                hexOpen = false;
+                putNum(shown, -(wantX - at) * 1000.0 / size);
+                moved = true;
+                at = wantX;
+            }
+            if (!hexOpen)
+                shown += '<';
+            hexOpen = true;
+            putHex4(shown, g.gid);
             DocFont* df = d->docFont(g.face);
-            df->used.emplace(g.gid, g.cp);
+            const auto [known, fresh] = df->used.emplace(g.gid, g.chars);
+            if (!fresh && known->second.empty())
+                known->second = g.chars;
+            // The page moves by the glyph's own width (the font's /W).
+            at += g.face->advance(g.gid) * em;
+            pen += g.advance * em;
         }
-        *s += "> Tj\nET\n";
+        if (hexOpen)
+            shown += '>';
+        flush();
+        if (rise != 0)
+            *s += "0 Ts\n";
+        *s += "ET\n";
+        if (span)
+            *s += "EMC\n";
         return true;
     } catch (const std::exception& e) {
         d->fail(e, QStringLiteral("The text could not be written"));
@@ -2384,13 +2464,13 @@ double PdfEngine::GetTextWidth(const QString& text)
     double units = 0;
     FontFace* last = nullptr;
     double total = 0;
-    for (const Impl::Glyph& g : d->glyphsOf(text)) {
+    for (const text_shaping::Glyph& g : d->shapeLine(text).glyphs) {
         if (g.face != last && last) {
             total += units * d->fontSize / last->unitsPerEm();
             units = 0;
         }
         last = g.face;
-        units += g.face->advance(g.gid);
+        units += g.advance;
     }
     if (last)
         total += units * d->fontSize / last->unitsPerEm();

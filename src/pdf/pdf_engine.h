@@ -12,7 +12,11 @@
 // the page's compressed content copied as it is. Text is embedded as
 // Type0/CIDFontType2 subsets (HarfBuzz hb-subset) of the installed font file
 // fontconfig picks, with widths and a ToUnicode map so that the text can be
-// extracted; metrics come from that same file's tables.
+// extracted; metrics come from that same file's tables. Each text is put in
+// display order by the Unicode bidirectional algorithm and shaped with
+// HarfBuzz (joining, ligatures, marks; no kerning); a line whose glyphs do not
+// read back one by one carries its text as typed (ActualText), except
+// right-to-left text, which readers put back in reading order from the glyphs.
 //
 // Conventions
 // - Lengths in points; with SetUseVisibleCoords(true) the origin is the bottom
@@ -151,7 +155,8 @@ public:
     // --- Pages ------------------------------------------------------------------
     // Opens page `page` (from 1) of the output document for drawing.
     bool EditPage(int page);
-    // Closes the open page.
+    // Closes the open page, first telling in one warning the characters drawn
+    // on it as boxes that were not told before.
     bool EndPage();
     // /Rotate of the open page, normalised to 0, 90, 180 or 270.
     int GetOrientation();
@@ -175,7 +180,8 @@ public:
     bool RestoreGraphicState();
     // Writes `text` with its baseline start at (x, y), turned by `angle` degrees,
     // filled in the fill colour. `radius` and `yOrigin` are accepted and must be
-    // 0. An empty text draws nothing.
+    // 0. An empty text draws nothing. Characters no installed font has are
+    // drawn as boxes and told by one warning when the page is closed.
     bool WriteAngleText(const QString& text, double angle, double x, double y, double radius = 0,
                         double yOrigin = 0);
 
@@ -186,8 +192,9 @@ public:
     // are accepted (fonts are always embedded as subsets, text is Unicode).
     // The font's handle (>= 0) or negative on failure.
     int SetFont(const QString& name, int64_t style, double size, bool embed = true, int codePage = 2);
-    // Advance width of `text` in points at the current size, without kerning
-    // (characters the font lacks measured in the fallback font that draws them).
+    // Advance width of `text` as shaped, in points at the current size, without
+    // kerning (characters the font lacks measured in the fallback font that
+    // draws them).
     double GetTextWidth(const QString& text);
     // The font size in points (the em), whatever the text: the height the
     // preview also uses for a line of that size. `align` is accepted.

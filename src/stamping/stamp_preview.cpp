@@ -206,11 +206,12 @@ void layoutCircular(StampLayout& out, const StampFields& f, const QFont& face, c
     const double w1 = textWidth(face, z1, s1);
     const double R1 = small / 2 + 3 + T - A;
     const double alpha = 4.7123889804 - 3.1415926536 * w1 / (6.2831853072 * R1);
-    QString prefix;
+    // Each character is measured once; its place is the width of the
+    // characters before it.
+    double q = 0;
     for (const QString& ch : rimCharacters(s1)) {
-        const double p = textWidth(face, z1, prefix);
-        prefix += ch;
-        const double q = textWidth(face, z1, prefix);
+        const double p = q;
+        q = p + textWidth(face, z1, ch);
         const double theta = alpha + (p + q) / (2 * R1);
         Shape2D c = textShape(ch, face, z1, colour, R1 * std::cos(theta), cy + R1 * std::sin(theta));
         c.rotation = theta - 4.7123889804;
@@ -222,11 +223,10 @@ void layoutCircular(StampLayout& out, const StampFields& f, const QFont& face, c
     const double w2 = textWidth(face, z2, s2);
     const double R2 = small / 2 + 3 + textAscent(face, z2);
     const double beta = 1.5707963268 + w2 / (2 * R2);
-    prefix.clear();
+    q = 0;
     for (const QString& ch : rimCharacters(s2)) {
-        const double p = textWidth(face, z2, prefix);
-        prefix += ch;
-        const double q = textWidth(face, z2, prefix);
+        const double p = q;
+        q = p + textWidth(face, z2, ch);
         const double theta = beta - (p + q) / (2 * R2);
         Shape2D c = textShape(ch, face, z2, colour, R2 * std::cos(theta), cy + R2 * std::sin(theta));
         c.rotation = theta - 1.5707963268;

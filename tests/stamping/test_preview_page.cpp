@@ -10,6 +10,7 @@
 #include "stamping/stamp_preview.h"
 
 #include <QPainter>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 
@@ -24,6 +25,7 @@ struct Seen
     QRectF box;        // ink box in points
     QPointF number;    // centre of the number, relative to the box's centre (y downwards)
     QString text;      // the stamp's texts
+    QString lines;     // the page's text in reading order, as text extraction gives it
 };
 
 }  // namespace
@@ -58,6 +60,7 @@ class TestPreviewPage : public VelloxTestCase
                 seen.number = QPointF(word.centre().x(), 842 - word.centre().y()) - seen.box.center();
         }
         seen.text = texts.join(QLatin1Char(' '));
+        seen.lines = vellox_test::pdfText(out, 1).remove(QRegularExpression(QStringLiteral("[\\x{202A}-\\x{202E}]")));
         return seen;
     }
 
@@ -107,16 +110,26 @@ private slots:
         QTest::addColumn<double>("angle");
         QTest::addColumn<QString>("font");
         QTest::addColumn<bool>("bold");
+        QTest::addColumn<QStringList>("texts");
+        const QStringList block{"12", "Maitre Dupont", "Avocat a la Cour", "42 Bd du Palais", "75000 PARIS", "", ""};
+        const QStringList circular{"12", "MAITRE DUPONT AVOCAT", "BARREAU DE PARIS", "Piece", "Page 4", "", ""};
+        const QString arabic = QString::fromUtf8("محكمة النقض");
+        const QString hebrew = QString::fromUtf8("בית המשפט");
         const QString arial = QStringLiteral("Arial");
         const QString serif = QStringLiteral("DejaVu Serif");
-        QTest::newRow("block") << 1 << false << 0.0 << arial << false;
-        QTest::newRow("block, frame") << 1 << true << 0.0 << arial << false;
-        QTest::newRow("block, frame, 30 degrees") << 1 << true << 30.0 << arial << false;
-        QTest::newRow("block, frame, 90 degrees") << 1 << true << 90.0 << arial << false;
-        QTest::newRow("block, serif bold") << 1 << false << 0.0 << serif << true;
-        QTest::newRow("circular") << 2 << false << 0.0 << arial << false;
-        QTest::newRow("circular, 30 degrees") << 2 << false << 30.0 << arial << false;
-        QTest::newRow("circular, serif bold") << 2 << false << 0.0 << serif << true;
+        QTest::newRow("block") << 1 << false << 0.0 << arial << false << block;
+        QTest::newRow("block, frame") << 1 << true << 0.0 << arial << false << block;
+        QTest::newRow("block, frame, 30 degrees") << 1 << true << 30.0 << arial << false << block;
+        QTest::newRow("block, frame, 90 degrees") << 1 << true << 90.0 << arial << false << block;
+        QTest::newRow("block, serif bold") << 1 << false << 0.0 << serif << true << block;
+        QTest::newRow("circular") << 2 << false << 0.0 << arial << false << circular;
+        QTest::newRow("circular, 30 degrees") << 2 << false << 30.0 << arial << false << circular;
+        QTest::newRow("circular, serif bold") << 2 << false << 0.0 << serif << true << circular;
+        const QString dejavu = QStringLiteral("DejaVu Sans");
+        QTest::newRow("block, right to left") << 1 << false << 0.0 << dejavu << false
+                                              << QStringList{"12", arabic, hebrew, "Pièce 3", "", "", ""};
+        QTest::newRow("circular, right to left")
+            << 2 << false << 0.0 << dejavu << false << QStringList{"12", arabic, hebrew, "Piece", "Page 4", "", ""};
     }
     void agreement()
     {
@@ -125,12 +138,10 @@ private slots:
         QFETCH(double, angle);
         QFETCH(QString, font);
         QFETCH(bool, bold);
+        QFETCH(QStringList, texts);
         Globals::myDynaPDFFont = font;
         Globals::myDynaPDFStyle = bold ? PdfEngine::StyleFromWeight(700, false, true) : 0;
         Window1 w;
-        const QStringList texts = kind == 1
-            ? QStringList{"12", "Maitre Dupont", "Avocat a la Cour", "42 Bd du Palais", "75000 PARIS", "", ""}
-            : QStringList{"12", "MAITRE DUPONT AVOCAT", "BARREAU DE PARIS", "Piece", "Page 4", "", ""};
         for (int i = 0; i < 7; ++i)
             w.DataTF[size_t(i)]->setText(texts.value(i));
         Globals::type_Plomek = kind;
@@ -157,9 +168,13 @@ private slots:
 
         // The same texts: the same characters (the rim lines are written one
         // character at a time, and poppler orders turned text its own way),
-        // and upright, the same lines.
+        // and upright, the same lines (without the direction marks poppler
+        // puts around right-to-left runs, nor the joiners that keep a rim
+        // letter's joined form).
         QString a = page.text;
         QString b = preview.text;
+        a.remove(QRegularExpression(QStringLiteral("[\\x{202A}-\\x{202E}]")));
+        b.remove(QChar(0x200D));
         a.remove(QLatin1Char(' '));
         b.remove(QLatin1Char(' '));
         std::sort(a.begin(), a.end());
@@ -167,7 +182,7 @@ private slots:
         QCOMPARE(a, b);
         if (angle == 0 && kind == 1)
             for (const QString& t : texts)
-                QVERIFY2(page.text.contains(t) && preview.text.contains(t), qPrintable(t));
+                QVERIFY2(page.lines.contains(t) && preview.text.contains(t), qPrintable(t + " in " + page.lines));
     }
 };
 

@@ -1,0 +1,220 @@
+#include "pdf/text_shaping.h"
+
+#include "pdf/font_face.h"
+
+#include <algorithm>
+#include <fribidi.h>
+#include <hb.h>
+
+namespace text_shaping {
+
+bool isControl(char32_t cp)
+{
+    return cp < 0x20 || (cp >= 0x7F && cp < 0xA0);
+}
+
+bool isFormat(char32_t cp)
+{
+    return (cp >= 0x200B && cp <= 0x200F) || (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2060 && cp <= 0x2064) ||
+           (cp >= 0x2066 && cp <= 0x2069) || (cp >= 0xFE00 && cp <= 0xFE0F) || cp == 0xFEFF || cp == 0x061C ||
+           cp == 0x034F || (cp >= 0xE0100 && cp <= 0xE01EF);
+}
+
+namespace {
+
+bool isMark(char32_t cp)
+{
+    switch (hb_unicode_general_category(hb_unicode_funcs_get_default(), cp)) {
+    case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
+    case HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK:
+    case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK:
+        return true;
+    default:
+        return false;
+    }
+}
+
+struct Run
+{
+    int start = 0;
+    int end = 0;
+    FontFace* face = nullptr;
+    bool rtl = false;
+    hb_script_t script = HB_SCRIPT_COMMON;
+    int visual = 0;  // display position of its first character shown
+};
+
+}  // namespace
+
+Line shape(const QString& input, FontFace& primary, const std::function<FontFace*(char32_t)>& fallback)
+{
+    Line line;
+    for (uint u : input.toUcs4()) {
+        if (!isControl(char32_t(u)))
+            line.text.push_back(char32_t(u));
+    }
+    const int n = int(line.text.size());
+    if (n == 0)
+        return line;
+
+    // The face of every character: the chosen one, else an installed face
+    // that has it; marks and format characters stay with what they follow.
+    std::vector<FontFace*> faces(line.text.size(), &primary);
+    for (int i = 0; i < n; ++i) {
+        const char32_t cp = line.text[size_t(i)];
+        if (isFormat(cp) || (isMark(cp) && i > 0 && faces[size_t(i - 1)]->glyphFor(cp) != 0)) {
+            faces[size_t(i)] = i > 0 ? faces[size_t(i - 1)] : &primary;
+            continue;
+        }
+        if (primary.glyphFor(cp) != 0)
+            continue;
+        if (FontFace* f = fallback(cp)) {
+            faces[size_t(i)] = f;
+        } else if (std::find(line.missing.begin(), line.missing.end(), cp) == line.missing.end()) {
+            line.missing.push_back(cp);
+        }
+    }
+
+    // Levels and display order by the bidirectional algorithm, the
+    // direction of the line taken from its first strong character.
+    std::vector<FriBidiChar> str(line.text.begin(), line.text.end());
+    const size_t len = line.text.size();
+    std::vector<FriBidiCharType> types(len);
+    std::vector<FriBidiBracketType> brackets(len);
+    std::vector<FriBidiLevel> levels(len, 0);
+    std::vector<FriBidiStrIndex> map(len);
+    for (int i = 0; i < n; ++i)
+        map[size_t(i)] = i;
+    fribidi_get_bidi_types(str.data(), n, types.data());
+    fribidi_get_bracket_types(str.data(), n, types.data(), brackets.data());
+    FriBidiParType base = FRIBIDI_PAR_ON;
+    if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &base, levels.data()) == 0 ||
+        fribidi_reorder_line(0, types.data(), n, 0, base, levels.data(), nullptr, map.data()) == 0) {
+        std::fill(levels.begin(), levels.end(), FriBidiLevel(0));
+        for (int i = 0; i < n; ++i)
+            map[size_t(i)] = i;
+    }
+    std::vector<int> visualOf(len);
+    for (int v = 0; v < n; ++v)
+        visualOf[size_t(map[size_t(v)])] = v;
+
+    // Runs of one level, face and script; characters of no script of their
+    // own (digits, spaces, punctuation, marks) join the run they are in.
+    hb_unicode_funcs_t* ufuncs = hb_unicode_funcs_get_default();
+    std::vector<Run> runs;
+    for (int i = 0; i < n; ++i) {
+        hb_script_t sc = hb_unicode_script(ufuncs, line.text[size_t(i)]);
+        const bool neutral = sc == HB_SCRIPT_COMMON || sc == HB_SCRIPT_INHERITED || sc == HB_SCRIPT_UNKNOWN;
+        const bool rtl = levels[size_t(i)] & 1;
+        if (!runs.empty()) {
+            Run& r = runs.back();
+            if (r.face == faces[size_t(i)] && r.rtl == rtl &&
+                (neutral || r.script == HB_SCRIPT_COMMON || r.script == sc)) {
+                if (r.script == HB_SCRIPT_COMMON && !neutral)
+                    r.script = sc;
+                r.end = i + 1;
+                continue;
+            }
+        }
+        Run r;
+        r.start = i;
+        r.end = i + 1;
+        r.face = faces[size_t(i)];
+        r.rtl = rtl;
+        r.script = neutral ? HB_SCRIPT_COMMON : sc;
+        runs.push_back(r);
+    }
+    for (Run& r : runs) {
+        r.visual = n;
+        for (int i = r.start; i < r.end; ++i)
+            r.visual = std::min(r.visual, visualOf[size_t(i)]);
+    }
+    std::stable_sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.visual < b.visual; });
+
+    hb_feature_t noKerning;
+    hb_feature_from_string("-kern", -1, &noKerning);
+    hb_buffer_t* buf = hb_buffer_create();
+    for (const Run& r : runs) {
+        hb_buffer_clear_contents(buf);
+        // The whole line is given, so that joining sees the characters
+        // around the run; only the run is shaped.
+        hb_buffer_add_utf32(buf, reinterpret_cast<const uint32_t*>(line.text.data()), n, unsigned(r.start),
+                            r.end - r.start);
+        hb_buffer_set_direction(buf, r.rtl ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+        hb_buffer_set_script(buf, r.script == HB_SCRIPT_COMMON ? HB_SCRIPT_LATIN : r.script);
+        hb_buffer_set_flags(buf, hb_buffer_flags_t(HB_BUFFER_FLAG_REMOVE_DEFAULT_IGNORABLES));
+        hb_shape(r.face->hbFont(), buf, &noKerning, 1);
+        unsigned count = 0;
+        const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &count);
+        const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, nullptr);
+
+        // Where each cluster of the run ends: the next cluster start above it.
+        std::vector<int> starts;
+        for (unsigned k = 0; k < count; ++k)
+            starts.push_back(int(info[k].cluster));
+        std::sort(starts.begin(), starts.end());
+        starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+        const size_t first = line.glyphs.size();
+        for (unsigned k = 0; k < count; ++k) {
+            Glyph g;
+            g.face = r.face;
+            g.gid = info[k].codepoint;
+            g.advance = pos[k].x_advance;
+            g.dx = pos[k].x_offset;
+            g.dy = pos[k].y_offset;
+            g.cluster = int(info[k].cluster);
+            line.glyphs.push_back(g);
+        }
+        // What each glyph reads back as, cluster by cluster.
+        for (size_t k = first; k < line.glyphs.size();) {
+            const int c = line.glyphs[k].cluster;
+            size_t e = k;
+            while (e < line.glyphs.size() && line.glyphs[e].cluster == c)
+                ++e;
+            const auto next = std::upper_bound(starts.begin(), starts.end(), c);
+            const int end = next == starts.end() ? r.end : *next;
+            std::u32string rest;
+            for (int i = c; i < end; ++i) {
+                const char32_t cp = line.text[size_t(i)];
+                const uint32_t own = r.face->glyphFor(cp);
+                bool drawn = false;
+                for (size_t j = k; j < e; ++j) {
+                    if (own != 0 && line.glyphs[j].gid == own && line.glyphs[j].chars.empty()) {
+                        line.glyphs[j].chars = std::u32string(1, cp);
+                        drawn = true;
+                        break;
+                    }
+                }
+                if (!drawn && !isFormat(cp))
+                    rest.push_back(cp);
+            }
+            if (r.rtl)
+                std::reverse(rest.begin(), rest.end());
+            if (!rest.empty()) {
+                size_t j = k;
+                while (j < e && !line.glyphs[j].chars.empty())
+                    ++j;
+                if (j < e)
+                    line.glyphs[j].chars = rest;
+                else
+                    line.glyphs[k].chars += rest;
+            }
+            k = e;
+        }
+        if (r.rtl)
+            line.rightToLeft = true;
+    }
+    hb_buffer_destroy(buf);
+
+    // Plain: one glyph per character, in the order typed, each the face's
+    // own glyph at its own advance.
+    line.plain = line.glyphs.size() == line.text.size();
+    for (size_t i = 0; line.plain && i < line.glyphs.size(); ++i) {
+        const Glyph& g = line.glyphs[i];
+        line.plain = g.cluster == int(i) && g.chars.size() == 1 && g.chars[0] == line.text[i] && g.dx == 0 &&
+                     g.dy == 0 && g.gid == g.face->glyphFor(line.text[i]) && g.advance == g.face->advance(g.gid);
+    }
+    return line;
+}
+
+}  // namespace text_shaping

@@ -1,0 +1,56 @@
+#pragma once
+// A line of stamp text laid out for the page: put in display order by the
+// Unicode bidirectional algorithm (fribidi), cut into runs of one direction,
+// script and font face, and each run shaped by HarfBuzz (joining, ligatures,
+// marks; no kerning, as in the preview). Characters the face lacks come from
+// another installed face that has them.
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class FontFace;
+
+namespace text_shaping {
+
+struct Glyph
+{
+    FontFace* face = nullptr;
+    uint32_t gid = 0;
+    int advance = 0;       // in the face's units
+    int dx = 0;            // offset of the glyph from the pen, in the face's units
+    int dy = 0;
+    int cluster = 0;       // index in Line::text of the first character it draws
+    // The characters the glyph reads back as, the same wherever the glyph
+    // is used: the character whose own glyph it is; else, on the first glyph
+    // of its cluster, the cluster's other characters (a ligature, a joined
+    // form), in the order an extractor reading the glyphs restores: as typed
+    // for left-to-right text, reversed within right-to-left runs, which
+    // extractors turn around.
+    std::u32string chars;
+};
+
+struct Line
+{
+    std::u32string text;         // the characters drawn, in the order typed
+    std::vector<Glyph> glyphs;   // in display order, left to right
+    std::vector<char32_t> missing;  // characters no installed face has, in order, once each
+    // True when glyph i is the face's own glyph for character i at its own
+    // advance: the page's glyph-to-character map alone reads the line back.
+    bool plain = true;
+    // True when some of it runs right to left.
+    bool rightToLeft = false;
+};
+
+// `fallback` gives an installed face that has the character, or nullptr.
+Line shape(const QString& text, FontFace& face, const std::function<FontFace*(char32_t)>& fallback);
+
+// Characters that draw nothing and take no glyph of their own: C0/C1
+// controls are dropped, format characters (bidi marks, joiners, variation
+// selectors) steer the layout but are never reported missing.
+bool isControl(char32_t cp);
+bool isFormat(char32_t cp);
+
+}  // namespace text_shaping
