@@ -304,68 +304,68 @@ Si vous voulez décomposer en plusieurs pièces uniques, saisissez le code #d.</
     </message>
     <message>
         <source>dc_File</source>
-        <extracomment>File</extracomment>
-        <translation>Fichier</translation>
+        <extracomment>&amp;File</extracomment>
+        <translation>&amp;Fichier</translation>
     </message>
     <message>
         <source>dc_stamp_pdf_file</source>
-        <extracomment>Stamp pdf file(s)...</extracomment>
-        <translation>Tamponner des fichiers pdf...</translation>
+        <extracomment>Stamp &amp;pdf file(s)...</extracomment>
+        <translation>&amp;Tamponner des fichiers pdf...</translation>
     </message>
     <message>
         <source>dc_LoadStampData</source>
-        <extracomment>Load stamp data...</extracomment>
-        <translation>Charger des données de tampon...</translation>
+        <extracomment>&amp;Load stamp data...</extracomment>
+        <translation>&amp;Charger des données de tampon...</translation>
     </message>
     <message>
         <source>dc_SaveStampData</source>
-        <extracomment>Save stamp data...</extracomment>
-        <translation>Enregistrer les données du tampon...</translation>
+        <extracomment>&amp;Save stamp data...</extracomment>
+        <translation>&amp;Enregistrer les données du tampon...</translation>
     </message>
     <message>
         <source>dc_Quit</source>
-        <extracomment>Quit</extracomment>
-        <translation>Quitter</translation>
+        <extracomment>&amp;Quit</extracomment>
+        <translation>&amp;Quitter</translation>
     </message>
     <message>
         <source>dc_Edit</source>
-        <extracomment>Edit</extracomment>
-        <translation>Édition</translation>
+        <extracomment>&amp;Edit</extracomment>
+        <translation>É&amp;dition</translation>
     </message>
     <message>
         <source>dc_Undo</source>
-        <extracomment>Undo</extracomment>
-        <translation>Annuler</translation>
+        <extracomment>&amp;Undo</extracomment>
+        <translation>&amp;Annuler</translation>
     </message>
     <message>
         <source>dc_Cut</source>
-        <extracomment>Cut</extracomment>
-        <translation>Couper</translation>
+        <extracomment>Cu&amp;t</extracomment>
+        <translation>Co&amp;uper</translation>
     </message>
     <message>
         <source>dc_Copy</source>
-        <extracomment>Copy</extracomment>
-        <translation>Copier</translation>
+        <extracomment>&amp;Copy</extracomment>
+        <translation>&amp;Copier</translation>
     </message>
     <message>
         <source>dc_Paste</source>
-        <extracomment>Paste</extracomment>
-        <translation>Coller</translation>
+        <extracomment>&amp;Paste</extracomment>
+        <translation>C&amp;oller</translation>
     </message>
     <message>
         <source>dc_Delete</source>
-        <extracomment>Delete</extracomment>
-        <translation>Supprimer</translation>
+        <extracomment>&amp;Delete</extracomment>
+        <translation>&amp;Supprimer</translation>
     </message>
     <message>
         <source>dc_list_pieces</source>
-        <extracomment>List of pieces</extracomment>
-        <translation>Liste des pièces</translation>
+        <extracomment>&amp;List of pieces</extracomment>
+        <translation>&amp;Liste des pièces</translation>
     </message>
     <message>
         <source>dc_About_M</source>
-        <extracomment>About...</extracomment>
-        <translation>À propos...</translation>
+        <extracomment>&amp;About...</extracomment>
+        <translation>À &amp;propos...</translation>
     </message>
     <message>
         <source>dc_list_copied</source>
@@ -710,6 +710,323 @@ Dans ce cas, les fichiers d&#x27;origine ne doivent pas être dans le dossier de
     <message>
         <source>Several pieces carry the same number. These pieces were given a suffix: %1.</source>
         <translation>Plusieurs pièces portent le même numéro. Ces pièces ont reçu un suffixe : %1.</translation>
+    </message>
+    <message>
+        <source>No application is set to open PDF files, so the stamped file is not displayed. It was written: &quot;%1&quot;.</source>
+        <translation>Aucune application n&#x27;est définie pour ouvrir les fichiers PDF : le fichier tamponné n&#x27;est donc pas affiché. Il a bien été écrit : &quot;%1&quot;.</translation>
+    </message>
+</context>
+<context>
+    <name>Engine</name>
+    <message>
+        <source>%1 is damaged and was repaired: %2</source>
+        <translation>%1 : des dommages ont été réparés : %2</translation>
+    </message>
+    <message>
+        <source> (and %1 further problems)</source>
+        <translation> (et %1 autres problèmes)</translation>
+    </message>
+    <message>
+        <source>%1 is protected by a password and cannot be stamped. Remove the password first.</source>
+        <translation>%1 est protégé par un mot de passe et ne peut pas être tamponné. Retirez d&#x27;abord le mot de passe.</translation>
+    </message>
+    <message>
+        <source>%1 is damaged or is not a PDF document: %2</source>
+        <translation>%1 est endommagé ou n&#x27;est pas un document PDF : %2</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot;</source>
+        <translation>Le fichier &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>No import file is open.</source>
+        <translation>Aucun fichier à importer n&#x27;est ouvert.</translation>
+    </message>
+    <message>
+        <source>There is no page %1 in %2.</source>
+        <translation>Il n&#x27;y a pas de page %1 dans %2.</translation>
+    </message>
+    <message>
+        <source>No page is open.</source>
+        <translation>Aucune page n&#x27;est ouverte.</translation>
+    </message>
+    <message>
+        <source>No output document is open.</source>
+        <translation>Aucun document de sortie n&#x27;est ouvert.</translation>
+    </message>
+    <message>
+        <source>The fill mode %1 is not supported.</source>
+        <translation>Le mode de remplissage %1 n&#x27;est pas pris en charge.</translation>
+    </message>
+    <message>
+        <source>The content of page %1</source>
+        <translation>Le contenu de la page %1</translation>
+    </message>
+    <message>
+        <source>The content of page %1 is damaged: its graphic states are unbalanced beyond repair. The stamp may be out of place on that page.</source>
+        <translation>Le contenu de la page %1 est endommagé : ses états graphiques sont déséquilibrés au point de ne pouvoir être réparés. Le tampon peut être mal placé sur cette page.</translation>
+    </message>
+    <message>
+        <source>A colour profile</source>
+        <translation>Un profil de couleur</translation>
+    </message>
+    <message>
+        <source>No font is selected.</source>
+        <translation>Aucune police n&#x27;est choisie.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be written: %2</source>
+        <translation>%1 ne peut pas être écrit : %2</translation>
+    </message>
+    <message>
+        <source>%1 is the document being stamped; it is never overwritten.</source>
+        <translation>%1 est le document en cours de tamponnage ; il n&#x27;est jamais écrasé.</translation>
+    </message>
+    <message>
+        <source>%1 could not be written</source>
+        <translation>%1 n&#x27;a pas pu être écrit</translation>
+    </message>
+    <message>
+        <source>No output file was given.</source>
+        <translation>Aucun fichier de sortie n&#x27;a été indiqué.</translation>
+    </message>
+    <message>
+        <source>The folder &quot;%1&quot; cannot be written.</source>
+        <translation>Impossible d&#x27;écrire dans le dossier &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>The new document</source>
+        <translation>Le nouveau document</translation>
+    </message>
+    <message>
+        <source>Unknown document-information entry %1.</source>
+        <translation>Entrée d&#x27;information du document inconnue : %1.</translation>
+    </message>
+    <message>
+        <source>%1 does not exist.</source>
+        <translation>%1 n&#x27;existe pas.</translation>
+    </message>
+    <message>
+        <source>%1 is empty; it is not a PDF document.</source>
+        <translation>%1 est vide ; ce n&#x27;est pas un document PDF.</translation>
+    </message>
+    <message>
+        <source>its page tree is nested more than %1 levels deep</source>
+        <translation>son arbre de pages a plus de %1 niveaux d&#x27;imbrication</translation>
+    </message>
+    <message>
+        <source>its page tree lists the same pages again more than %1 times</source>
+        <translation>son arbre de pages répète les mêmes pages plus de %1 fois</translation>
+    </message>
+    <message>
+        <source>%1 is damaged or is not a PDF document: %2.</source>
+        <translation>%1 est endommagé ou n&#x27;est pas un document PDF : %2.</translation>
+    </message>
+    <message>
+        <source>%1 has no pages.</source>
+        <translation>%1 n&#x27;a aucune page.</translation>
+    </message>
+    <message>
+        <source>The annotations</source>
+        <translation>Les annotations</translation>
+    </message>
+    <message>
+        <source>The annotations could not be flattened</source>
+        <translation>Les annotations n&#x27;ont pas pu être aplaties</translation>
+    </message>
+    <message>
+        <source>A new page</source>
+        <translation>Une nouvelle page</translation>
+    </message>
+    <message>
+        <source>There is no page %1 in the document.</source>
+        <translation>Il n&#x27;y a pas de page %1 dans le document.</translation>
+    </message>
+    <message>
+        <source>Page %1</source>
+        <translation>La page %1</translation>
+    </message>
+    <message>
+        <source>The stamp could not be added to the page</source>
+        <translation>Le tampon n&#x27;a pas pu être ajouté à la page</translation>
+    </message>
+    <message>
+        <source>The orientation %1 is not a multiple of 90.</source>
+        <translation>L&#x27;orientation %1 n&#x27;est pas un multiple de 90.</translation>
+    </message>
+    <message>
+        <source>The line width %1 is not valid.</source>
+        <translation>L&#x27;épaisseur de trait %1 n&#x27;est pas valable.</translation>
+    </message>
+    <message>
+        <source>There is no saved graphic state to restore.</source>
+        <translation>Aucun état graphique enregistré à restaurer.</translation>
+    </message>
+    <message>
+        <source>No installed font has the character U+%1; it is drawn as a box.</source>
+        <translation>Aucune police installée n&#x27;a le caractère U+%1 ; il est dessiné comme un rectangle.</translation>
+    </message>
+    <message>
+        <source>The text could not be written</source>
+        <translation>Le texte n&#x27;a pas pu être écrit</translation>
+    </message>
+    <message>
+        <source>The font &quot;%1&quot; is not installed.</source>
+        <translation>La police &quot;%1&quot; n&#x27;est pas installée.</translation>
+    </message>
+    <message>
+        <source>No font request %1 is waiting for a replacement.</source>
+        <translation>Aucune demande de police %1 n&#x27;attend de remplacement.</translation>
+    </message>
+    <message>
+        <source>No colour space %1 is waiting for a profile.</source>
+        <translation>Aucun espace de couleur %1 n&#x27;attend de profil.</translation>
+    </message>
+    <message>
+        <source>The colour profile &quot;%1&quot; cannot be read.</source>
+        <translation>Le profil de couleur &quot;%1&quot; ne peut pas être lu.</translation>
+    </message>
+    <message>
+        <source>The colour profile</source>
+        <translation>Le profil de couleur</translation>
+    </message>
+    <message>
+        <source>the source file changed while the document was written</source>
+        <translation>le fichier source a changé pendant l&#x27;écriture du document</translation>
+    </message>
+    <message>
+        <source>the content of a page cannot be read</source>
+        <translation>le contenu d&#x27;une page ne peut pas être lu</translation>
+    </message>
+    <message>
+        <source>the content of a page changed while the document was written</source>
+        <translation>le contenu d&#x27;une page a changé pendant l&#x27;écriture du document</translation>
+    </message>
+    <message>
+        <source>the stamp of a page could not be read back</source>
+        <translation>le tampon d&#x27;une page n&#x27;a pas pu être relu</translation>
+    </message>
+    <message>
+        <source>the content of a page could not be compressed</source>
+        <translation>le contenu d&#x27;une page n&#x27;a pas pu être compressé</translation>
+    </message>
+    <message>
+        <source>The font file &quot;%1&quot; cannot be used: %2</source>
+        <translation>Le fichier de police &quot;%1&quot; ne peut pas être utilisé : %2</translation>
+    </message>
+    <message>
+        <source>it cannot be read</source>
+        <translation>il ne peut pas être lu</translation>
+    </message>
+    <message>
+        <source>it is not a TrueType or OpenType font</source>
+        <translation>ce n&#x27;est pas une police TrueType ou OpenType</translation>
+    </message>
+    <message>
+        <source>it has no TrueType outlines</source>
+        <translation>il n&#x27;a pas de contours TrueType</translation>
+    </message>
+    <message>
+        <source>The font &quot;%1&quot; cannot be embedded: %2</source>
+        <translation>La police &quot;%1&quot; ne peut pas être incorporée : %2</translation>
+    </message>
+    <message>
+        <source>out of memory</source>
+        <translation>mémoire insuffisante</translation>
+    </message>
+    <message>
+        <source>the subset could not be made</source>
+        <translation>le sous-ensemble n&#x27;a pas pu être créé</translation>
+    </message>
+    <message>
+        <source>the subset is empty</source>
+        <translation>le sous-ensemble est vide</translation>
+    </message>
+    <message>
+        <source>%1 are damaged and were repaired: %2</source>
+        <translation>%1 : des dommages ont été réparés : %2</translation>
+    </message>
+    <message>
+        <source>%1: the document is damaged (%2)</source>
+        <translation>%1 : le document est endommagé (%2)</translation>
+    </message>
+    <message>
+        <source> The whole font is embedded instead.</source>
+        <translation> La police entière est incorporée à la place.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is a folder.</source>
+        <translation>&quot;%1&quot; est un dossier.</translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file (it is a folder, a device or a pipe).</source>
+        <translation>%1 n&#x27;est pas un fichier ordinaire (c&#x27;est un dossier, un périphérique ou un tube).</translation>
+    </message>
+    <message>
+        <source>%1 cannot be opened: %2</source>
+        <translation>%1 ne peut pas être ouvert : %2</translation>
+    </message>
+    <message>
+        <source>page %1 lists more than %2 annotations</source>
+        <translation>la page %1 contient plus de %2 annotations</translation>
+    </message>
+    <message>
+        <source>its pages list more than %1 annotations</source>
+        <translation>ses pages contiennent plus de %1 annotations</translation>
+    </message>
+    <message>
+        <source>%1 is damaged and was repaired: its page tree lists entries that are not pages (%2); they were left out.</source>
+        <translation>%1 : des dommages ont été réparés : son arbre de pages contient des entrées qui ne sont pas des pages (%2) ; elles ont été écartées.</translation>
+    </message>
+    <message>
+        <source>The annotations could not be counted</source>
+        <translation>Les annotations n&#x27;ont pas pu être comptées</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a colour profile.</source>
+        <translation>&quot;%1&quot; n&#x27;est pas un profil de couleur.</translation>
+    </message>
+    <message>
+        <source> and %1 more</source>
+        <translation> et %1 autres</translation>
+    </message>
+    <message>
+        <source>The font %1 has no character %2, and no other installed font has it: it is drawn as an empty box.</source>
+        <translation>La police %1 n&#x27;a pas le caractère %2, et aucune autre police installée ne l&#x27;a : il est dessiné comme un rectangle vide.</translation>
+    </message>
+    <message>
+        <source>The font %1 has no characters %2, and no other installed font has them: they are drawn as empty boxes.</source>
+        <translation>La police %1 n&#x27;a pas les caractères %2, et aucune autre police installée ne les a : ils sont dessinés comme des rectangles vides.</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>The stamp data could not be saved to the file &quot;%1&quot;.</source>
+        <translation>Les données du tampon n&#x27;ont pas pu être enregistrées dans le fichier &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>The stamp data could not be read from the file &quot;%1&quot;.</source>
+        <translation>Les données du tampon n&#x27;ont pas pu être lues dans le fichier &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>The preferences could not be saved to the file &quot;%1&quot;.</source>
+        <translation>Les préférences n&#x27;ont pas pu être enregistrées dans le fichier &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>The preferences could not be read from the file &quot;%1&quot;.</source>
+        <translation>Les préférences n&#x27;ont pas pu être lues dans le fichier &quot;%1&quot;.</translation>
+    </message>
+</context>
+<context>
+    <name>FileTypes</name>
+    <message>
+        <source>PDF files</source>
+        <translation>Fichiers PDF</translation>
+    </message>
+    <message>
+        <source>Vellox data</source>
+        <translation>Données Vellox</translation>
     </message>
 </context>
 <context>

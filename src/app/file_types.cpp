@@ -1,5 +1,6 @@
 #include "app/file_types.h"
 
+#include <QCoreApplication>
 #include <memory>
 
 QStringList FileType::extensionList() const
@@ -20,9 +21,14 @@ QStringList FileType::patterns() const
     return out;
 }
 
+QString FileType::displayName() const
+{
+    return QCoreApplication::translate("FileTypes", humanName);
+}
+
 QString FileType::dialogFilter() const
 {
-    return name + QStringLiteral(" (") + patterns().join(QLatin1Char(' ')) + QLatin1Char(')');
+    return displayName() + QStringLiteral(" (") + patterns().join(QLatin1Char(' ')) + QLatin1Char(')');
 }
 
 bool FileType::matches(const QString& fileName) const
@@ -45,6 +51,7 @@ void setupFileTypes()
         velloxFile->name = QStringLiteral("Vellox data");
         velloxFile->extensions = QStringLiteral(".vlxdt;.VLXDT");
         velloxFile->imported = true;
+        velloxFile->humanName = QT_TRANSLATE_NOOP("FileTypes", "Vellox data");
     }
     if (!pdf) {
         pdf = std::make_unique<FileType>();
@@ -55,6 +62,7 @@ void setupFileTypes()
         pdf->imported = true;
         pdf->conformsTo = QStringLiteral("public.data, public.composite-content");
         pdf->uniformTypeIdentifier = QStringLiteral("com.adobe.pdf");
+        pdf->humanName = QT_TRANSLATE_NOOP("FileTypes", "PDF files");
     }
 }
 

@@ -16,13 +16,18 @@ struct FileType
     bool imported = true;      // a type the application uses but does not own
     QString conformsTo;
     QString uniformTypeIdentifier;
+    // The type's name for people ("PDF files"), in English; file dialogs show
+    // it in the user's language.
+    const char* humanName = "";
 
     // The extensions as a list (".pdf").
     QStringList extensionList() const;
     // Glob patterns for a file dialog, every extension in lower and upper case
     // ("*.vlxdt *.VLXDT"): file dialogs on Linux compare names with case.
     QStringList patterns() const;
-    // The Qt dialog filter: "Vellox data (*.vlxdt *.VLXDT)".
+    // The human name in the user's language ("PDF files", "Fichiers PDF").
+    QString displayName() const;
+    // The Qt dialog filter: "Vellox data (*.vlxdt *.VLXDT)", "PDF files (*.pdf *.PDF)".
     QString dialogFilter() const;
     // Whether a file name carries one of the extensions, whatever its case.
     bool matches(const QString& fileName) const;

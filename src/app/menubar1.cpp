@@ -13,12 +13,6 @@
 namespace {
 QPointer<MenuBar1> shared;
 
-// Captions are plain text: an "&" is shown, not taken as a mnemonic.
-QString plainCaption(QString caption)
-{
-    return caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
-}
-
 // Runs an edit command on the focused text field, if any.
 void editFocused(const char* command)
 {
@@ -62,7 +56,7 @@ MenuBar1::MenuBar1()
 
 QMenu* MenuBar1::addTitle(const QString& name, const QString& caption)
 {
-    QMenu* m = addMenu(plainCaption(caption));
+    QMenu* m = addMenu(caption);
     m->setObjectName(name);
     m->menuAction()->setObjectName(name);
     m_names << name;
@@ -72,7 +66,7 @@ QMenu* MenuBar1::addTitle(const QString& name, const QString& caption)
 QAction* MenuBar1::addItem(QMenu* menu, const QString& name, const QString& caption,
                            const QKeySequence& shortcut, bool visible)
 {
-    QAction* a = menu->addAction(plainCaption(caption));
+    QAction* a = menu->addAction(caption);
     a->setObjectName(name);
     a->setShortcut(shortcut);
     a->setVisible(visible);

@@ -2,7 +2,9 @@
 // The application's one menu bar, with the File and Edit menus. It only builds
 // the items (name, caption, shortcut, visibility); the handlers are bound to the
 // items by name elsewhere: the main window binds the File commands, the
-// application object "List of pieces" and "About...".
+// application object "List of pieces" and "About...". Each caption carries its
+// keyboard letter ("&File"), so that every menu and item opens with Alt and
+// letters; no two items of one menu share a letter.
 
 #include <QMenuBar>
 #include <QStringList>

@@ -62,19 +62,19 @@
     X(dc_error, "Error : ") \
     X(dc_defautfilename, "Untitled") \
     X(dc_newVersion, "A new version of Vellox is available.") \
-    X(dc_File, "File") \
-    X(dc_stamp_pdf_file, "Stamp pdf file(s)...") \
-    X(dc_LoadStampData, "Load stamp data...") \
-    X(dc_SaveStampData, "Save stamp data...") \
-    X(dc_Quit, "Quit") \
-    X(dc_Edit, "Edit") \
-    X(dc_Undo, "Undo") \
-    X(dc_Cut, "Cut") \
-    X(dc_Copy, "Copy") \
-    X(dc_Paste, "Paste") \
-    X(dc_Delete, "Delete") \
-    X(dc_list_pieces, "List of pieces") \
-    X(dc_About_M, "About...") \
+    X(dc_File, "&File") \
+    X(dc_stamp_pdf_file, "Stamp &pdf file(s)...") \
+    X(dc_LoadStampData, "&Load stamp data...") \
+    X(dc_SaveStampData, "&Save stamp data...") \
+    X(dc_Quit, "&Quit") \
+    X(dc_Edit, "&Edit") \
+    X(dc_Undo, "&Undo") \
+    X(dc_Cut, "Cu&t") \
+    X(dc_Copy, "&Copy") \
+    X(dc_Paste, "&Paste") \
+    X(dc_Delete, "&Delete") \
+    X(dc_list_pieces, "&List of pieces") \
+    X(dc_About_M, "&About...") \
     X(dc_list_copied, "List of stamped pieces copied to the clipboard.") \
     X(dc_text_under_stamp, "This text allows you to see the effects of the option of transparent or not circles") \
     X(dc_null_Size, "Font size cannot be null!") \
@@ -144,6 +144,18 @@ QString lookup(const char* name, const char* englishDefault)
     QString name() { return lookup(#name, englishDefault); }
 VELLOX_TRANSLATIONS(VELLOX_TRANSLATION_ACCESSOR)
 #undef VELLOX_TRANSLATION_ACCESSOR
+
+QString withoutMnemonic(const QString& caption)
+{
+    QString out;
+    out.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption.at(i) == QLatin1Char('&') && i + 1 < caption.size())
+            ++i;  // "&x" shows "x"; "&&" shows one "&"
+        out += caption.at(i);
+    }
+    return out;
+}
 
 const QList<Constant>& all()
 {

@@ -3,6 +3,7 @@
 // in the loaded Qt translation tables under context "Translation" and source
 // "dc_<name>" (the key "Translation.dc_<name>"); without a value there, the
 // English default comes back. Nothing is cached: every call is a new lookup.
+// The menu texts carry their keyboard letter, marked with "&" ("&File").
 
 #include <QString>
 #include <QList>
@@ -135,6 +136,11 @@ QString dc_file_name1();
 QString dc_file_name2();
 QString dc_file_name3();
 QString dc_file_name4();
+
+// A menu caption as plain text: the "&" that marks its keyboard letter (the
+// mnemonic) taken out, "&&" made one "&". For the menu texts used elsewhere
+// (a window title, a button).
+QString withoutMnemonic(const QString& caption);
 
 // Looks up one constant by name, with its English default.
 QString lookup(const char* name, const char* englishDefault);

@@ -112,7 +112,8 @@ void List_to_stamp::_CreateControls0()
     m_pushButton2->setDefault(true);
     connect(m_pushButton2, &QPushButton::clicked, this, &List_to_stamp::PushButton2_Action);
 
-    m_pushButton3 = window_frame::addButton(this, "PushButton3", Translation::dc_Undo(), 188, 460, 80, 20);
+    m_pushButton3 = window_frame::addButton(this, "PushButton3", Translation::withoutMnemonic(Translation::dc_Undo()),
+                                            188, 460, 80, 20);
     m_pushButton3->setAutoDefault(false);
     connect(m_pushButton3, &QPushButton::clicked, this, &List_to_stamp::PushButton3_Action);
 

@@ -15,7 +15,7 @@ Window_list::Window_list(QWidget* parent)
                           | Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint)
 {
     setObjectName(QStringLiteral("Window_list"));
-    setWindowTitle(Translation::dc_list_pieces());
+    setWindowTitle(Translation::withoutMnemonic(Translation::dc_list_pieces()));
     resize(300, 400);
     setMinimumSize(200, 250);
     setMaximumSize(32000, 32000);

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOption>
 
 // --- Canvas ---------------------------------------------------------------------
 
@@ -46,6 +47,34 @@ void Canvas::mouseReleaseEvent(QMouseEvent* event)
 
 // --- SegmentedControl ---------------------------------------------------------------
 
+// One segment: a tool button that draws the style's focus frame while its
+// control has the keyboard focus and it is the segment the keys act on.
+namespace {
+class Segment : public QToolButton
+{
+public:
+    Segment(SegmentedControl* control, int index) : QToolButton(control), m_control(control), m_index(index) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QToolButton::paintEvent(event);
+        if (m_control->focusedSegment() != m_index)
+            return;
+        QStyleOptionFocusRect frame;
+        frame.initFrom(m_control);
+        frame.rect = rect().adjusted(3, 3, -3, -3);
+        frame.backgroundColor = palette().color(QPalette::Button);
+        QPainter painter(this);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+    }
+
+private:
+    SegmentedControl* m_control;
+    int m_index;
+};
+}  // namespace
+
 SegmentedControl::SegmentedControl(QWidget* parent) : QWidget(parent), m_group(new QButtonGroup(this))
 {
     m_group->setExclusive(true);
@@ -55,7 +84,7 @@ SegmentedControl::SegmentedControl(QWidget* parent) : QWidget(parent), m_group(n
 
 void SegmentedControl::addSegment(const QString& title, int width, bool selected)
 {
-    auto* button = new QToolButton(this);
+    auto* button = new Segment(this, int(m_buttons.size()));
     button->setText(title);
     button->setCheckable(true);
     button->setFocusPolicy(Qt::NoFocus);
@@ -110,6 +139,28 @@ void SegmentedControl::press(int index)
         m_buttons.at(index)->click();
 }
 
+int SegmentedControl::focusedSegment() const
+{
+    if (!hasFocus() || m_buttons.isEmpty())
+        return -1;
+    const int selected = selectedSegment();
+    return selected < 0 ? 0 : selected;
+}
+
+void SegmentedControl::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    for (QToolButton* b : std::as_const(m_buttons))
+        b->update();
+}
+
+void SegmentedControl::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    for (QToolButton* b : std::as_const(m_buttons))
+        b->update();
+}
+
 void SegmentedControl::keyPressEvent(QKeyEvent* event)
 {
     const int current = selectedSegment();
@@ -134,7 +185,7 @@ DisclosureTriangle::DisclosureTriangle(QWidget* parent) : QToolButton(parent)
 {
     setCheckable(true);
     setAutoRaise(true);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setArrowType(Qt::RightArrow);
     connect(this, &QToolButton::toggled, this, [this](bool open) {
         setArrowType(open ? Qt::DownArrow : Qt::RightArrow);

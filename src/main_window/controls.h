@@ -64,18 +64,27 @@ public:
     // Presses segment `index` as the user would: selects it and emits action.
     void press(int index);
 
+    // The segment that carries the focus frame while the control has the
+    // keyboard focus: the selected one, or the first when none is; -1 while
+    // the control does not have the focus.
+    int focusedSegment() const;
+
 signals:
     void action(int index);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     QList<QToolButton*> m_buttons;
     QButtonGroup* m_group = nullptr;
 };
 
-// The disclosure triangle: a checkable arrow button, open when checked.
+// The disclosure triangle: a checkable arrow button, open when checked. It
+// takes the focus from the Tab key, so that the settings can be shown and
+// hidden from the keyboard (space), and then shows the style's focus frame.
 class DisclosureTriangle : public QToolButton
 {
     Q_OBJECT

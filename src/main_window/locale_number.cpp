@@ -16,16 +16,35 @@ bool take(const QString& text, qsizetype& pos, const QString& token)
     return true;
 }
 
+// The value of the decimal digit at `pos` and the UTF-16 units it takes in
+// `units`; -1 when there is no digit there. Digits outside the Basic
+// Multilingual Plane (Chakma, Adlam, ...) take two units.
+int digitAt(const QString& text, qsizetype pos, qsizetype* units)
+{
+    if (pos >= text.size())
+        return -1;
+    char32_t c = text.at(pos).unicode();
+    qsizetype n = 1;
+    if (QChar::isHighSurrogate(c) && pos + 1 < text.size() && text.at(pos + 1).isLowSurrogate()) {
+        c = QChar::surrogateToUcs4(text.at(pos), text.at(pos + 1));
+        n = 2;
+    }
+    if (!QChar::isDigit(c))
+        return -1;
+    *units = n;
+    return QChar::digitValue(c);
+}
+
 // Appends the digits found at `pos` to `out` as ASCII; returns how many.
 int takeDigits(const QString& text, qsizetype& pos, QByteArray& out, const QString& groupSeparator)
 {
     int count = 0;
+    qsizetype units = 0;
     while (pos < text.size()) {
-        const QChar c = text.at(pos);
-        if (c.isDigit()) {
-            out.append(char('0' + c.digitValue()));
+        if (const int digit = digitAt(text, pos, &units); digit >= 0) {
+            out.append(char('0' + digit));
             ++count;
-            ++pos;
+            pos += units;
             continue;
         }
         // A group separator counts only between a digit and a group of
@@ -33,9 +52,12 @@ int takeDigits(const QString& text, qsizetype& pos, QByteArray& out, const QStri
         if (count > 0 && !groupSeparator.isEmpty() && QStringView(text).mid(pos).startsWith(groupSeparator)) {
             const qsizetype after = pos + groupSeparator.size();
             qsizetype end = after;
-            while (end < text.size() && text.at(end).isDigit())
-                ++end;
-            if (end - after == 3) {
+            int group = 0;
+            while (digitAt(text, end, &units) >= 0) {
+                end += units;
+                ++group;
+            }
+            if (group == 3) {
                 pos = after;
                 continue;
             }

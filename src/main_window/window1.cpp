@@ -544,7 +544,8 @@ void Window1::setTabOrder()
     order << TextField2 << TextField5 << TextField3 << TextField4 << TextField1 << SegmentedControl3 << CB_gd_rond
           << CB_petit_rond << SegmentedControl2 << SegmentedControl1 << DestinationButton << CB_add << BevelButton2
           << BevelButton1 << CB_display_stampedPDF << CB_compresse << CB_que_pages << CB_increment << CB_all_pages
-          << PopupMenuFont << PopupMenu1 << CheckBoxPDFA << CB_cadre_tr << BevelButton3 << TextField6 << TextField7;
+          << PopupMenuFont << PopupMenu1 << CheckBoxPDFA << CB_cadre_tr << BevelButton3 << DisclosureTriangle1
+          << TextField6 << TextField7;
     for (qsizetype i = 0; i + 1 < order.size(); ++i)
         QWidget::setTabOrder(order.at(i), order.at(i + 1));
 }
@@ -557,27 +558,33 @@ void Window1::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
+namespace {
+
+// True when one of the dropped files is a PDF file.
+bool holdsPdf(const QStringList& paths)
+{
+    return std::any_of(paths.cbegin(), paths.cend(), [](const QString& path) {
+        return QFileInfo(path).suffix().compare(QStringLiteral("pdf"), Qt::CaseInsensitive) == 0;
+    });
+}
+
+}  // namespace
+
 void Window1::dragEnterEvent(QDragEnterEvent* event)
 {
-    const DragItem item = DragItem::fromMimeData(event->mimeData());
-    for (const QString& path : item.paths()) {
-        if (QFileInfo(path).suffix().compare(QStringLiteral("pdf"), Qt::CaseInsensitive) == 0) {
-            event->acceptProposedAction();
-            return;
-        }
-    }
-    event->ignore();
+    if (holdsPdf(DragItem::fromMimeData(event->mimeData()).paths()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
 }
 
 void Window1::dropEvent(QDropEvent* event)
 {
-    QStringList pdfs;
-    const DragItem dropped = DragItem::fromMimeData(event->mimeData());
-    for (const QString& path : dropped.paths()) {
-        if (QFileInfo(path).suffix().compare(QStringLiteral("pdf"), Qt::CaseInsensitive) == 0)
-            pdfs << path;
-    }
-    if (pdfs.isEmpty()) {
+    // A drop is taken when it holds a PDF file. Then every dropped file is
+    // taken, in the drop's order: a file of another type is listed with the
+    // others and the run tells that it is not a PDF when its turn comes.
+    const QStringList dropped = DragItem::fromMimeData(event->mimeData()).paths();
+    if (!holdsPdf(dropped)) {
         event->ignore();
         return;
     }
@@ -592,8 +599,8 @@ void Window1::dropEvent(QDropEvent* event)
     // The drop is answered now and the files are stamped once it is over: the
     // application they were dragged from is not kept waiting for the run.
     // The handler refuses them if a run has started in between.
-    QTimer::singleShot(0, this, [this, pdfs] {
-        DragItem item(pdfs);
+    QTimer::singleShot(0, this, [this, dropped] {
+        DragItem item(dropped);
         Event_DropObject(item);
     });
 }

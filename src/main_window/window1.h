@@ -241,6 +241,16 @@ public:
     // Fills the font menu with the installed fonts and selects the row of the
     // saved font, which runs the font handler for it only.
     void fillFontMenu();
+    // Shows the font in use in the font menu: the saved font's row (a choice,
+    // which runs the font handler), or, when the saved font is not installed,
+    // quietly the row of the installed font that stands in for it.
+    void showFontInUse();
+    // The row showFontInUse selects; -1 when there is none.
+    int fontRowInUse() const;
+    // Shows the destination folder in its label: the folder's name, shortened
+    // in the middle to fit, with the full path in the tooltip; "Select a
+    // folder" when there is none.
+    void showDestination();
     // The installed font PdfEngine uses for a font of the font menu, or none
     // (a name kept from another PDF library); answers are kept for the whole
     // run.
@@ -300,6 +310,9 @@ public:
     bool do_split_pieces(StampedFile& out);
     // How the stamped file of `out` takes its final name in this run.
     output_placing::Placing placing(const StampedFile& out);
+    // Opens a stamped file in the PDF application; when none is set, says so
+    // once in the session, naming the file that was written.
+    void displayStamped(const QString& path);
 
     // --- Stamp measures and drawers (stamping/) -----------------------------------
     // Lays out the stamp of the current texts, sizes, font and kind, leaves its
@@ -352,4 +365,6 @@ private:
     // While set, a write of the offset field shows the stored offset and reads
     // nothing back.
     bool m_showingOffset = false;
+    // Whether the user was told that no application opens PDF files.
+    bool m_toldNoPdfViewer = false;
 };

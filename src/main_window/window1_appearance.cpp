@@ -14,7 +14,9 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QFont>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -136,20 +138,39 @@ void Window1::fillFontMenu()
     // Rows are added quietly: the first row added to an empty menu becomes the
     // selected one, and that must not pass for a choice of that font.
     const QStringList families = QFontDatabase::families();
-    int saved = -1;
     {
         const QSignalBlocker quiet(PopupMenuFont);
-        for (const QString& family : families) {
+        for (const QString& family : families)
             PopupMenuFont->addItem(family);
-            if (family == Globals::myFont)
-                saved = PopupMenuFont->count() - 1;
-        }
         PopupMenuFont->setCurrentIndex(-1);
     }
-    // Selecting the saved font's row is a real choice: the handler derives the
-    // PDF font for it.
+    showFontInUse();
+}
+
+int Window1::fontRowInUse() const
+{
+    const int saved = PopupMenuFont->findText(Globals::myFont);
     if (saved >= 0)
+        return saved;
+    return PopupMenuFont->findText(QFontInfo(QFont(Globals::myFont)).family());
+}
+
+void Window1::showFontInUse()
+{
+    const int saved = PopupMenuFont->findText(Globals::myFont);
+    if (saved >= 0) {
+        // Selecting the saved font's row is a real choice: the handler derives
+        // the PDF font for it.
         PopupMenuFont->setCurrentIndex(saved);
+        return;
+    }
+    // The saved font is not installed: the row of the font that stands in for
+    // it, shown quietly, so that the stored font stays until the user chooses.
+    {
+        const QSignalBlocker quiet(PopupMenuFont);
+        PopupMenuFont->setCurrentIndex(fontRowInUse());
+    }
+    Canvas1->requestRepaint();
 }
 
 void Window1::PopupMenuFont_Change()
@@ -173,14 +194,10 @@ void Window1::PopupMenuFont_Change()
         Globals::myDynaPDFStyle = match->Style;
     } else {
         Desktop::instance().messageBox(Translation::dc_font_impossible());
-        // Back to the row of the font in use; selecting it runs this handler
-        // again for that row.
-        for (int r = 0; r < PopupMenuFont->count(); ++r) {
-            if (PopupMenuFont->itemText(r) == Globals::myFont) {
-                PopupMenuFont->setCurrentIndex(r);
-                break;
-            }
-        }
+        // Back to the row of the font in use; selecting the saved font's row
+        // runs this handler again for that row.
+        showFontInUse();
+        return;
     }
     Canvas1->requestRepaint();
 }

@@ -68,6 +68,14 @@ QRect onAScreen(const QRect& frame)
     return moved;
 }
 
+// Tells what could not be done with which file (`what`, with "%1" for the
+// file's path, in the user's language), then the system's reason.
+void tellFileFailure(const char* what, const QString& path, const IoError& error)
+{
+    Desktop::instance().messageBox(
+        QCoreApplication::translate("MainWindow", what).arg(QDir::toNativeSeparators(path)), error.text());
+}
+
 }  // namespace
 
 void Window1::Event_Open()
@@ -160,11 +168,11 @@ void Window1::do_choose_Folder()
         if (Globals::dest_folder.isEmpty()) {
             desktop.beep();
             desktop.beep();
-            Dest_Label->setText(Translation::dc_select_folder());
+            showDestination();
             return;
         }
         if (WriteTest::folderIsWritable(Globals::dest_folder)) {
-            Dest_Label->setText(folderDisplayName(Globals::dest_folder));
+            showDestination();
             return;
         }
         desktop.beep();
@@ -198,7 +206,10 @@ bool Window1::load_stamp_data(const QString& path, bool forPreferences)
     if (read.h_LTS)
         h_LTS = *read.h_LTS;
     if (read.error)
-        reportIoError(*read.error);
+        tellFileFailure(
+            forPreferences ? QT_TRANSLATE_NOOP("MainWindow", "The preferences could not be read from the file \"%1\".")
+                           : QT_TRANSLATE_NOOP("MainWindow", "The stamp data could not be read from the file \"%1\"."),
+            path, *read.error);
 
     // What the whole file says about the windows, applied once it is read
     // (also after a failure, with what was read so far).
@@ -240,7 +251,10 @@ void Window1::save_stamp_data(const QString& path, bool forPreferences)
     state.y_LTS = toInt(y_LTS);
     state.h_LTS = toInt(h_LTS);
     if (const std::optional<IoError> error = StampDataFile::write(path, forPreferences, state))
-        reportIoError(*error);
+        tellFileFailure(
+            forPreferences ? QT_TRANSLATE_NOOP("MainWindow", "The preferences could not be saved to the file \"%1\".")
+                           : QT_TRANSLATE_NOOP("MainWindow", "The stamp data could not be saved to the file \"%1\"."),
+            path, *error);
 }
 
 bool Window1::_LoadStampData_Action()
@@ -259,23 +273,22 @@ bool Window1::loadStampDataFile(const QString& path)
         return false;
     updateUI();
     // The loaded font's row is selected, as at opening, so that the PDF font
-    // follows it; without such a row none stays selected.
-    int row = -1;
-    for (int i = 0; i < PopupMenuFont->count(); ++i) {
-        if (PopupMenuFont->itemText(i) == Globals::myFont)
-            row = i;
-    }
-    PopupMenuFont->setCurrentIndex(row);
+    // follows it; a font that is not installed shows its stand-in's row.
+    showFontInUse();
     return true;
 }
 
 bool Window1::_SaveStampData_Action()
 {
-    const QString path = Desktop::instance().saveFile(
+    QString path = Desktop::instance().saveFile(
         QString(), Translation::dc_defautfilename() + QStringLiteral(".vlxdt"),
         FileTypeGroup1::VelloxFile().dialogFilter());
     if (path.isEmpty())
         return true;
+    // A name typed without an extension gets the stamp-data one, so that
+    // "Load stamp data..." lists the file.
+    if (QFileInfo(path).suffix().isEmpty())
+        path += path.endsWith(QLatin1Char('.')) ? QStringLiteral("vlxdt") : QStringLiteral(".vlxdt");
     save_stamp_data(path, false);
     return true;
 }

@@ -44,13 +44,27 @@ QString Window1::folderDisplayName(const QString& folder)
     return name.isEmpty() ? QDir::toNativeSeparators(QDir::cleanPath(folder)) : name;
 }
 
+void Window1::showDestination()
+{
+    if (Globals::dest_folder.isEmpty()) {
+        Dest_Label->setText(Translation::dc_select_folder());
+        Dest_Label->setToolTip(Translation::dc_help_folder());
+        return;
+    }
+    // A long name is shortened in the middle, where it is least telling.
+    const int room = Dest_Label->contentsRect().width();
+    Dest_Label->setText(Dest_Label->fontMetrics().elidedText(folderDisplayName(Globals::dest_folder),
+                                                             Qt::ElideMiddle, room));
+    Dest_Label->setToolTip(Translation::dc_help_folder() + QLatin1Char('\n')
+                           + QDir::toNativeSeparators(QDir::cleanPath(Globals::dest_folder)));
+}
+
 void Window1::updateUI()
 {
     CB_petit_rond->setChecked(Globals::fl_petit_rond_trans);
     CB_add->setChecked(Globals::fl_change_nom);
     updateTF();
-    Dest_Label->setText(Globals::dest_folder.isEmpty() ? Translation::dc_select_folder()
-                                                       : folderDisplayName(Globals::dest_folder));
+    showDestination();
     TextField2->setText(Globals::composedName);
     CB_all_pages->setChecked(Globals::fl_allPages);
     CB_increment->setChecked(Globals::fl_Increment);
@@ -61,7 +75,8 @@ void Window1::updateUI()
         Globals::NBCouleur = 0;
     SegmentedControl1->setSelectedSegment(int(Globals::NBCouleur));
 
-    if (Globals::positionH < -2 || Globals::positionH + 2 > SegmentedControl2->lastSegmentIndex())
+    // (Compared without adding to the stored value, which may be any integer.)
+    if (Globals::positionH < -2 || Globals::positionH > SegmentedControl2->lastSegmentIndex() - 2)
         Globals::positionH = 0;
     SegmentedControl2->setSelectedSegment(int(Globals::positionH + 2));
 

@@ -1,5 +1,6 @@
 #include "pdf/font_face.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QMap>
 #include <hb-ot.h>
@@ -69,15 +70,15 @@ std::shared_ptr<FontFace> FontFace::load(const QString& path, int index, QString
 
     auto fail = [&](const QString& why) -> std::shared_ptr<FontFace> {
         if (error)
-            *error = QStringLiteral("The font file \"%1\" cannot be used: %2").arg(path, why);
+            *error = QCoreApplication::translate("Engine", "The font file \"%1\" cannot be used: %2").arg(path, why);
         return nullptr;
     };
     hb_blob_t* blob = hb_blob_create_from_file_or_fail(QFile::encodeName(path).constData());
     if (!blob)
-        return fail(QStringLiteral("it cannot be read"));
+        return fail(QCoreApplication::translate("Engine", "it cannot be read"));
     if (index < 0 || unsigned(index) >= hb_face_count(blob)) {
         hb_blob_destroy(blob);
-        return fail(QStringLiteral("it cannot be read"));
+        return fail(QCoreApplication::translate("Engine", "it cannot be read"));
     }
     std::shared_ptr<FontFace> f(new FontFace);
     f->m_face = hb_face_create(blob, unsigned(index));
@@ -87,9 +88,9 @@ std::shared_ptr<FontFace> FontFace::load(const QString& path, int index, QString
     const Table head(f->m_face, "head");
     const Table hhea(f->m_face, "hhea");
     if (head.size() < 54 || hhea.size() < 36 || !hasTable(f->m_face, "hmtx") || !hasTable(f->m_face, "maxp"))
-        return fail(QStringLiteral("it is not a TrueType or OpenType font"));
+        return fail(QCoreApplication::translate("Engine", "it is not a TrueType or OpenType font"));
     if (!hasTable(f->m_face, "glyf") || !hasTable(f->m_face, "loca"))
-        return fail(QStringLiteral("it has no TrueType outlines"));
+        return fail(QCoreApplication::translate("Engine", "it has no TrueType outlines"));
     f->m_font = hb_font_create(f->m_face);
 
     const unsigned upem = hb_face_get_upem(f->m_face);
@@ -166,12 +167,12 @@ QByteArray FontFace::subset(const std::set<uint32_t>& gids, QString* error) cons
 {
     auto fail = [&](const QString& why) {
         if (error)
-            *error = QStringLiteral("The font \"%1\" cannot be embedded: %2").arg(m_path, why);
+            *error = QCoreApplication::translate("Engine", "The font \"%1\" cannot be embedded: %2").arg(m_path, why);
         return QByteArray();
     };
     hb_subset_input_t* input = hb_subset_input_create_or_fail();
     if (!input)
-        return fail(QStringLiteral("out of memory"));
+        return fail(QCoreApplication::translate("Engine", "out of memory"));
     hb_set_t* glyphs = hb_subset_input_glyph_set(input);
     hb_set_add(glyphs, 0);
     for (uint32_t g : gids)
@@ -188,7 +189,7 @@ QByteArray FontFace::subset(const std::set<uint32_t>& gids, QString* error) cons
     hb_face_t* sub = hb_subset_or_fail(m_face, input);
     hb_subset_input_destroy(input);
     if (!sub)
-        return fail(QStringLiteral("the subset could not be made"));
+        return fail(QCoreApplication::translate("Engine", "the subset could not be made"));
     hb_blob_t* out = hb_face_reference_blob(sub);
     unsigned len = 0;
     const char* data = hb_blob_get_data(out, &len);
@@ -196,6 +197,6 @@ QByteArray FontFace::subset(const std::set<uint32_t>& gids, QString* error) cons
     hb_blob_destroy(out);
     hb_face_destroy(sub);
     if (bytes.isEmpty())
-        return fail(QStringLiteral("the subset is empty"));
+        return fail(QCoreApplication::translate("Engine", "the subset is empty"));
     return bytes;
 }

@@ -12,6 +12,7 @@
 #include "pdf/text_shaping.h"
 #include "pdf/local_file.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QHash>
 #include <QSizeF>
@@ -363,7 +364,8 @@ private:
 };
 
 // What a write reports when a file it reads from changed during the run.
-const char* const kSourceChanged = "the source file changed while the document was written";
+const char* const kSourceChanged =
+    QT_TRANSLATE_NOOP("Engine", "the source file changed while the document was written");
 
 // Page contents made when the document is written: the page's own content
 // between q and Q, then the stamp, in one stream. The page's own compressed
@@ -426,15 +428,16 @@ public:
             QPDFObjectHandle source = p.source;
             raw = source.getRawStreamData();
             if (!raw)
-                throw std::runtime_error("the content of a page cannot be read");
+                throw std::runtime_error(QT_TRANSLATE_NOOP("Engine", "the content of a page cannot be read"));
             data = raw->getBuffer();
             size = raw->getSize();
         }
         if (p.flate && (size != p.layout.size || !(data[p.layout.finalByte] & p.layout.finalMask)))
-            throw std::runtime_error("the content of a page changed while the document was written");
+            throw std::runtime_error(
+                QT_TRANSLATE_NOOP("Engine", "the content of a page changed while the document was written"));
         std::string stamp;
         if (!m_stamps.get(p.stamp, stamp))
-            throw std::runtime_error("the stamp of a page could not be read back");
+            throw std::runtime_error(QT_TRANSLATE_NOOP("Engine", "the stamp of a page could not be read back"));
         FlateWriter w(m_deflater, [pipeline](const unsigned char* d, size_t n) { pipeline->write(d, n); });
         std::string opened;
         for (uint32_t i = 0; i < p.opened; ++i)
@@ -446,7 +449,7 @@ public:
             w.text(data, size);
         w.text(stamp);
         if (!w.finish())
-            throw std::runtime_error("the content of a page could not be compressed");
+            throw std::runtime_error(QT_TRANSLATE_NOOP("Engine", "the content of a page could not be compressed"));
         pipeline->finish();
     }
 
@@ -551,6 +554,14 @@ std::optional<Box> boxOf(QPDFObjectHandle h)
 QString utf8(const std::string& s)
 {
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+// The engine's messages reach the user, as the reason a file was not stamped,
+// so they follow the user's language (the "Engine" table). A text with no
+// value there, such as a message of the PDF library itself, stays as it is.
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("Engine", text);
 }
 
 }  // namespace
@@ -671,11 +682,11 @@ struct PdfEngine::Impl
             return true;
         for (const QPDFExc& w : warnings)
             qCDebug(lcVellox).noquote() << "qpdf:" << w.what();
-        QString message = (plural ? QStringLiteral("%1 are damaged and were repaired: %2")
-                                  : QStringLiteral("%1 is damaged and was repaired: %2"))
+        QString message = (plural ? tr("%1 are damaged and were repaired: %2")
+                                  : tr("%1 is damaged and was repaired: %2"))
                               .arg(what, utf8(warnings.front().what()));
         if (warnings.size() > 1)
-            message += QStringLiteral(" (and %1 further problems)").arg(warnings.size() - 1);
+            message += tr(" (and %1 further problems)").arg(warnings.size() - 1);
         return report(kErrDamaged, message, kTypeFile | kWarning);
     }
 
@@ -686,13 +697,13 @@ struct PdfEngine::Impl
     {
         int code = kErrInternal;
         int type = kTypeSyntax;
-        QString message = QStringLiteral("%1: %2").arg(what, utf8(e.what()));
+        QString message = QStringLiteral("%1: %2").arg(what, tr(e.what()));
         if (auto* x = dynamic_cast<const QPDFExc*>(&e)) {
             switch (x->getErrorCode()) {
             case qpdf_e_password:
                 code = kErrPassword;
                 type = kTypePassword;
-                message = QStringLiteral("%1 is protected by a password and cannot be stamped. "
+                message = tr("%1 is protected by a password and cannot be stamped. "
                                          "Remove the password first.")
                               .arg(what);
                 break;
@@ -703,8 +714,8 @@ struct PdfEngine::Impl
             case qpdf_e_damaged_pdf:
                 code = kErrDamaged;
                 type = kTypeFile;
-                message = file ? QStringLiteral("%1 is damaged or is not a PDF document: %2").arg(what, utf8(x->getMessageDetail()))
-                               : QStringLiteral("%1: the document is damaged (%2)").arg(what, utf8(x->getMessageDetail()));
+                message = file ? tr("%1 is damaged or is not a PDF document: %2").arg(what, utf8(x->getMessageDetail()))
+                               : tr("%1: the document is damaged (%2)").arg(what, utf8(x->getMessageDetail()));
                 break;
             default:
                 break;
@@ -715,7 +726,7 @@ struct PdfEngine::Impl
 
     QString describe(const QString& path) const
     {
-        return QStringLiteral("The file \"%1\"").arg(local_file::decode(local_file::fileName(local_file::encode(path))));
+        return tr("The file \"%1\"").arg(local_file::decode(local_file::fileName(local_file::encode(path))));
     }
 
     // --- Input ----------------------------------------------------------------------
@@ -740,7 +751,7 @@ struct PdfEngine::Impl
         if (in)
             return true;
         if (!inFailed)
-            usage(QStringLiteral("No import file is open."));
+            usage(tr("No import file is open."));
         return false;
     }
 
@@ -750,7 +761,7 @@ struct PdfEngine::Impl
         const int n = int(in->getAllPages().size());
         if (page >= 1 && page <= n)
             return true;
-        report(kErrBadPage, QStringLiteral("There is no page %1 in %2.").arg(page).arg(describe(inPath)), kTypeUsage);
+        report(kErrBadPage, tr("There is no page %1 in %2.").arg(page).arg(describe(inPath)), kTypeUsage);
         return false;
     }
 
@@ -759,7 +770,7 @@ struct PdfEngine::Impl
     {
         if (page)
             return true;
-        report(kErrBadPage, QStringLiteral("No page is open."), kTypeUsage);
+        report(kErrBadPage, tr("No page is open."), kTypeUsage);
         return false;
     }
 
@@ -767,7 +778,7 @@ struct PdfEngine::Impl
     {
         if (out)
             return true;
-        report(kErrNoDocument, QStringLiteral("No output document is open."), kTypeUsage);
+        report(kErrNoDocument, tr("No output document is open."), kTypeUsage);
         return false;
     }
 
@@ -925,7 +936,7 @@ struct PdfEngine::Impl
         case 5:
             return "B";
         default:
-            usage(QStringLiteral("The fill mode %1 is not supported.").arg(mode));
+            usage(tr("The fill mode %1 is not supported.").arg(mode));
             return nullptr;
         }
     }
@@ -1016,7 +1027,7 @@ struct PdfEngine::Impl
             const int64_t surplusQ = std::max(0, -balance.minDepth());
             before = 1 + surplusQ;
             after = std::max<int64_t>(1, before + balance.finalDepth());
-            if (out->anyWarnings() && !drain(*out, QStringLiteral("The content of page %1").arg(p.index + 1)))
+            if (out->anyWarnings() && !drain(*out, tr("The content of page %1").arg(p.index + 1)))
                 return false;
             if (before > kMaxIsolationDepth || after > kMaxIsolationDepth) {
                 // No real page comes near this; a page that does is damaged or
@@ -1024,7 +1035,7 @@ struct PdfEngine::Impl
                 before = std::min(before, kMaxIsolationDepth);
                 after = std::min(after, kMaxIsolationDepth);
                 if (!report(kErrDamaged,
-                            QStringLiteral("The content of page %1 is damaged: its graphic states are unbalanced "
+                            tr("The content of page %1 is damaged: its graphic states are unbalanced "
                                            "beyond repair. The stamp may be out of place on that page.")
                                 .arg(p.index + 1),
                             kTypeFile | kWarning))
@@ -1270,7 +1281,7 @@ struct PdfEngine::Impl
             } catch (const std::exception& e) {
                 qCDebug(lcVellox).noquote() << "colour profile not readable:" << e.what();
             }
-            drain(*out, QStringLiteral("A colour profile"));
+            drain(*out, tr("A colour profile"));
         }
         if (readable)
             return;
@@ -1371,13 +1382,13 @@ struct PdfEngine::Impl
         }
         QString list = chars.join(QLatin1String(", "));
         if (pending.size() > size_t(shown))
-            list += QStringLiteral(" and %1 more").arg(pending.size() - size_t(shown));
+            list += tr(" and %1 more").arg(pending.size() - size_t(shown));
         const bool one = pending.size() == 1;
         const QString message =
-            one ? QStringLiteral("The font %1 has no character %2, and no other installed font has it: it is drawn "
+            one ? tr("The font %1 has no character %2, and no other installed font has it: it is drawn "
                                  "as an empty box.")
                       .arg(fonts.join(QLatin1String(", ")), list)
-                : QStringLiteral("The font %1 has no characters %2, and no other installed font has them: they are "
+                : tr("The font %1 has no characters %2, and no other installed font has them: they are "
                                  "drawn as empty boxes.")
                       .arg(fonts.join(QLatin1String(", ")), list);
         return report(kErrFontNotFound, message, kTypeFont | kWarning);
@@ -1415,7 +1426,7 @@ struct PdfEngine::Impl
             QString error;
             QByteArray program = f.subset(gids, &error);
             if (program.isEmpty()) {
-                if (!report(kErrFontUnusable, error + QStringLiteral(" The whole font is embedded instead."),
+                if (!report(kErrFontUnusable, error + tr(" The whole font is embedded instead."),
                             kTypeFont | kWarning))
                     return false;
                 QFile file(f.path());
@@ -1552,7 +1563,7 @@ struct PdfEngine::Impl
             return true;
         if (!fontFailed) {
             fontFailed = true;
-            usage(QStringLiteral("No font is selected."));
+            usage(tr("No font is selected."));
         }
         return false;
     }
@@ -1626,7 +1637,7 @@ struct PdfEngine::Impl
 
     bool writeFailed(const QString& why)
     {
-        report(kErrWriteFailed, QStringLiteral("%1 cannot be written: %2").arg(describe(outPath), why), kTypeFile);
+        report(kErrWriteFailed, tr("%1 cannot be written: %2").arg(describe(outPath), why), kTypeFile);
         return false;
     }
 
@@ -1635,7 +1646,7 @@ struct PdfEngine::Impl
         const std::string target = local_file::encode(outPath);
         if (isSourceFile(target)) {
             report(kErrSameFile,
-                   QStringLiteral("%1 is the document being stamped; it is never overwritten.").arg(describe(outPath)),
+                   tr("%1 is the document being stamped; it is never overwritten.").arg(describe(outPath)),
                    kTypeFile);
             return false;
         }
@@ -1696,15 +1707,15 @@ struct PdfEngine::Impl
             // The copy is made of what was read from the sources: it is only
             // sound when they are still the files that were opened, unchanged.
             if (!sourcesUnchanged())
-                ok = writeFailed(QString::fromLatin1(kSourceChanged));
+                ok = writeFailed(tr(kSourceChanged));
             else
                 ok = file.error() ? writeFailed(local_file::reason(file.error()))
                                   : drain(*out, describe(adopted ? adoptedPath : outPath));
         } catch (const std::exception& e) {
             if (!sourcesUnchanged())
-                writeFailed(QString::fromLatin1(kSourceChanged));
+                writeFailed(tr(kSourceChanged));
             else
-                fail(e, QStringLiteral("%1 could not be written").arg(describe(outPath)));
+                fail(e, tr("%1 could not be written").arg(describe(outPath)));
         }
         // The data is on the disk before the file takes the target's name.
         if (ok && ::fsync(fd) != 0)
@@ -1750,18 +1761,18 @@ bool PdfEngine::CreateNewPDF(const QString& file)
     d->resetOutput();
     const std::string given = local_file::encode(file);
     if (given.empty() || local_file::fileName(given).empty()) {
-        d->report(kErrWriteFailed, QStringLiteral("No output file was given."), kTypeFile | kTypeUsage);
+        d->report(kErrWriteFailed, tr("No output file was given."), kTypeFile | kTypeUsage);
         return false;
     }
     const std::string path = local_file::absolute(given);
     const std::string folder = local_file::folderOf(path);
     if (!local_file::info(folder).isDir || !local_file::writable(folder)) {
-        d->report(kErrWriteFailed, QStringLiteral("The folder \"%1\" cannot be written.").arg(local_file::decode(folder)),
+        d->report(kErrWriteFailed, tr("The folder \"%1\" cannot be written.").arg(local_file::decode(folder)),
                   kTypeFile);
         return false;
     }
     if (local_file::info(path).isDir) {
-        d->report(kErrWriteFailed, QStringLiteral("\"%1\" is a folder.").arg(local_file::decode(path)), kTypeFile);
+        d->report(kErrWriteFailed, tr("\"%1\" is a folder.").arg(local_file::decode(path)), kTypeFile);
         return false;
     }
     try {
@@ -1772,7 +1783,7 @@ bool PdfEngine::CreateNewPDF(const QString& file)
         d->outPath = local_file::decode(path);
         return true;
     } catch (const std::exception& e) {
-        d->fail(e, QStringLiteral("The new document"));
+        d->fail(e, tr("The new document"));
         d->resetOutput();
         return false;
     }
@@ -1788,7 +1799,7 @@ bool PdfEngine::SetDocInfo(int entry, const QString& text)
     if (!d->needOutput())
         return false;
     if (entry < diAuthor || entry > diTitle) {
-        d->usage(QStringLiteral("Unknown document-information entry %1.").arg(entry));
+        d->usage(tr("Unknown document-information entry %1.").arg(entry));
         return false;
     }
     d->docInfo[entry] = text;
@@ -1819,7 +1830,7 @@ bool PdfEngine::CloseFile()
         if (ok)
             ok = d->write();
     } catch (const std::exception& e) {
-        d->fail(e, QStringLiteral("%1 could not be written").arg(d->describe(d->outPath)));
+        d->fail(e, tr("%1 could not be written").arg(d->describe(d->outPath)));
         ok = false;
     }
     d->resetOutput();
@@ -1843,13 +1854,13 @@ int PdfEngine::OpenImportFile(const QString& file, int pwdType, const QString& p
     const QString what = d->describe(file);
     if (file.isEmpty() || !fi.exists) {
         d->inFailed = true;
-        d->report(kErrOpenFailed, QStringLiteral("%1 does not exist.").arg(what), kTypeFile);
+        d->report(kErrOpenFailed, tr("%1 does not exist.").arg(what), kTypeFile);
         return -1;
     }
     // Something other than a file (a folder, a device, a pipe) is never opened.
     const auto notAFile = [&] {
         d->inFailed = true;
-        d->report(kErrOpenFailed, QStringLiteral("%1 is not a regular file (it is a folder, a device or a pipe).").arg(what),
+        d->report(kErrOpenFailed, tr("%1 is not a regular file (it is a folder, a device or a pipe).").arg(what),
                   kTypeFile);
         return -1;
     };
@@ -1857,7 +1868,7 @@ int PdfEngine::OpenImportFile(const QString& file, int pwdType, const QString& p
         return notAFile();
     if (fi.size == 0) {
         d->inFailed = true;
-        d->report(kErrOpenFailed, QStringLiteral("%1 is empty; it is not a PDF document.").arg(what), kTypeFile);
+        d->report(kErrOpenFailed, tr("%1 is empty; it is not a PDF document.").arg(what), kTypeFile);
         return -1;
     }
     auto pdf = std::make_shared<QPDF>();
@@ -1875,7 +1886,7 @@ int PdfEngine::OpenImportFile(const QString& file, int pwdType, const QString& p
             if (fd >= 0)
                 ::close(fd);
             d->inFailed = true;
-            d->report(kErrOpenFailed, QStringLiteral("%1 cannot be opened: %2").arg(what, local_file::reason(error)),
+            d->report(kErrOpenFailed, tr("%1 cannot be opened: %2").arg(what, local_file::reason(error)),
                       kTypeFile);
             return -1;
         }
@@ -1903,22 +1914,22 @@ int PdfEngine::OpenImportFile(const QString& file, int pwdType, const QString& p
         const PageTreeShape shape = pageTreeShape(*pdf);
         QString fault;
         if (shape.depth > kMaxPageTreeDepth)
-            fault = QStringLiteral("its page tree is nested more than %1 levels deep").arg(kMaxPageTreeDepth);
+            fault = tr("its page tree is nested more than %1 levels deep").arg(kMaxPageTreeDepth);
         else if (shape.repeated > kMaxRepeatedPages)
-            fault = QStringLiteral("its page tree lists the same pages again more than %1 times").arg(kMaxRepeatedPages);
+            fault = tr("its page tree lists the same pages again more than %1 times").arg(kMaxRepeatedPages);
         else if (shape.pageAnnotations > kMaxPageAnnotations)
-            fault = QStringLiteral("page %1 lists more than %2 annotations").arg(shape.crowdedPage).arg(kMaxPageAnnotations);
+            fault = tr("page %1 lists more than %2 annotations").arg(shape.crowdedPage).arg(kMaxPageAnnotations);
         else if (shape.annotations > kMaxDocumentAnnotations)
-            fault = QStringLiteral("its pages list more than %1 annotations").arg(kMaxDocumentAnnotations);
+            fault = tr("its pages list more than %1 annotations").arg(kMaxDocumentAnnotations);
         if (!fault.isEmpty()) {
             d->inFailed = true;
-            d->report(kErrDamaged, QStringLiteral("%1 is damaged or is not a PDF document: %2.").arg(what, fault),
+            d->report(kErrDamaged, tr("%1 is damaged or is not a PDF document: %2.").arg(what, fault),
                       kTypeFile);
             return -1;
         }
         if (shape.dropped > 0
             && !d->report(kErrDamaged,
-                          QStringLiteral("%1 is damaged and was repaired: its page tree lists entries that are not "
+                          tr("%1 is damaged and was repaired: its page tree lists entries that are not "
                                          "pages (%2); they were left out.")
                               .arg(what)
                               .arg(shape.dropped),
@@ -1949,7 +1960,7 @@ int PdfEngine::ImportPDFFile(int destPage, double scaleX, double scaleY)
         if (!d->drain(*d->in, what))
             return -1;
         if (pages.empty()) {
-            d->report(kErrNoPages, QStringLiteral("%1 has no pages.").arg(what), kTypeFile);
+            d->report(kErrNoPages, tr("%1 has no pages.").arg(what), kTypeFile);
             return -1;
         }
         const int n = int(pages.size());
@@ -1999,7 +2010,7 @@ int PdfEngine::GetAnnotCount()
                 count += annots.getArrayNItems();
         }
     } catch (const std::exception& e) {
-        d->fail(e, QStringLiteral("The annotations could not be counted"), false);
+        d->fail(e, tr("The annotations could not be counted"), false);
     }
     return count;
 }
@@ -2028,9 +2039,9 @@ bool PdfEngine::FlattenAnnots(int64_t flags)
         }
         if (!needAppearances)
             d->out->getRoot().removeKey("/AcroForm");
-        return d->drain(*d->out, QStringLiteral("The annotations"), true);
+        return d->drain(*d->out, tr("The annotations"), true);
     } catch (const std::exception& e) {
-        d->fail(e, QStringLiteral("The annotations could not be flattened"), false);
+        d->fail(e, tr("The annotations could not be flattened"), false);
         return false;
     }
 }
@@ -2094,7 +2105,7 @@ bool PdfEngine::Append()
         d->openPage(d->pageCount() - 1);
         return true;
     } catch (const std::exception& e) {
-        d->fail(e, QStringLiteral("A new page"));
+        d->fail(e, tr("A new page"));
         return false;
     }
 }
@@ -2140,13 +2151,13 @@ bool PdfEngine::EditPage(int page)
             return false;
         const int n = d->pageCount();
         if (page < 1 || page > n) {
-            d->report(kErrBadPage, QStringLiteral("There is no page %1 in the document.").arg(page), kTypeUsage);
+            d->report(kErrBadPage, tr("There is no page %1 in the document.").arg(page), kTypeUsage);
             return false;
         }
         d->openPage(page - 1);
         return true;
     } catch (const std::exception& e) {
-        d->fail(e, QStringLiteral("Page %1").arg(page));
+        d->fail(e, tr("Page %1").arg(page));
         d->page.reset();
         return false;
     }
@@ -2161,7 +2172,7 @@ bool PdfEngine::EndPage()
         const bool goOn = d->reportMissing();
         return d->endPage() && goOn;
     } catch (const std::exception& e) {
-        d->fail(e, QStringLiteral("The stamp could not be added to the page"));
+        d->fail(e, tr("The stamp could not be added to the page"));
         d->page.reset();
         return false;
     }
@@ -2179,7 +2190,7 @@ bool PdfEngine::SetOrientationEx(int orientation)
     if (!d->needPage())
         return false;
     if (orientation % 90 != 0) {
-        d->usage(QStringLiteral("The orientation %1 is not a multiple of 90.").arg(orientation));
+        d->usage(tr("The orientation %1 is not a multiple of 90.").arg(orientation));
         return false;
     }
     const int o = normalisedRotation(orientation);
@@ -2226,7 +2237,7 @@ bool PdfEngine::SetStrokeColor(int64_t color)
 bool PdfEngine::SetLineWidth(double width)
 {
     if (!(width >= 0)) {
-        d->usage(QStringLiteral("The line width %1 is not valid.").arg(width));
+        d->usage(tr("The line width %1 is not valid.").arg(width));
         return false;
     }
     d->gs.lineWidth = width;
@@ -2293,7 +2304,7 @@ bool PdfEngine::RotateCoords(double angle, double originX, double originY)
 bool PdfEngine::RestoreGraphicState()
 {
     if (d->gsStack.empty()) {
-        d->usage(QStringLiteral("There is no saved graphic state to restore."));
+        d->usage(tr("There is no saved graphic state to restore."));
         return false;
     }
     std::string* s = d->ops();
@@ -2418,7 +2429,7 @@ bool PdfEngine::WriteAngleText(const QString& text, double angle, double x, doub
             *s += "EMC\n";
         return true;
     } catch (const std::exception& e) {
-        d->fail(e, QStringLiteral("The text could not be written"));
+        d->fail(e, tr("The text could not be written"));
         return false;
     }
 }
@@ -2443,7 +2454,7 @@ int PdfEngine::SetFont(const QString& name, int64_t style, double size, bool emb
         if (answer >= 0 && d->replacement) {
             chosen = *d->replacement;
         } else {
-            if (!d->report(kErrFontNotFound, QStringLiteral("The font \"%1\" is not installed.").arg(name), kTypeFont) ||
+            if (!d->report(kErrFontNotFound, tr("The font \"%1\" is not installed.").arg(name), kTypeFont) ||
                 !nearest) {
                 d->face.reset();
                 d->fontFailed = true;
@@ -2502,7 +2513,7 @@ int PdfEngine::ReplaceFont(int font, const QString& name, int64_t style, bool na
 {
     Q_UNUSED(nameIsFamily);
     if (!d->inFontRequest || font != d->fontRequest) {
-        d->usage(QStringLiteral("No font request %1 is waiting for a replacement.").arg(font));
+        d->usage(tr("No font request %1 is waiting for a replacement.").arg(font));
         return -1;
     }
     const std::optional<PdfSysFont> f = font_files::matchFamily(name, style);
@@ -2515,17 +2526,17 @@ int PdfEngine::ReplaceFont(int font, const QString& name, int64_t style, bool na
 int PdfEngine::ReplaceICCProfile(int colorSpace, const QString& file)
 {
     if (colorSpace < 0 || colorSpace >= int(d->iccRequests.size())) {
-        d->usage(QStringLiteral("No colour space %1 is waiting for a profile.").arg(colorSpace));
+        d->usage(tr("No colour space %1 is waiting for a profile.").arg(colorSpace));
         return -1;
     }
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) {
-        d->report(kErrOpenFailed, QStringLiteral("The colour profile \"%1\" cannot be read.").arg(file), kTypeColor);
+        d->report(kErrOpenFailed, tr("The colour profile \"%1\" cannot be read.").arg(file), kTypeColor);
         return -1;
     }
     const QByteArray data = f.readAll();
     if (data.size() < 128 || data.mid(36, 4) != "acsp") {
-        d->report(kErrOpenFailed, QStringLiteral("\"%1\" is not a colour profile.").arg(file), kTypeColor);
+        d->report(kErrOpenFailed, tr("\"%1\" is not a colour profile.").arg(file), kTypeColor);
         return -1;
     }
     try {
@@ -2533,7 +2544,7 @@ int PdfEngine::ReplaceICCProfile(int colorSpace, const QString& file)
         stream.replaceStreamData(data.toStdString(), QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
         return 0;
     } catch (const std::exception& e) {
-        d->fail(e, QStringLiteral("The colour profile"));
+        d->fail(e, tr("The colour profile"));
         return -1;
     }
 }

@@ -7,7 +7,11 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMimeDatabase>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
 
 namespace {
 Desktop* installed = nullptr;
@@ -17,13 +21,38 @@ QWidget* dialogParent()
     return QApplication::activeWindow();
 }
 
+// A run of more than this many characters without a blank (a long file name
+// or path) gets places where the box may wrap it.
+constexpr int kLongestRun = 32;
+
+// `text` with a zero-width space after each "/" and inside every long run of
+// characters without a blank, so that a message naming a long file wraps and
+// its box stays on the screen. Nothing visible is added.
+QString wrappable(const QString& text)
+{
+    const QChar breakHere(0x200B);
+    QString out;
+    out.reserve(text.size() + text.size() / kLongestRun + 8);
+    int run = 0;
+    for (const QChar c : text) {
+        out += c;
+        if (c.isSpace()) {
+            run = 0;
+        } else if (c == QLatin1Char('/') || ++run >= kLongestRun) {
+            out += breakHere;
+            run = 0;
+        }
+    }
+    return out;
+}
+
 void setPlainTexts(QMessageBox& box, const QString& text, const QString& explanation)
 {
     // File names and library messages must never be read as markup.
     box.setTextFormat(Qt::PlainText);
-    box.setText(text);
+    box.setText(wrappable(text));
     if (!explanation.isEmpty()) {
-        box.setInformativeText(explanation);
+        box.setInformativeText(wrappable(explanation));
         // The box's text format does not reach its informative text, which
         // would otherwise be read as markup (with links that open).
         for (QLabel* label : box.findChildren<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
@@ -121,7 +150,17 @@ QStringList QtDesktop::openFiles(const QString& title, const QString& filter, bo
 
 QString QtDesktop::saveFile(const QString& title, const QString& suggestedName, const QString& filter)
 {
-    return QFileDialog::getSaveFileName(dialogParent(), title, suggestedName, filter);
+    QFileDialog dialog(dialogParent(), title, QString(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.selectFile(suggestedName);
+    // A name typed without an extension gets the filter's first one, and the
+    // dialog asks before replacing a file of that full name.
+    static const QRegularExpression firstExtension(QStringLiteral("\\*\\.(\\w+)"));
+    if (const QRegularExpressionMatch match = firstExtension.match(filter); match.hasMatch())
+        dialog.setDefaultSuffix(match.captured(1));
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
 }
 
 QString QtDesktop::chooseFolder(const QString& title, const QString& startFolder)
@@ -136,6 +175,22 @@ void QtDesktop::beep()
 
 bool QtDesktop::openFile(const QString& path)
 {
+    // The desktop's opener starts even when no application is set for the
+    // file's type, and then shows nothing: ask the desktop's type settings
+    // first, where the desktop offers the question.
+    const QString query = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (!query.isEmpty()) {
+        const QString type = QMimeDatabase().mimeTypeForFile(path).name();
+        QProcess ask;
+        ask.start(query, {QStringLiteral("query"), QStringLiteral("default"), type});
+        if (ask.waitForFinished(3000) && ask.exitStatus() == QProcess::NormalExit
+            && ask.readAllStandardOutput().trimmed().isEmpty())
+            return false;
+        if (ask.state() != QProcess::NotRunning) {
+            ask.kill();
+            ask.waitForFinished(1000);
+        }
+    }
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 

@@ -36,7 +36,8 @@ public:
     // Installs `desktop` (not owned); nullptr puts the Qt implementation back.
     static void setInstance(Desktop* desktop);
 
-    // Modal message box with an OK button. Texts are always shown as plain text.
+    // Modal message box with an OK button. Texts are always shown as plain
+    // text; a long file name in them wraps, so the box stays on the screen.
     virtual void messageBox(const QString& text, const QString& explanation = QString()) = 0;
     // Modal OK/Cancel question with a stop icon; true when OK was chosen.
     virtual bool questionOkCancel(const QString& text, const QString& explanation = QString()) = 0;
@@ -58,7 +59,8 @@ public:
     virtual QString chooseFolder(const QString& title, const QString& startFolder = QString()) = 0;
     // The system alert sound.
     virtual void beep() = 0;
-    // Opens a file in its default application.
+    // Opens a file in its default application; false when it cannot be
+    // opened, also when no application is set for files of its type.
     virtual bool openFile(const QString& path) = 0;
     virtual bool openUrl(const QUrl& url) = 0;
     // State of the Option (Alt) key at the moment of the call.

@@ -91,8 +91,16 @@ bool Window1::do_rename_range(StampedFile& out)
         run_messages::tell(run_messages::renameFailed(wanted, out.outName, rangeError->message));
     }
     if (Globals::fl_display_stampedPDF)
-        Desktop::instance().openFile(out.outFile);
+        displayStamped(out.outFile);
     return true;
+}
+
+void Window1::displayStamped(const QString& path)
+{
+    if (Desktop::instance().openFile(path) || m_toldNoPdfViewer)
+        return;
+    m_toldNoPdfViewer = true;
+    run_messages::tell(run_messages::noPdfViewer(path), QDir::toNativeSeparators(path));
 }
 
 bool Window1::do_split_pieces(StampedFile& out)
@@ -170,7 +178,7 @@ bool Window1::do_split_pieces(StampedFile& out)
         }
         ++written;
         if (Globals::fl_display_stampedPDF)
-            Desktop::instance().openFile(pieceFile);
+            displayStamped(pieceFile);
     }
     if (!suffixed.isEmpty())
         run_messages::tell(run_messages::piecesRenamed(suffixed));

@@ -58,13 +58,14 @@ bool isUsableFileName(const QString& name)
         && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
 }
 
-QString stripLeading(const QString& base, int64_t count)
+QString stripLeading(const QString& fileName, int64_t count)
 {
-    const QList<uint> points = codePoints(base);
+    const QString extension = numbering::ruleExtension(fileName);
+    const QList<uint> points = codePoints(fileName.first(fileName.size() - extension.size()));
     if (count <= 0 || points.isEmpty())
-        return base;
+        return fileName;
     const int64_t keepAtLeastOne = int64_t(points.size()) - 1;
-    return fromCodePoints(points, qsizetype(std::min(count, keepAtLeastOne)));
+    return fromCodePoints(points, qsizetype(std::min(count, keepAtLeastOne))) + extension;
 }
 
 QString rangeName(const QString& name, const QString& separator, const QString& toWord, const QString& last)

@@ -20,10 +20,12 @@ QString safeFileName(const QString& name);
 // "." or "..", and free of "/" and NUL.
 bool isUsableFileName(const QString& name);
 
-// `base` without its first `count` characters (a character being a whole code
-// point). A count below 0 strips nothing; a count that would leave nothing is
-// lowered so that the last character stays.
-QString stripLeading(const QString& base, int64_t count);
+// `fileName` without the first `count` characters of its name before the
+// extension (as the name rule sees it; a character being a whole code point).
+// The extension always stays. A count below 0 strips nothing; a count that
+// would leave nothing before the extension is lowered so that its last
+// character stays ("01Contract.pdf", 99 -> "t.pdf").
+QString stripLeading(const QString& fileName, int64_t count);
 
 // The name of a stamped file whose pages carry a range of plain numbers:
 // " to " and the last number inserted before the first `separator` in `name`

@@ -138,4 +138,11 @@ QString piecesRenamed(const QStringList& names)
         .arg(names.join(QStringLiteral(", ")));
 }
 
+QString noPdfViewer(const QString& writtenPath)
+{
+    return tr("No application is set to open PDF files, so the stamped file is not displayed. It was written: "
+              "\"%1\".")
+        .arg(nameOf(writtenPath));
+}
+
 }  // namespace run_messages

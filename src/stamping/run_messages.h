@@ -31,6 +31,7 @@ Desktop::NameTakenQuestion nameTaken(const QString& name, const QString& source,
 QString renameFailed(const QString& wanted, const QString& kept, const QString& reason);
 QString splitFailed(const QString& stampedName, const QString& reason);
 QString piecesRenamed(const QStringList& names);
+QString noPdfViewer(const QString& writtenPath);
 
 // Keeps the wait cursor on screen for the life of the object, and lets
 // tell() lift it while a message is shown.

@@ -20,6 +20,14 @@ namespace {
 
 const QColor kWhite(0xFF, 0xFF, 0xFF);
 
+// The stamp's colour as the page gets it: solid, whatever transparency a
+// stamp-data file gave it.
+QColor stampColour()
+{
+    const QColor& c = Globals::color_Plomek;
+    return QColor(c.red(), c.green(), c.blue());
+}
+
 // Every stamp measurement is made on this device, so that the preview, a
 // window that was never shown and the stamping run all get the same values.
 // At 72 dots per inch one device unit is one point.
@@ -69,7 +77,7 @@ Shape2D outlineShape(Shape2D::Kind kind, double x, double y, double w, double h,
     s.width = w;
     s.height = h;
     s.borderOpacity = 100;
-    s.borderColor = Globals::color_Plomek;
+    s.borderColor = stampColour();
     s.fillColor = kWhite;
     s.fillOpacity = transparent ? 0 : 100;
     return s;
@@ -92,7 +100,7 @@ struct NumberMeasure
 void layoutBlock(StampLayout& out, const StampFields& f, const QFont& face, const NumberMeasure& n)
 {
     Group2D& group = *out.group;
-    const QColor colour = Globals::color_Plomek;
+    const QColor colour = stampColour();
     double wmax = n.w0;
     int64_t widest = 0;
 
@@ -133,7 +141,7 @@ void layoutBlock(StampLayout& out, const StampFields& f, const QFont& face, cons
 void layoutCircular(StampLayout& out, const StampFields& f, const QFont& face, const NumberMeasure& n)
 {
     Group2D& group = *out.group;
-    const QColor colour = Globals::color_Plomek;
+    const QColor colour = stampColour();
     const QString& t0 = n.t0;
     const double s0 = n.s0;
     const double A0 = n.A0;

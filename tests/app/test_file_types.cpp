@@ -1,8 +1,10 @@
 #include "app/file_types.h"
 #include "app/globals.h"
 #include "app/pictures.h"
+#include "app/translation.h"
 #include "vellox_test.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 
 namespace {
@@ -65,9 +67,27 @@ private slots:
         QCOMPARE(type.matches(fileName), passes);
     }
 
+    // The dialogs name each type for people, in the user's language, with the
+    // same patterns.
+    void filterText_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("pdf");
+        QTest::addColumn<QString>("data");
+        QTest::newRow("English") << "en_US" << "PDF files (*.pdf *.PDF)" << "Vellox data (*.vlxdt *.VLXDT)";
+        QTest::newRow("French") << "fr_FR" << "Fichiers PDF (*.pdf *.PDF)" << "Données Vellox (*.vlxdt *.VLXDT)";
+    }
     void filterText()
     {
-        QCOMPARE(FileTypeGroup1::VelloxFile().dialogFilter(), QStringLiteral("Vellox data (*.vlxdt *.VLXDT)"));
+        QFETCH(QString, locale);
+        QFETCH(QString, pdf);
+        QFETCH(QString, data);
+        Translation::installTables(QLocale(locale));
+        const QString pdfFilter = FileTypes1::Pdf().dialogFilter();
+        const QString dataFilter = FileTypeGroup1::VelloxFile().dialogFilter();
+        Translation::removeTables();
+        QCOMPARE(pdfFilter, pdf);
+        QCOMPARE(dataFilter, data);
         QVERIFY(!FileTypes1::Pdf().matches(QStringLiteral(".pdf")));  // a bare extension is no file name
     }
 

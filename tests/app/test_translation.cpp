@@ -3,6 +3,10 @@
 #include "vellox_test.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
 #include <QLocale>
 #include <QMap>
 #include <QTranslator>
@@ -74,19 +78,19 @@ const Expected kDefaults[] = {
     {"dc_error", &Translation::dc_error, "Error : "},
     {"dc_defautfilename", &Translation::dc_defautfilename, "Untitled"},
     {"dc_newVersion", &Translation::dc_newVersion, "A new version of Vellox is available."},
-    {"dc_File", &Translation::dc_File, "File"},
-    {"dc_stamp_pdf_file", &Translation::dc_stamp_pdf_file, "Stamp pdf file(s)..."},
-    {"dc_LoadStampData", &Translation::dc_LoadStampData, "Load stamp data..."},
-    {"dc_SaveStampData", &Translation::dc_SaveStampData, "Save stamp data..."},
-    {"dc_Quit", &Translation::dc_Quit, "Quit"},
-    {"dc_Edit", &Translation::dc_Edit, "Edit"},
-    {"dc_Undo", &Translation::dc_Undo, "Undo"},
-    {"dc_Cut", &Translation::dc_Cut, "Cut"},
-    {"dc_Copy", &Translation::dc_Copy, "Copy"},
-    {"dc_Paste", &Translation::dc_Paste, "Paste"},
-    {"dc_Delete", &Translation::dc_Delete, "Delete"},
-    {"dc_list_pieces", &Translation::dc_list_pieces, "List of pieces"},
-    {"dc_About_M", &Translation::dc_About_M, "About..."},
+    {"dc_File", &Translation::dc_File, "&File"},
+    {"dc_stamp_pdf_file", &Translation::dc_stamp_pdf_file, "Stamp &pdf file(s)..."},
+    {"dc_LoadStampData", &Translation::dc_LoadStampData, "&Load stamp data..."},
+    {"dc_SaveStampData", &Translation::dc_SaveStampData, "&Save stamp data..."},
+    {"dc_Quit", &Translation::dc_Quit, "&Quit"},
+    {"dc_Edit", &Translation::dc_Edit, "&Edit"},
+    {"dc_Undo", &Translation::dc_Undo, "&Undo"},
+    {"dc_Cut", &Translation::dc_Cut, "Cu&t"},
+    {"dc_Copy", &Translation::dc_Copy, "&Copy"},
+    {"dc_Paste", &Translation::dc_Paste, "&Paste"},
+    {"dc_Delete", &Translation::dc_Delete, "&Delete"},
+    {"dc_list_pieces", &Translation::dc_list_pieces, "&List of pieces"},
+    {"dc_About_M", &Translation::dc_About_M, "&About..."},
     {"dc_list_copied", &Translation::dc_list_copied, "List of stamped pieces copied to the clipboard."},
     {"dc_text_under_stamp", &Translation::dc_text_under_stamp, "This text allows you to see the effects of the option of transparent or not circles"},
     {"dc_null_Size", &Translation::dc_null_Size, "Font size cannot be null!"},
@@ -279,11 +283,59 @@ private slots:
         QCOMPARE(Translation::dc_About(), QStringLiteral("About"));
     }
 
+    // Every text the program writes for the user through a table context
+    // (tr, translate, QT_TRANSLATE_NOOP in the sources) has a French text.
+    void everyMessageHasAFrenchText()
+    {
+        const QDir src(QStringLiteral(VELLOX_FIXTURES_DIR "/../../src"));
+        QVERIFY(src.exists(QStringLiteral("app/translation.cpp")));
+        QVERIFY(Translation::installTables(QLocale(QStringLiteral("fr_FR"))));
+        // A C++ string literal, or several written one after the other.
+        const QString literals = QStringLiteral("((?:\"(?:[^\"\\\\]|\\\\.)*\"\\s*)+)");
+        const QRegularExpression helper(QStringLiteral("translate\\(\"(\\w+)\",\\s*text\\)"));
+        const QRegularExpression withContext(QStringLiteral("(?:translate|QT_TRANSLATE_NOOP)\\(\\s*\"(\\w+)\",\\s*") + literals);
+        const QRegularExpression viaHelper(QStringLiteral("\\btr\\(\\s*") + literals);
+        const QRegularExpression piece(QStringLiteral("\"((?:[^\"\\\\]|\\\\.)*)\""));
+        auto unquote = [&](const QString& written) {
+            QString text;
+            for (const QRegularExpressionMatch& m : piece.globalMatch(written))
+                text += m.captured(1);
+            return text.replace(QStringLiteral("\\\""), QStringLiteral("\"")).replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+        };
+        QStringList missing;
+        int seen = 0;
+        QDirIterator files(src.path(), {QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QString code = QString::fromUtf8(file.readAll());
+            QList<QPair<QString, QString>> texts;
+            for (const QRegularExpressionMatch& m : withContext.globalMatch(code))
+                texts.append({m.captured(1), unquote(m.captured(2))});
+            const QString context = helper.match(code).captured(1);
+            if (!context.isEmpty()) {
+                for (const QRegularExpressionMatch& m : viaHelper.globalMatch(code))
+                    texts.append({context, unquote(m.captured(1))});
+            }
+            for (const auto& [ctx, text] : std::as_const(texts)) {
+                if (ctx == QLatin1String("Translation"))
+                    continue;  // the constants, checked above
+                ++seen;
+                const QByteArray c = ctx.toUtf8();
+                const QByteArray t = text.toUtf8();
+                if (QCoreApplication::translate(c.constData(), t.constData()) == text)
+                    missing << ctx + QStringLiteral(": ") + text;
+            }
+        }
+        QVERIFY(seen > 50);
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char('\n'))));
+    }
+
     void noTableForOtherLanguages()
     {
         QVERIFY(!Translation::installTables(QLocale(QStringLiteral("de_DE"))));
         QVERIFY(!Translation::installTables(QLocale(QStringLiteral("en_US"))));
-        QCOMPARE(Translation::dc_Quit(), QStringLiteral("Quit"));
+        QCOMPARE(Translation::dc_Quit(), QStringLiteral("&Quit"));
     }
 };
 

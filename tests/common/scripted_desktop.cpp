@@ -28,6 +28,7 @@ void ScriptedDesktop::clear()
     unexpected.clear();
     m_answers.clear();
     optionKey = false;
+    fileOpens = true;
 }
 
 bool ScriptedDesktop::take(Kind kind, const QString& what, QVariant* answer)
@@ -112,7 +113,7 @@ void ScriptedDesktop::beep()
 bool ScriptedDesktop::openFile(const QString& path)
 {
     calls.append({QStringLiteral("openFile"), path, QString()});
-    return true;
+    return fileOpens;
 }
 
 bool ScriptedDesktop::openUrl(const QUrl& url)

@@ -33,6 +33,7 @@ public:
     QList<Call> calls;
     QStringList unexpected;   // dialogs nobody scripted
     bool optionKey = false;   // what optionKeyDown() answers
+    bool fileOpens = true;    // what openFile() answers (false: no application for the file)
 
     int count(const QString& kind) const;
     QStringList texts(const QString& kind) const;

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QProcess>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -105,6 +106,12 @@ class TestStampingE2E : public MainWindowCase
     }
 
 private slots:
+    void cleanup()
+    {
+        Translation::removeTables();
+        MainWindowCase::cleanup();
+    }
+
     void init()
     {
         MainWindowCase::init();
@@ -134,6 +141,31 @@ private slots:
         QCOMPARE(desk.texts("openFile"), QStringList{made});
         QCOMPARE(digest(src), before);
         QVERIFY(desk.texts("message").isEmpty());
+    }
+
+    // With no application set to open PDF files, the first stamped file of
+    // the session is named in a message that says so; later ones are not.
+    void noPdfApplicationIsToldOnce()
+    {
+        desk.fileOpens = false;
+        const QString first = source(QStringLiteral("Lease.pdf"), 1);
+        const QString second = source(QStringLiteral("Deed.pdf"), 2);
+        desk.expect(ScriptedDesktop::Message);
+        drop({first});
+        drop({second});
+
+        QCOMPARE(desk.count("openFile"), 2);
+        const QStringList messages = desk.texts("message");
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().contains(QStringLiteral("No application is set to open PDF files")),
+                 qPrintable(messages.first()));
+        QVERIFY(messages.first().contains(QStringLiteral("\"Piece  1 - Lease.pdf\"")));
+        for (const ScriptedDesktop::Call& call : std::as_const(desk.calls)) {
+            if (call.kind == QLatin1String("message"))
+                QCOMPARE(call.explanation, QDir::toNativeSeparators(out + QStringLiteral("/Piece  1 - Lease.pdf")));
+        }
+        QCOMPARE(vellox_test::pdfPageCount(out + QStringLiteral("/Piece  1 - Lease.pdf")), 1);
+        QCOMPARE(vellox_test::pdfPageCount(out + QStringLiteral("/Piece  2 - Deed.pdf")), 2);
     }
 
     void allPagesIncrementing()
@@ -471,6 +503,22 @@ private slots:
         QVERIFY(outputs().contains(QStringLiteral("Piece  3 - 03Deed.pdf")));
     }
 
+    // A strip count longer than the names: each keeps its last character
+    // before the extension and its ".pdf", so two sources stay two files.
+    void stripCountKeepsTheExtension()
+    {
+        Globals::fl_display_stampedPDF = false;
+        drop({source(QStringLiteral("01Contract.pdf"), 1), source(QStringLiteral("02Lease.pdf"), 1)});
+        List_to_stamp* list = openList();
+        QVERIFY(list);
+        list->CheckBox1()->setChecked(true);
+        list->TextField1()->setText(QStringLiteral("99"));
+        list->PushButton2()->click();
+        QCOMPARE(outputs(), (QStringList{"Piece  1 - t.pdf", "Piece  2 - e.pdf"}));
+        QCOMPARE(vellox_test::pdfPageCount(out + QStringLiteral("/Piece  2 - e.pdf")), 1);
+        QVERIFY(words(out + QStringLiteral("/Piece  2 - e.pdf"), 1).contains(QStringLiteral("2")));
+    }
+
     void cancelledRunLeavesNothing()
     {
         Globals::fl_display_stampedPDF = false;
@@ -577,16 +625,30 @@ private slots:
         QCOMPARE(w->DataTF[0]->text(), QStringLiteral("1"));
     }
 
+    // The engine's reason and the run's message, in the user's language.
     void unreadableSource_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("damaged") << "damaged";
-        QTest::newRow("user password") << "password";
-        QTest::newRow("no pages") << "empty";
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("reason");   // in the engine dialog's explanation
+        QTest::addColumn<QString>("message");  // in the run's message
+        QTest::newRow("damaged") << "damaged" << "en_US" << "is damaged or is not a PDF document" << "The file";
+        QTest::newRow("user password") << "password" << "en_US" << "is protected by a password" << "The file";
+        QTest::newRow("no pages") << "empty" << "en_US" << "has no pages" << "The file";
+        QTest::newRow("damaged, French") << "damaged" << "fr_FR" << "est endommagé ou n'est pas un document PDF"
+                                         << "Le fichier";
+        QTest::newRow("user password, French") << "password" << "fr_FR" << "est protégé par un mot de passe"
+                                               << "Le fichier";
+        QTest::newRow("no pages, French") << "empty" << "fr_FR" << "Le fichier \"x.pdf\" n'a aucune page."
+                                          << "Le fichier";
     }
     void unreadableSource()
     {
         QFETCH(QString, kind);
+        QFETCH(QString, locale);
+        QFETCH(QString, reason);
+        QFETCH(QString, message);
+        Translation::installTables(QLocale(locale));
         Globals::fl_display_stampedPDF = false;
         QString src;
         if (kind == QLatin1String("damaged")) {
@@ -606,6 +668,8 @@ private slots:
 
         QCOMPARE(desk.texts("message").size(), 1);
         QVERIFY(desk.texts("message").first().contains(QStringLiteral("\"x.pdf\"")));
+        QVERIFY2(desk.texts("message").first().startsWith(message), qPrintable(desk.texts("message").first()));
+        QVERIFY2(desk.calls.first().explanation.contains(reason), qPrintable(desk.calls.first().explanation));
         QCOMPARE(outputs(), QStringList());
         QCOMPARE(w->DataTF[0]->text(), QStringLiteral("1"));
         QCOMPARE(Globals::list_pieces, QString());

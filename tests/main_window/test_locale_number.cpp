@@ -40,16 +40,30 @@ private slots:
         QTEST(LocaleNumber::numberAtStart(text, QLocale(locale)), "value");
     }
 
+    // What is written in a locale reads back as the same number, in every
+    // locale there is: digits outside the Basic Multilingual Plane (Chakma,
+    // Adlam), other signs and decimal marks included.
     void writtenNumbersReadBack()
     {
-        for (const char* name : {"en_US", "fr_FR", "de_DE"}) {
-            const QLocale locale{QString::fromLatin1(name)};
-            for (double v : {0.0, -30.0, 390.0, 0.1, 1.0 / 3.0, 12345678.9, 1e-9, -2.5e21}) {
+        QStringList wrong;
+        const QList<QLocale> locales =
+            QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+        QVERIFY(locales.size() > 300);
+        for (const QLocale& locale : locales) {
+            for (double v : {0.0, -30.0, 390.0, 0.1, 1.0 / 3.0, 12345678.9, 1e-9, -2.5e21, 7.25}) {
                 const QString text = LocaleNumber::text(v, locale);
-                QCOMPARE(LocaleNumber::numberAtStart(text, locale), v);
+                if (LocaleNumber::numberAtStart(text, locale) != v)
+                    wrong << locale.name() + QLatin1Char(' ') + text;
             }
-            QCOMPARE(LocaleNumber::text(int64_t(-123456), locale), QStringLiteral("-123456"));
+            for (int64_t v : {int64_t(-123456), int64_t(56), int64_t(1) << 52}) {
+                const QString text = LocaleNumber::text(v, locale);
+                if (LocaleNumber::numberAtStart(text, locale) != double(v))
+                    wrong << locale.name() + QLatin1Char(' ') + text;
+            }
         }
+        QVERIFY2(wrong.isEmpty(), qPrintable(QString::number(wrong.size()) + QStringLiteral(": ") + wrong.mid(0, 20).join(QStringLiteral(", "))));
+        for (const char* name : {"en_US", "fr_FR", "de_DE"})
+            QCOMPARE(LocaleNumber::text(int64_t(-123456), QLocale(QString::fromLatin1(name))), QStringLiteral("-123456"));
     }
 };
 

@@ -14,7 +14,9 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialog>
+#include <QFont>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -153,6 +155,29 @@ private slots:
         // custom-colour panel opened by selecting its segment from code.
         QCOMPARE(Globals::color_Plomek, QColor(10, 20, 30));
         QVERIFY(!w->ColorPicker1->isVisible());
+    }
+
+    // A horizontal position anywhere in the integers, as a stamp-data file
+    // can hold it, comes back to the centre when loaded: shown and stamped
+    // alike.
+    void farOutPositionFromAFile_data()
+    {
+        QTest::addColumn<qint64>("posH");
+        QTest::newRow("largest integer") << std::numeric_limits<qint64>::max();
+        QTest::newRow("one below the largest") << std::numeric_limits<qint64>::max() - 1;
+        QTest::newRow("smallest integer") << std::numeric_limits<qint64>::min();
+        QTest::newRow("3") << qint64(3);
+    }
+    void farOutPositionFromAFile()
+    {
+        QFETCH(qint64, posH);
+        Globals::positionH = posH;
+        const QString path = tempPath(QStringLiteral("far.vlxdt"));
+        w->save_stamp_data(path, false);
+        Globals::positionH = -1;
+        QVERIFY(w->loadStampDataFile(path));
+        QCOMPARE(w->SegmentedControl2->selectedSegment(), 2);
+        QCOMPARE(Globals::positionH, int64_t(0));
     }
 
     void stampKindSwitchKeepsHiddenTexts()
@@ -297,6 +322,37 @@ private slots:
             w->updateTF();
             QCOMPARE(Globals::angleRot, angle);
         }
+    }
+
+    // In every locale (Chakma and Adlam digits lie outside the Basic
+    // Multilingual Plane) the angle and the offset the fields show read back
+    // as themselves: showing the settings at start, or after a click on a
+    // stamp-kind picture, changes neither.
+    void angleAndOffsetSurviveEveryLocale()
+    {
+        QStringList wrong;
+        for (const QLocale& locale :
+             QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory)) {
+            QLocale::setDefault(locale);
+            w->PopupMenu1->setCurrentIndex(0);
+            Globals::angleRot = -37.25;
+            Globals::delta_Y = 123;
+            w->updateUI();
+            w->Canvas3_MouseUp(5, 5);
+            w->Canvas2_MouseUp(5, 5);
+            const int64_t pixels = Globals::delta_Y;
+            w->PopupMenu1->setCurrentIndex(1);
+            Globals::delta_Y = 56;
+            w->updateTF();
+            if (Globals::angleRot != -37.25 || pixels != 123 || Globals::delta_Y != 56)
+                wrong << QStringLiteral("%1 %2 %3").arg(locale.name(), w->TextField4->text(), w->TextField3->text());
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral(", "))));
+        QLocale::setDefault(QLocale(QStringLiteral("ff_Adlm")));
+        Globals::angleRot = 30;
+        w->updateTF();
+        QCOMPARE(w->TextField4->text(), QLocale(QStringLiteral("ff_Adlm")).toString(30));
+        QCOMPARE(Globals::angleRot, 30.0);
     }
 
     void composedNumber_data()
@@ -490,11 +546,16 @@ private slots:
         QVERIFY(Globals::myDynaPDFFont != QLatin1String("untouched"));
     }
 
+    // A saved font that is not installed: the menu shows the row of the font
+    // that stands in for it (the one the preview draws with), and the saved
+    // font stays until the user chooses another.
     void fillingTheFontMenuWithAnUninstalledSavedFont()
     {
         Globals::myFont = QStringLiteral("No Such Font Family");
+        const QString standIn = QFontInfo(QFont(Globals::myFont)).family();
         w->fillFontMenu();
-        QCOMPARE(w->PopupMenuFont->currentIndex(), -1);
+        QVERIFY(w->PopupMenuFont->currentIndex() >= 0);
+        QCOMPARE(w->PopupMenuFont->currentText(), standIn);
         QCOMPARE(Globals::myFont, QStringLiteral("No Such Font Family"));
         QCOMPARE(Globals::myDynaPDFFont, QStringLiteral("Arial"));
         QCOMPARE(Globals::myDynaPDFStyle, int64_t(0));
@@ -610,6 +671,47 @@ private slots:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), next);
         }
+    }
+
+    // The colour and position segments and the disclosure triangle, reached
+    // with the Tab key, show the style's focus frame (on the selected segment),
+    // and lose it with the focus.
+    void focusFrameOnSegmentsAndTriangle_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("colour") << "SegmentedControl1";
+        QTest::newRow("position") << "SegmentedControl2";
+        QTest::newRow("triangle") << "DisclosureTriangle1";
+    }
+    void focusFrameOnSegmentsAndTriangle()
+    {
+        QFETCH(QString, control);
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QWidget* target = w->findChild<QWidget*>(control);
+        QVERIFY(target);
+        w->DataTF[0]->setFocus();
+        const QImage before = target->grab().toImage();
+        for (int i = 0; i < 80 && QApplication::focusWidget() != target; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), target);
+        QVERIFY2(target->grab().toImage() != before, "no focus frame drawn");
+        if (auto* segments = qobject_cast<SegmentedControl*>(target)) {
+            QCOMPARE(segments->focusedSegment(), segments->selectedSegment());
+            QTest::keyClick(target, Qt::Key_Right);
+            QCOMPARE(segments->focusedSegment(), segments->selectedSegment());
+        } else {
+            const bool open = w->DisclosureTriangle1->isChecked();
+            QTest::keyClick(target, Qt::Key_Space);
+            QCOMPARE(w->DisclosureTriangle1->isChecked(), !open);
+            QTest::keyClick(target, Qt::Key_Space);
+        }
+        w->DataTF[0]->setFocus();
+        if (auto* segments = qobject_cast<SegmentedControl*>(target))
+            QCOMPARE(segments->focusedSegment(), -1);
+        else
+            QCOMPARE(target->grab().toImage(), before);
     }
 
     void fileShortcutsReachTheWindowsCommands_data()

@@ -5,6 +5,7 @@
 #include "main_window_case.h"
 
 #include "app/globals.h"
+#include "dialogs/list_to_stamp.h"
 #include "main_window/window1.h"
 #include "stamping/run_guard.h"
 
@@ -14,6 +15,7 @@
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPushButton>
 #include <QUrl>
 
 class TestWindow1Drop : public MainWindowCase
@@ -94,6 +96,32 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY(outputs().isEmpty());
         QCOMPARE(w->DataTF[0]->text(), QStringLiteral("7"));
+    }
+
+    // A PDF dropped with a file of another type: both are listed in the
+    // drop's order; stamping the list tells that the other file is not a PDF
+    // when its row comes, and the rows after it are stamped.
+    void mixedDropListsEveryFile()
+    {
+        const QString first = tempPath(QStringLiteral("Deed.pdf"));
+        const QString text = tempPath(QStringLiteral("notes.txt"));
+        const QString last = tempPath(QStringLiteral("Will.pdf"));
+        QVERIFY(vellox_test::makeSamplePdf(first, 1));
+        QVERIFY(vellox_test::writeFile(text, "notes"));
+        QVERIFY(vellox_test::makeSamplePdf(last, 1));
+        QVERIFY(dropOn({first, text, last}));
+        QTRY_COMPARE(vellox_test::openLists().size(), 1);
+        List_to_stamp* list = vellox_test::openLists().first();
+        QCOMPARE(vellox_test::rowNames(list), (QStringList{"Deed.pdf", "notes.txt", "Will.pdf"}));
+        QVERIFY(outputs().isEmpty());
+
+        desk.expect(ScriptedDesktop::Message);
+        list->PushButton2()->click();
+        QCOMPARE(desk.texts(QStringLiteral("message")),
+                 QStringList{QStringLiteral("The file \"notes.txt\" is not a PDF file. It was not stamped.")});
+        QCOMPARE(outputs(), (QStringList{"Piece 7 - Deed.pdf", "Piece 8 - Will.pdf"}));
+        QVERIFY(vellox_test::pdfText(out + QStringLiteral("/Piece 8 - Will.pdf"), 1).contains(QStringLiteral("8")));
+        QCOMPARE(w->DataTF[0]->text(), QStringLiteral("9"));
     }
 
     void onlyPdfFilesAreTaken()

@@ -24,6 +24,7 @@
 #include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTcpServer>
@@ -231,13 +232,19 @@ private slots:
     void unreadableAndUnwritablePreferences()
     {
         QDir().mkpath(prefsPath());  // a folder where the file should be
+        const QString reason = QStringLiteral("Error : ") + QString::number(EISDIR) + QStringLiteral(" ")
+                               + IoError::fromErrno(EISDIR).message;
         desk.expect(ScriptedDesktop::Message);
         w->Event_Open();
-        QCOMPARE(desk.texts(QStringLiteral("message")).value(0), (QStringLiteral("Error : ") + QString::number(EISDIR) + QStringLiteral(" ")) + IoError::fromErrno(EISDIR).message);
+        QCOMPARE(desk.calls.value(0).text,
+                 QStringLiteral("The preferences could not be read from the file \"%1\".").arg(prefsPath()));
+        QCOMPARE(desk.calls.value(0).explanation, reason);
         QCOMPARE(w->TextField2->text(), QStringLiteral("Piece  #x - #f"));
         desk.expect(ScriptedDesktop::Message);
         w->Event_Close();
-        QVERIFY(desk.texts(QStringLiteral("message")).value(1).startsWith((QStringLiteral("Error : ") + QString::number(EISDIR) + QStringLiteral(" "))));
+        QCOMPARE(desk.calls.value(1).text,
+                 QStringLiteral("The preferences could not be saved to the file \"%1\".").arg(prefsPath()));
+        QCOMPARE(desk.calls.value(1).explanation, reason);
         QVERIFY(QFileInfo(prefsPath()).isDir());
     }
 
@@ -263,6 +270,75 @@ private slots:
         QCOMPARE(desk.calls.at(4).text, QStringLiteral("Unable to write a file : Choose another folder!"));
         QVERIFY(Globals::dest_folder.isEmpty());
         QCOMPARE(w->Dest_Label->text(), QStringLiteral("Select a folder"));
+    }
+
+    // Stamp data that cannot be saved or read: what failed, on which file,
+    // then the system's reason, in the user's language.
+    void stampDataFailuresSayWhatAndWhy_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<bool>("save");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("save") << "en_US" << true << "The stamp data could not be saved to the file \"%1\"."
+                              << "Error : ";
+        QTest::newRow("load") << "en_US" << false << "The stamp data could not be read from the file \"%1\"."
+                              << "Error : ";
+        QTest::newRow("save, French") << "fr_FR" << true
+                                      << "Les données du tampon n'ont pas pu être enregistrées dans le fichier \"%1\"."
+                                      << "Erreur : ";
+        QTest::newRow("load, French") << "fr_FR" << false
+                                      << "Les données du tampon n'ont pas pu être lues dans le fichier \"%1\"."
+                                      << "Erreur : ";
+    }
+    void stampDataFailuresSayWhatAndWhy()
+    {
+        QFETCH(QString, locale);
+        QFETCH(bool, save);
+        QFETCH(QString, text);
+        QFETCH(QString, error);
+        Translation::installTables(QLocale(locale));
+        // Saving into a folder that is gone; reading a folder.
+        const QString path = save ? tempPath(QStringLiteral("gone/firm.vlxdt")) : tempPath(QStringLiteral("folder.vlxdt"));
+        const int code = save ? ENOENT : EISDIR;
+        if (!save)
+            QDir().mkpath(path);
+        desk.expect(save ? ScriptedDesktop::SaveFile : ScriptedDesktop::OpenFiles,
+                    save ? QVariant(path) : QVariant(QStringList{path}));
+        desk.expect(ScriptedDesktop::Message);
+        QVERIFY(save ? w->_SaveStampData_Action() : w->_LoadStampData_Action());
+        Translation::removeTables();
+        const ScriptedDesktop::Call shown = desk.calls.last();
+        QCOMPARE(shown.kind, QStringLiteral("message"));
+        QCOMPARE(shown.text, text.arg(path));
+        QCOMPARE(shown.explanation, error + QString::number(code) + QLatin1Char(' ') + IoError::fromErrno(code).message);
+        QVERIFY(!QFileInfo::exists(tempPath(QStringLiteral("gone"))));
+    }
+
+    // A long destination name is shortened in the middle to fit its label;
+    // the tooltip gives the whole path.
+    void longDestinationElidedWithPathInTooltip()
+    {
+        const QString name = QStringLiteral("Exhibits for the hearing of ") + QString(80, QLatin1Char('x'))
+                             + QStringLiteral(" - final");
+        const QString folder = tempPath(name);
+        QVERIFY(QDir().mkpath(folder));
+        desk.expect(ScriptedDesktop::ChooseFolder, folder);
+        w->DestinationButton->click();
+        QCOMPARE(Globals::dest_folder, folder);
+        const QString shown = w->Dest_Label->text();
+        QVERIFY2(shown.contains(QChar(0x2026)) && shown.startsWith(QStringLiteral("Exhibits"))
+                     && shown.endsWith(QStringLiteral("final")),
+                 qPrintable(shown));
+        QVERIFY(w->Dest_Label->fontMetrics().horizontalAdvance(shown) <= w->Dest_Label->contentsRect().width());
+        QVERIFY2(w->Dest_Label->toolTip().contains(QDir::toNativeSeparators(folder)), qPrintable(w->Dest_Label->toolTip()));
+        // A short name is shown whole.
+        const QString shortFolder = tempPath(QStringLiteral("Out"));
+        QDir().mkpath(shortFolder);
+        desk.expect(ScriptedDesktop::ChooseFolder, shortFolder);
+        w->DestinationButton->click();
+        QCOMPARE(w->Dest_Label->text(), QStringLiteral("Out"));
+        QVERIFY(w->Dest_Label->toolTip().endsWith(QDir::toNativeSeparators(shortFolder)));
     }
 
     void destinationWritable()
@@ -338,6 +414,30 @@ private slots:
         // A chosen file that has gone away: nothing happens.
         desk.expect(ScriptedDesktop::OpenFiles, QStringList{tempPath(QStringLiteral("gone.vlxdt"))});
         QVERIFY(w->_LoadStampData_Action());
+    }
+
+    // A name typed without an extension is saved with ".vlxdt", the
+    // extension "Load stamp data..." lists; a name with one is kept.
+    void savedNameGetsTheExtension_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("no extension") << "firm" << "firm.vlxdt";
+        QTest::newRow("ends with a dot") << "firm." << "firm.vlxdt";
+        QTest::newRow("stamp-data extension") << "firm.vlxdt" << "firm.vlxdt";
+        QTest::newRow("upper case") << "firm.VLXDT" << "firm.VLXDT";
+        QTest::newRow("other extension") << "firm.txt" << "firm.txt";
+    }
+    void savedNameGetsTheExtension()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        const QString folder = tempPath(QStringLiteral("saved"));
+        QDir().mkpath(folder);
+        desk.expect(ScriptedDesktop::SaveFile, folder + QLatin1Char('/') + typed);
+        QVERIFY(w->_SaveStampData_Action());
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{written});
+        QCOMPARE(fileLines(folder + QLatin1Char('/') + written).size(), 36);
     }
 
     // A PDF renamed as stamp data is refused with a message naming it: no

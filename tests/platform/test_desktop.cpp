@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTimer>
 
 // The real message boxes show file names and library messages exactly as
@@ -36,7 +37,8 @@ private slots:
             for (QLabel* label : box->findChildren<QLabel*>()) {
                 if (label->text().isEmpty() || !label->pixmap().isNull())
                     continue;
-                shown << label->text();
+                // Places where a long name may wrap are not seen.
+                shown << label->text().remove(QChar(0x200B));
                 formats << label->textFormat();
             }
             box->reject();
@@ -101,6 +103,69 @@ private slots:
         QCOMPARE(forRest, check);
         captions.sort();
         QCOMPARE(captions, (QStringList{"Cancel", "For the rest", "Keep both", "Replace"}));
+    }
+
+    // A very long file name or path wraps: the whole box stays on the screen
+    // and every character of the name is still shown.
+    void longNamesKeepTheBoxOnScreen_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("explanation");
+        const QString name = QStringLiteral("Exhibit_") + QString(220, QLatin1Char('x')) + QStringLiteral("_end.pdf");
+        QTest::newRow("long name in the text") << QStringLiteral("The file \"%1\" cannot be found.").arg(name)
+                                               << QString();
+        QTest::newRow("long path below") << QStringLiteral("The stamp data could not be saved.")
+                                         << QStringLiteral("/home/office/") + name;
+        QTest::newRow("long folders") << QStringLiteral("Error : 13 Permission denied")
+                                      << QStringLiteral("/srv/") + QString(20, QLatin1Char('d')).append(QLatin1Char('/')).repeated(12);
+    }
+    void longNamesKeepTheBoxOnScreen()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, explanation);
+        QRect frame;
+        QStringList shown;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            frame = box->frameGeometry();
+            for (QLabel* label : box->findChildren<QLabel*>())
+                shown << label->text().remove(QChar(0x200B));
+            box->accept();
+        });
+        QtDesktop().messageBox(text, explanation);
+        const QRect screen = QApplication::primaryScreen()->availableGeometry();
+        QVERIFY2(frame.width() <= std::min(screen.width(), 640), qPrintable(QString::number(frame.width())));
+        QVERIFY(shown.contains(text));
+        if (!explanation.isEmpty())
+            QVERIFY(shown.contains(explanation));
+    }
+
+    // Escape or the close box of the library-error dialog count as its cancel
+    // button: the operation stops rather than going on after an error.
+    void cautionDialogClosedIsCancel_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Escape") << true;
+        QTest::newRow("close box") << false;
+    }
+    void cautionDialogClosedIsCancel()
+    {
+        QFETCH(bool, escape);
+        QTimer::singleShot(0, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box)
+                return;
+            if (escape)
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                box->close();
+        });
+        const Desktop::CautionAnswer answer = QtDesktop().cautionDialog(
+            QStringLiteral("An error occurred while processing your PDF code."), QStringLiteral("1: damaged"),
+            QStringLiteral("Continue"), QStringLiteral("Ignore warnings"));
+        QCOMPARE(answer, Desktop::CautionCancel);
     }
 };
 

@@ -48,12 +48,11 @@ inline bool blankPdf(const QString& path, int pages, QSizeF size = QSizeF(595, 8
     return painter.end();
 }
 
-// Imports `source` into `out` and calls `draw` on every page opened for
-// editing (engine, page number, page count).
-inline bool stampPdf(const QString& source, const QString& out,
+// Imports `source` into `out` with the engine `e` and calls `draw` on every
+// page opened for editing (engine, page number, page count).
+inline bool stampPdf(PdfEngine& e, const QString& source, const QString& out,
                      const std::function<void(PdfEngine&, int, int)>& draw)
 {
-    MyDynaPDFMBS e;
     if (!e.CreateNewPDF(out))
         return false;
     e.SetUseVisibleCoords(true);
@@ -68,6 +67,14 @@ inline bool stampPdf(const QString& source, const QString& out,
         e.EndPage();
     }
     return e.CloseFile();
+}
+
+// The same with an engine that handles its events as the stamping run's does.
+inline bool stampPdf(const QString& source, const QString& out,
+                     const std::function<void(PdfEngine&, int, int)>& draw)
+{
+    MyDynaPDFMBS e;
+    return stampPdf(e, source, out, draw);
 }
 
 // A word of a page as poppler reads it, in page points with y upwards

@@ -89,7 +89,7 @@ private slots:
         QTest::newRow("strip in a list run") << "01Contract.pdf" << "12" << true << 2ll << "Piece  12 - Contract.pdf";
         QTest::newRow("no strip for a single file") << "01Contract.pdf" << "12" << false << 2ll << "Piece  12 - 01Contract.pdf";
         QTest::newRow("slash in the number") << "a.pdf" << "12/../../x" << false << 2ll << "Piece  12_.._.._x - a.pdf";
-        QTest::newRow("strip leaves one character") << "ab.pdf" << "1" << true << 99ll << "Piece  1 - f";
+        QTest::newRow("strip leaves one character") << "ab.pdf" << "1" << true << 99ll << "Piece  1 - b.pdf";
     }
     void outputNames()
     {

@@ -39,9 +39,11 @@ private slots:
         QTest::newRow("two") << "01Contract.pdf" << qint64(2) << "Contract.pdf";
         QTest::newRow("zero") << "01Contract.pdf" << qint64(0) << "01Contract.pdf";
         QTest::newRow("negative strips nothing") << "01Contract.pdf" << qint64(-3) << "01Contract.pdf";
-        QTest::newRow("whole name keeps the last character") << "ab.pdf" << qint64(6) << "f";
+        QTest::newRow("whole name keeps its last character and extension") << "ab.pdf" << qint64(6) << "b.pdf";
         QTest::newRow("one") << "ab.pdf" << qint64(1) << "b.pdf";
-        QTest::newRow("huge") << "ab.pdf" << std::numeric_limits<qint64>::max() << "f";
+        QTest::newRow("huge") << "01Contract.pdf" << std::numeric_limits<qint64>::max() << "t.pdf";
+        QTest::newRow("upper-case extension") << "01Contract.PDF" << qint64(99) << "t.PDF";
+        QTest::newRow("no extension") << "01Contract" << qint64(99) << "t";
         // A character outside the basic plane counts as one.
         QTest::newRow("code points") << QString::fromUtf8("\U0001F600x.pdf") << qint64(1) << "x.pdf";
         QTest::newRow("empty") << "" << qint64(2) << "";

@@ -9,7 +9,9 @@
 #include "stamp_support.h"
 #include "stamping/stamp_preview.h"
 
+#include <QDir>
 #include <QPainter>
+#include <QProcess>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
@@ -183,6 +185,62 @@ private slots:
         if (angle == 0 && kind == 1)
             for (const QString& t : texts)
                 QVERIFY2(page.lines.contains(t) && preview.text.contains(t), qPrintable(t + " in " + page.lines));
+    }
+
+    // A colour with transparency, which a stamp-data file can carry, is drawn
+    // in the preview as the stamping run puts it on the page: solid.
+    void colourWithTransparency()
+    {
+        Window1 w;
+        for (int i = 0; i < 7; ++i)
+            w.DataTF[size_t(i)]->clear();
+        w.DataTF[1]->setText(QStringLiteral("HARTLEY"));
+        w.SizeTF[1]->setText(QStringLiteral("40"));
+        Globals::type_Plomek = 1;
+        Globals::fl_withFrame = false;
+        Globals::NBCouleur = 5;
+        Globals::color_Plomek = QColor(255, 0, 0, 128);
+        Globals::composedName = QStringLiteral("Piece #x - #f");
+        const QString data = tempPath(QStringLiteral("see-through.vlxdt"));
+        w.save_stamp_data(data, false);
+        Globals::NBCouleur = 0;
+        Globals::color_Plomek = Qt::black;
+        QVERIFY(w.loadStampDataFile(data));
+        QCOMPARE(Globals::color_Plomek, QColor(255, 0, 0, 128));
+
+        // Pixels of the stamp's red at full strength.
+        const auto solidRed = [](const QImage& image) {
+            int count = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const QRgb p = image.pixel(x, y);
+                    count += qRed(p) >= 235 && qGreen(p) <= 40 && qBlue(p) <= 40;
+                }
+            return count;
+        };
+        QImage preview(w.Canvas1->size(), QImage::Format_RGB32);
+        QPainter g(&preview);
+        w.Canvas1_Paint(g);
+        g.end();
+
+        const QString source = tempPath(QStringLiteral("Deed.pdf"));
+        QVERIFY(vellox_test::makeSamplePdf(source, 1));
+        Globals::dest_folder = tempPath(QStringLiteral("out"));
+        QDir().mkpath(Globals::dest_folder);
+        Globals::fl_display_stampedPDF = false;
+        DragItem item(source);
+        w.do_Number_pdf_file(item);
+        const QStringList written = QDir(Globals::dest_folder).entryList(QDir::Files);
+        QCOMPARE(written.size(), 1);
+        const QString scratch = tempPath(QStringLiteral("page"));
+        QProcess::execute(QStringLiteral("pdftoppm"),
+                          {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-singlefile"),
+                           Globals::dest_folder + QLatin1Char('/') + written.first(), scratch});
+        const QImage page(scratch + QStringLiteral(".png"));
+        QVERIFY(!page.isNull());
+
+        QVERIFY2(solidRed(page) > 20, qPrintable(QString::number(solidRed(page))));
+        QVERIFY2(solidRed(preview) > 20, qPrintable(QString::number(solidRed(preview))));
     }
 };
 

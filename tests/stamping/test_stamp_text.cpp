@@ -34,23 +34,14 @@ public:
 bool writeLines(PdfEngine& e, const QString& source, const QString& out, const QString& family,
                 const QStringList& lines)
 {
-    if (!e.CreateNewPDF(out))
-        return false;
-    e.SetUseVisibleCoords(true);
-    e.OpenImportFile(source, 0, QString());
-    const int n = e.ImportPDFFile(1, 1.0, 1.0);
-    e.CloseImportFile();
-    for (int p = 1; p <= n; ++p) {
-        e.EditPage(p);
-        e.SetFont(family, 0x19000000, 14, true, 2);
+    return stampPdf(e, source, out, [&](PdfEngine& en, int, int) {
+        en.SetFont(family, 0x19000000, 14, true, 2);
         double y = 700;
         for (const QString& l : lines) {
-            e.WriteAngleText(l, 0, 60, y, 0, 0);
+            en.WriteAngleText(l, 0, 60, y, 0, 0);
             y -= 40;
         }
-        e.EndPage();
-    }
-    return n > 0 && e.CloseFile();
+    });
 }
 
 // The page's text as poppler reads it, without the direction marks it puts
@@ -138,16 +129,10 @@ private slots:
 
         ReportingEngine e;
         const QString out = tempPath(QStringLiteral("joined.pdf"));
-        QVERIFY(e.CreateNewPDF(out));
-        e.SetUseVisibleCoords(true);
-        e.OpenImportFile(blank(), 0, QString());
-        QCOMPARE(e.ImportPDFFile(1, 1.0, 1.0), 1);
-        e.CloseImportFile();
-        e.EditPage(1);
-        e.SetFont(QStringLiteral("DejaVu Sans"), 0x19000000, 40, true, 2);
-        e.WriteAngleText(word, 0, 100, 400, 0, 0);
-        e.EndPage();
-        QVERIFY(e.CloseFile());
+        QVERIFY(stampPdf(e, blank(), out, [&](PdfEngine& en, int, int) {
+            en.SetFont(QStringLiteral("DejaVu Sans"), 0x19000000, 40, true, 2);
+            en.WriteAngleText(word, 0, 100, 400, 0, 0);
+        }));
         const QRect page = inkBox(render(out, tempPath(QStringLiteral("joined")), 1, 288));
 
         // The preview's drawing of the same line, at the same 4 pixels a point.
