@@ -715,6 +715,22 @@ Dans ce cas, les fichiers d&#x27;origine ne doivent pas être dans le dossier de
         <source>No application is set to open PDF files, so the stamped file is not displayed. It was written: &quot;%1&quot;.</source>
         <translation>Aucune application n&#x27;est définie pour ouvrir les fichiers PDF : le fichier tamponné n&#x27;est donc pas affiché. Il a bien été écrit : &quot;%1&quot;.</translation>
     </message>
+    <message>
+        <source>Error : Nil value</source>
+        <translation>Erreur : aucun nom possible</translation>
+    </message>
+    <message>
+        <source>Nom : </source>
+        <translation>Nom : </translation>
+    </message>
+    <message>
+        <source> --- Fichier : </source>
+        <translation> --- Fichier : </translation>
+    </message>
+    <message>
+        <source> --- Error : </source>
+        <translation> --- Erreur : </translation>
+    </message>
 </context>
 <context>
     <name>Engine</name>
@@ -1016,6 +1032,10 @@ Dans ce cas, les fichiers d&#x27;origine ne doivent pas être dans le dossier de
     <message>
         <source>The preferences could not be read from the file &quot;%1&quot;.</source>
         <translation>Les préférences n&#x27;ont pas pu être lues dans le fichier &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>Unable to write a file : </source>
+        <translation>Impossible d&#x27;écrire un fichier : </translation>
     </message>
 </context>
 <context>

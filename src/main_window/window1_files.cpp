@@ -177,7 +177,8 @@ void Window1::do_choose_Folder()
         }
         desktop.beep();
         desktop.beep();
-        desktop.messageBox(QStringLiteral("Unable to write a file : ") + Translation::dc_chooseAnotherFolder());
+        desktop.messageBox(QCoreApplication::translate("MainWindow", "Unable to write a file : ")
+                           + Translation::dc_chooseAnotherFolder());
     }
 }
 

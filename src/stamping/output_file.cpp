@@ -10,6 +10,7 @@
 #include "stamping/my_dynapdf.h"
 #include "stamping/output_names.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -38,7 +39,7 @@ bool Window1::create_outputfile(QString& file, QString& name, const DragItem& it
     const auto noName = [] {
         Desktop::instance().beep();
         Desktop::instance().beep();
-        Desktop::instance().messageBox(QStringLiteral("Error : Nil value"));
+        Desktop::instance().messageBox(QCoreApplication::translate("Stamping", "Error : Nil value"));
         return false;
     };
     if (!output_names::isUsableFileName(name))

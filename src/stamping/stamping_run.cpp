@@ -19,6 +19,7 @@
 #include "stamping/stamped_file.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -137,8 +138,9 @@ void Window1::do_Number_pdf_file(DragItem& item)
     };
     // 8. Output document.
     if (!engine.CreateNewPDF(out.outFile)) {
-        giveUp(QStringLiteral("Nom : ") + out.outName + QStringLiteral(" --- Fichier : ")
-               + QDir::toNativeSeparators(outFile) + QStringLiteral(" --- Error : ") + engine.GetErrorMessage());
+        giveUp(QCoreApplication::translate("Stamping", "Nom : ") + out.outName
+               + QCoreApplication::translate("Stamping", " --- Fichier : ") + QDir::toNativeSeparators(outFile)
+               + QCoreApplication::translate("Stamping", " --- Error : ") + engine.GetErrorMessage());
         return;
     }
     // 9. Set-up, 10. import.

@@ -289,7 +289,10 @@ private slots:
     {
         const QDir src(QStringLiteral(VELLOX_FIXTURES_DIR "/../../src"));
         QVERIFY(src.exists(QStringLiteral("app/translation.cpp")));
-        QVERIFY(Translation::installTables(QLocale(QStringLiteral("fr_FR"))));
+        // The French table itself: a text may rightly read the same in French.
+        QTranslator french;
+        QVERIFY(french.load(QLocale(QStringLiteral("fr_FR")), QStringLiteral("vellox"), QStringLiteral("_"),
+                            Globals::FindFile(QStringLiteral("l10n")), QStringLiteral(".qm")));
         // A C++ string literal, or several written one after the other.
         const QString literals = QStringLiteral("((?:\"(?:[^\"\\\\]|\\\\.)*\"\\s*)+)");
         const QRegularExpression helper(QStringLiteral("translate\\(\"(\\w+)\",\\s*text\\)"));
@@ -323,7 +326,7 @@ private slots:
                 ++seen;
                 const QByteArray c = ctx.toUtf8();
                 const QByteArray t = text.toUtf8();
-                if (QCoreApplication::translate(c.constData(), t.constData()) == text)
+                if (french.translate(c.constData(), t.constData()).isEmpty())
                     missing << ctx + QStringLiteral(": ") + text;
             }
         }
