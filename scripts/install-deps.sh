@@ -11,7 +11,7 @@ PACKAGES=(
   # the toolkit's own texts (dialog buttons) in the user's language
   qt6-translations-l10n
   # PDF structure and fonts embedded in the PDF
-  libqpdf-dev qpdf libfontconfig-dev libfreetype-dev libharfbuzz-dev libfribidi-dev zlib1g-dev
+  libqpdf-dev qpdf libfontconfig-dev libharfbuzz-dev libfribidi-dev zlib1g-dev
   # fonts present on a fresh machine ("Arial" is matched by Liberation Sans)
   fonts-liberation2 fonts-dejavu-core
   # colour profiles

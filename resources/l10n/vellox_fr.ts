@@ -414,8 +414,8 @@ Si vous voulez décomposer en plusieurs pièces uniques, saisissez le code #d.</
     </message>
     <message>
         <source>dc_MBS_PDF</source>
-        <extracomment>uses QPDF, FreeType, HarfBuzz and FriBidi</extracomment>
-        <translation>utilise QPDF, FreeType, HarfBuzz et FriBidi</translation>
+        <extracomment>uses Qt, QPDF, HarfBuzz, FriBidi, fontconfig and zlib</extracomment>
+        <translation>utilise Qt, QPDF, HarfBuzz, FriBidi, fontconfig et zlib</translation>
     </message>
     <message>
         <source>dc_files_to_stamp</source>

@@ -1,11 +1,12 @@
 #pragma once
 // The process-wide stamp settings and run-time state. One copy exists for the
-// whole run; every window and the stamping run read and write it by name.
+// whole run; every window and the stamping run read and write it by name. The
+// settings the numbering rules read are declared with the rules.
+
+#include "numbering/rule_settings.h"
 
 #include <QColor>
-#include <QPointer>
 #include <QString>
-#include <QWidget>
 #include <cstdint>
 #include <memory>
 
@@ -38,14 +39,11 @@ inline double angleRot = 0;              // degrees
 inline bool fl_allPages = false;
 inline bool fl_Increment = false;
 inline int64_t option_Inc = 0;           // 0 first member, 1 automatic, 2 second member
-inline bool fl_deci = false;
-inline QString separ;
 inline bool fl_toDecompose = false;
 
 // Output
 inline QString dest_folder;              // absolute path; empty means no folder chosen
 inline bool fl_change_nom = true;
-inline QString composedName;
 inline QString prefixName;
 inline QString postfixName;
 inline QString separName;

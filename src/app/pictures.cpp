@@ -1,7 +1,7 @@
 #include "app/pictures.h"
 
 #include "app/globals.h"
-#include "app/log.h"
+#include "base/log.h"
 
 PictureCache::PictureCache(QString name, Loader loader)
     : m_name(std::move(name)), m_loader(loader ? std::move(loader) : Loader(&PictureCache::loadResource))

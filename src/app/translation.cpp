@@ -1,5 +1,7 @@
 #include "app/translation.h"
 
+#include "platform/file_io.h"
+
 #include <QCoreApplication>
 
 // Every constant with its English default, in table order: the one place the
@@ -84,7 +86,7 @@
     X(dc_Piece_spc, "Piece ") \
     X(dc_About, "About") \
     X(dc_OK, "OK") \
-    X(dc_MBS_PDF, "uses QPDF, FreeType, HarfBuzz and FriBidi") \
+    X(dc_MBS_PDF, "uses Qt, QPDF, HarfBuzz, FriBidi, fontconfig and zlib") \
     X(dc_files_to_stamp, "Files to stamp") \
     X(dc_ordo_list, "Ordering the list") \
     X(dc_stamp_option, "Stamp option:") \
@@ -166,3 +168,9 @@ const QList<Constant>& all()
 }
 
 }  // namespace Translation
+
+// The platform layer takes no texts of its own: it shows the system's errors
+// with the words of this table, given to it as the program starts.
+namespace {
+[[maybe_unused]] const bool ioErrorWordsGiven = (IoError::setWords(&Translation::dc_error), true);
+}  // namespace

@@ -1,5 +1,5 @@
 #include "app/globals.h"
-#include "app/log.h"
+#include "base/log.h"
 #include "app/translation.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "dialogs/list_to_stamp.h"
 
-#include "app/log.h"
+#include "base/log.h"
 #include "app/translation.h"
 #include "dialogs/window_frame.h"
 #include "main_window/window1.h"

@@ -1,6 +1,6 @@
 #include "main_window/version_check.h"
 
-#include "app/log.h"
+#include "base/log.h"
 #include "app/translation.h"
 #include "numbering/text_number.h"
 #include "platform/desktop.h"

@@ -1,7 +1,7 @@
 #include "numbering/increment.h"
 
-#include "app/globals.h"
-#include "app/log.h"
+#include "base/log.h"
+#include "numbering/rule_settings.h"
 
 #include <QList>
 #include <string>

@@ -1,6 +1,6 @@
 #include "numbering/names.h"
 
-#include "app/globals.h"
+#include "numbering/rule_settings.h"
 
 #include <QStringList>
 

@@ -3,7 +3,7 @@
 
 #include "pdf/pdf_engine.h"
 
-#include "app/log.h"
+#include "base/log.h"
 #include "pdf/content_scan.h"
 #include "pdf/file_source.h"
 #include "pdf/flate_join.h"

@@ -1,6 +1,5 @@
 #include "platform/file_io.h"
 
-#include "app/translation.h"
 #include "platform/desktop.h"
 
 #include <QDir>
@@ -20,9 +19,18 @@ IoError IoError::fromErrno(int code)
     return IoError{code, QString::fromLocal8Bit(std::strerror(code))};
 }
 
+namespace {
+QString (*errorWords)() = nullptr;
+}  // namespace
+
+void IoError::setWords(QString (*words)())
+{
+    errorWords = words;
+}
+
 QString IoError::text() const
 {
-    return Translation::dc_error() + QString::number(code) + QLatin1Char(' ') + message;
+    return (errorWords ? errorWords() : QString()) + QString::number(code) + QLatin1Char(' ') + message;
 }
 
 void reportIoError(const IoError& error, const QString& explanation)

@@ -14,6 +14,9 @@ struct IoError {
     static IoError fromErrno(int code);
     // "Error : " (in the user's language), the number, one blank, the message.
     QString text() const;
+    // The words before the number: the application passes in its text for
+    // them (app/translation.cpp), as this layer takes no texts of its own.
+    static void setWords(QString (*words)());
 };
 
 // Shows `error` in a message box through the Desktop seam, with

@@ -5,7 +5,7 @@
 // user says so; the pieces folder and its pieces never replace anything.
 
 #include "app/globals.h"
-#include "app/log.h"
+#include "base/log.h"
 #include "app/translation.h"
 #include "main_window/window1.h"
 #include "numbering/names.h"

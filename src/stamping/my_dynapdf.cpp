@@ -1,7 +1,7 @@
 #include "stamping/my_dynapdf.h"
 
 #include "app/globals.h"
-#include "app/log.h"
+#include "base/log.h"
 #include "platform/desktop.h"
 
 #include <QFileInfo>

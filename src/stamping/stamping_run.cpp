@@ -3,7 +3,7 @@
 
 #include "app/file_types.h"
 #include "app/globals.h"
-#include "app/log.h"
+#include "base/log.h"
 #include "app/translation.h"
 #include "dialogs/window_list.h"
 #include "main_window/window1.h"

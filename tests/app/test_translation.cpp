@@ -100,7 +100,7 @@ const Expected kDefaults[] = {
     {"dc_Piece_spc", &Translation::dc_Piece_spc, "Piece "},
     {"dc_About", &Translation::dc_About, "About"},
     {"dc_OK", &Translation::dc_OK, "OK"},
-    {"dc_MBS_PDF", &Translation::dc_MBS_PDF, "uses QPDF, FreeType, HarfBuzz and FriBidi"},
+    {"dc_MBS_PDF", &Translation::dc_MBS_PDF, "uses Qt, QPDF, HarfBuzz, FriBidi, fontconfig and zlib"},
     {"dc_files_to_stamp", &Translation::dc_files_to_stamp, "Files to stamp"},
     {"dc_ordo_list", &Translation::dc_ordo_list, "Ordering the list"},
     {"dc_stamp_option", &Translation::dc_stamp_option, "Stamp option:"},

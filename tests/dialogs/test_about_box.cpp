@@ -51,7 +51,7 @@ private slots:
         QCOMPARE(box.BevelButton1()->text(), QStringLiteral("support@maker.example"));
         QCOMPARE(box.BevelButton2()->text(), QStringLiteral("Vellox"));
         // The credit names the libraries really used.
-        QCOMPARE(box.Label4()->text(), QStringLiteral("uses QPDF, FreeType, HarfBuzz and FriBidi"));
+        QCOMPARE(box.Label4()->text(), QStringLiteral("uses Qt, QPDF, HarfBuzz, FriBidi, fontconfig and zlib"));
         QCOMPARE(box.PushButton2()->text(), QStringLiteral("OK"));
         QVERIFY(box.PushButton2()->isDefault());
     }

@@ -1,2 +1,2 @@
-#include "app/log.h"
+#include "base/log.h"
 Q_LOGGING_CATEGORY(lcVellox, "vellox")
