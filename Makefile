@@ -4,7 +4,7 @@ BUILD_TYPE ?= RelWithDebInfo
 # Test classes run side by side: as many as the build may use, else one per core.
 TEST_JOBS ?= $(or $(CMAKE_BUILD_PARALLEL_LEVEL),$(shell nproc))
 
-.PHONY: deps configure build run test bench clean
+.PHONY: deps configure build run test bench clean sanitize sanitize-build mutate
 
 deps:
 	bash scripts/install-deps.sh
@@ -23,6 +23,26 @@ test: build
 
 bench: build
 	bash bench/run.sh $(BUILD_DIR)
+
+# Robustness tools (not run in CI). `make sanitize`: every test in a build with
+# AddressSanitizer and UndefinedBehaviorSanitizer (in build-asan); any report
+# fails its test. `make mutate`: the mutation harness (scripts/mutate_pdfs.sh)
+# on that build; MUTATE_ARGS passes options and PDFs to it.
+SANITIZE_DIR ?= build-asan
+SANITIZE_FLAGS = -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
+export ASAN_OPTIONS ?= detect_leaks=0:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1
+export UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1
+
+sanitize-build: deps
+	cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE_FLAGS)"
+	cmake --build $(SANITIZE_DIR)
+
+sanitize: sanitize-build
+	cd $(SANITIZE_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(TEST_JOBS)
+
+mutate: sanitize-build
+	bash scripts/mutate_pdfs.sh -b $(SANITIZE_DIR) $(MUTATE_ARGS)
 
 clean:
 	rm -rf $(BUILD_DIR)
