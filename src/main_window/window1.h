@@ -219,12 +219,12 @@ public:
     // Opening and closing of the window (main_window/window1_files.cpp).
     void Event_Open();
     void Event_Close();
-    // Files dropped on the window (stamping/).
+    // Files dropped on the window (main_window/window1_intake.cpp).
     void Event_DropObject(DragItem& item);
     // The window's background (main_window/window1_files.cpp).
     void Event_Paint(QPainter& g);
     // Menu handlers: true when the command was handled.
-    bool _FileOpen_Action();        // stamping/
+    bool _FileOpen_Action();        // main_window/window1_intake.cpp
     bool _LoadStampData_Action();   // main_window/window1_files.cpp
     bool _SaveStampData_Action();   // main_window/window1_files.cpp
     // What "Load stamp data..." does with the chosen file: read it, show it in

@@ -2,7 +2,8 @@
 
 #include "platform/desktop.h"
 
-#include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -29,20 +30,20 @@ QString nameOf(const QString& path)
 
 WaitCursor::WaitCursor()
 {
-    if (waitDepth++ == 0 && qobject_cast<QApplication*>(QCoreApplication::instance()))
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (waitDepth++ == 0 && qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
 WaitCursor::~WaitCursor()
 {
-    if (--waitDepth == 0 && QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
+    if (--waitDepth == 0 && QGuiApplication::overrideCursor())
+        QGuiApplication::restoreOverrideCursor();
 }
 
 CursorPause::CursorPause()
 {
-    if (waitDepth > 0 && QApplication::overrideCursor()) {
-        QApplication::restoreOverrideCursor();
+    if (waitDepth > 0 && QGuiApplication::overrideCursor()) {
+        QGuiApplication::restoreOverrideCursor();
         m_lifted = true;
     }
 }
@@ -50,7 +51,7 @@ CursorPause::CursorPause()
 CursorPause::~CursorPause()
 {
     if (m_lifted)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
 void tell(const QString& text, const QString& explanation)
