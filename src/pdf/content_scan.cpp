@@ -52,14 +52,15 @@ constexpr std::array<bool, 256> kEnds = [] {
 inline size_t nextLook(const unsigned char* data, size_t i, size_t len)
 {
 #if defined(__SSE2__)
-    const __m128i marks[7] = {_mm_set1_epi8('%'), _mm_set1_epi8('('), _mm_set1_epi8('<'), _mm_set1_epi8('q'),
-                              _mm_set1_epi8('Q'), _mm_set1_epi8('B'), _mm_set1_epi8('I')};
+    const __m128i percent = _mm_set1_epi8('%'), paren = _mm_set1_epi8('('), less = _mm_set1_epi8('<');
+    const __m128i q = _mm_set1_epi8('q'), bigQ = _mm_set1_epi8('Q'), b = _mm_set1_epi8('B'), bigI = _mm_set1_epi8('I');
     for (; i + 16 <= len; i += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-        __m128i hit = _mm_cmpeq_epi8(v, marks[0]);
-        for (int k = 1; k < 7; ++k)
-            hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, marks[k]));
-        if (const int bits = _mm_movemask_epi8(hit))
+        const __m128i marks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, percent), _mm_cmpeq_epi8(v, paren)),
+                                           _mm_cmpeq_epi8(v, less));
+        const __m128i letters = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, q), _mm_cmpeq_epi8(v, bigQ)),
+                                             _mm_or_si128(_mm_cmpeq_epi8(v, b), _mm_cmpeq_epi8(v, bigI)));
+        if (const int bits = _mm_movemask_epi8(_mm_or_si128(marks, letters)))
             return i + size_t(__builtin_ctz(unsigned(bits)));
     }
 #endif

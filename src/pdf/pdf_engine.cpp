@@ -634,6 +634,9 @@ struct PdfEngine::Impl
     bool fontFailed = false;
     std::map<std::pair<QString, int>, std::unique_ptr<DocFont>> docFonts;
     QHash<char32_t, std::shared_ptr<FontFace>> fallbacks;
+    std::shared_ptr<const text_shaping::Line> lastShaped;  // see shapeLine()
+    std::shared_ptr<FontFace> lastShapedFace;
+    QString lastShapedText;
     QString faceName;                  // family of the current font, for messages
     std::set<char32_t> missingReported;
     // Characters drawn as boxes on the open page and not reported yet, with
@@ -1353,10 +1356,18 @@ struct PdfEngine::Impl
     }
 
     // `text` laid out in the current font, characters it lacks taken from
-    // an installed font that has them.
-    text_shaping::Line shapeLine(const QString& text)
+    // an installed font that has them. A line is usually measured, then
+    // drawn: the last one laid out is kept for the next ask (until the face
+    // changes, with the fonts its missing characters came from).
+    std::shared_ptr<const text_shaping::Line> shapeLine(const QString& text)
     {
-        return text_shaping::shape(text, *face, [this](char32_t cp) { return fallbackFor(cp).get(); });
+        if (lastShaped && lastShapedFace == face && lastShapedText == text)
+            return lastShaped;
+        lastShaped = std::make_shared<const text_shaping::Line>(
+            text_shaping::shape(text, *face, [this](char32_t cp) { return fallbackFor(cp).get(); }));
+        lastShapedFace = face;
+        lastShapedText = text;
+        return lastShaped;
     }
 
     // Reports the characters drawn as boxes since the last report, all in one
@@ -1554,6 +1565,7 @@ struct PdfEngine::Impl
         faceName = font.FamilyName;
         fontFailed = false;
         fallbacks.clear();
+        lastShaped.reset();
         return true;
     }
 
@@ -2327,7 +2339,8 @@ bool PdfEngine::WriteAngleText(const QString& text, double angle, double x, doub
     if (!d->needFont())
         return false;
     try {
-        const text_shaping::Line line = d->shapeLine(text);
+        const std::shared_ptr<const text_shaping::Line> shaped = d->shapeLine(text);
+        const text_shaping::Line& line = *shaped;
         if (line.glyphs.empty())
             return true;
         for (char32_t cp : line.missing) {
@@ -2475,7 +2488,8 @@ double PdfEngine::GetTextWidth(const QString& text)
     double units = 0;
     FontFace* last = nullptr;
     double total = 0;
-    for (const text_shaping::Glyph& g : d->shapeLine(text).glyphs) {
+    const std::shared_ptr<const text_shaping::Line> shaped = d->shapeLine(text);
+    for (const text_shaping::Glyph& g : shaped->glyphs) {
         if (g.face != last && last) {
             total += units * d->fontSize / last->unitsPerEm();
             units = 0;

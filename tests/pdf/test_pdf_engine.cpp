@@ -722,6 +722,30 @@ private slots:
         }
     }
 
+    // Damage met while flattening is a warning that reads as a sentence.
+    void damagedAnnotationsWarning()
+    {
+        const QString plain = tempPath("plain.pdf");
+        QVERIFY(hostile_pdfs::annotated(plain, 1, 2, 1, false));
+        const QString src = tempPath("src.pdf");
+        {
+            QPDF pdf;
+            pdf.processFile(QFile::encodeName(plain).constData());
+            QPDFObjectHandle page = pdf.getAllPages().at(0);
+            page.getKey("/Annots").appendItem(QPDFObjectHandle::parse("(not an annotation)"));
+            const QByteArray name = QFile::encodeName(src);
+            QPDFWriter w(pdf, name.constData());
+            w.write();
+        }
+        const QString out = tempPath("out.pdf");
+        RecordingEngine e;
+        QVERIFY(stampFile(e, src, out, drawSmallStamp));
+        QVERIFY(e.hasWarning());
+        QVERIFY2(e.reports.first().message.startsWith("The annotations are damaged and were repaired: "),
+                 qPrintable(e.reports.first().message));
+        QVERIFY(vellox_test::pdfText(out, 1).contains("STAMP1"));
+    }
+
     // A disk that fills up while the output is written, even within its last
     // few bytes, is a failure: no output, no temporary file, an error given.
     void writeFailureLeavesNothing_data()
