@@ -1,11 +1,13 @@
-// Developer's tool: the real stamping run on an offscreen main window, file by
-// file, with its time, the pages it stamped and the process's peak memory.
+// Developer's tool: the real stamping run, without any window, file by file,
+// with its time, the pages it stamped and the process's peak memory.
 //
 //   stamp_bench --stamp-data FILE.vlxdt --number N [--all-pages] [--increment]
 //               [--pages EXPR] [--replace] --out DIR INPUT.pdf...
 //
-// The stamp-data file is loaded as the menu command loads it; each input is
-// then stamped into DIR as a drop of that one file would stamp it. Dialogs are
+// The stamp-data file is read as the menu command reads it, into the settings
+// a main window would hand to the run after loading it; each input is then
+// stamped into DIR as a drop of that one file would stamp it, the number
+// counting on from file to file as in the window. Dialogs are
 // answered by a scripted desktop: messages are printed, the library's error
 // dialog is answered "Continue", a stamped file whose name is taken keeps both
 // files (or replaces the older one with --replace), nothing is opened. The
@@ -13,17 +15,19 @@
 // no page of it included); the message the user would have seen is printed. A stamp-data file that is not one ends it at once (exit status 1).
 
 #include "app/globals.h"
-#include "main_window/window1.h"
+#include "app/translation.h"
+#include "main_window/stamp_data_file.h"
 #include "pdf/pdf_engine.h"
-#include "numbering/page_list.h"
 #include "platform/desktop.h"
+#include "platform/file_io.h"
+#include "stamping/font_matching.h"
+#include "stamping/stamp_run.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QLineEdit>
+#include <QFontDatabase>
 #include <QLoggingCategory>
 #include <cstdio>
 #include <sys/resource.h>
@@ -72,6 +76,59 @@ double peakMegabytes()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_maxrss) / 1024.0;
+}
+
+// The font of the font menu named `name` chosen, as the window's font menu
+// chooses it: the installed font the engine draws with follows it.
+void chooseFont(const QString& name, Desktop& desktop)
+{
+    if (!QFontDatabase::families().contains(name))
+        return;
+    PdfEngine engine;
+    if (const std::optional<PdfSysFont> match = FindBestDynaPDFFontForFont(engine, name)) {
+        Globals::myFont = name;
+        Globals::myDynaPDFFont = match->FamilyName;
+        Globals::myDynaPDFStyle = match->Style;
+    } else {
+        desktop.messageBox(Translation::dc_font_impossible(), QString());
+    }
+}
+
+// The stamp-data file at `path` read into the stored settings, and the run's
+// settings a main window shows after loading it; nothing when the file is
+// refused (the user was told).
+std::optional<stamping::RunSettings> loadStampData(const QString& path, Desktop& desktop)
+{
+    // The font menu starts on the saved font.
+    chooseFont(Globals::myFont, desktop);
+    const StampDataReadResult read = StampDataFile::read(path, false);
+    if (read.refused) {
+        desktop.messageBox(StampDataFile::refusedText(path), QDir::toNativeSeparators(path));
+        return std::nullopt;
+    }
+    if (read.error)
+        reportIoError(*read.error);
+    // What the window's controls keep of the stored settings: a position or
+    // kind beyond the choices comes back to the first.
+    if (Globals::positionH < -2 || Globals::positionH > 2)
+        Globals::positionH = 0;
+    if (Globals::positionV < 0 || Globals::positionV > 1)
+        Globals::positionV = 0;
+    if (Globals::type_Plomek != 1)
+        Globals::type_Plomek = 2;
+    chooseFont(Globals::myFont, desktop);
+
+    stamping::RunSettings settings = stamping::RunSettings::fromGlobals();
+    // The window's defaults, less what the file gave.
+    static const char* const sizes[7] = {"20", "14", "12", "10", "10", "10", "10"};
+    for (size_t i = 0; i < 7; ++i)
+        settings.fields.size[i] =
+            stamping::stampSize(read.fontSizes.value(qsizetype(i), QString::fromLatin1(sizes[i])));
+    if (read.stampLines) {
+        for (size_t i = 1; i <= 6; ++i)
+            settings.fields.text[i] = read.stampLines->value(qsizetype(i) - 1);
+    }
+    return settings;
 }
 
 int usage()
@@ -124,10 +181,9 @@ int main(int argc, char** argv)
     BenchDesktop desktop;
     desktop.replace = replace;
     Desktop::setInstance(&desktop);
-    Window1 window;
-    window.fillFontMenu();
     // A file that is not stamp data ends the run before anything is written.
-    if (!window.loadStampDataFile(QFileInfo(stampData).absoluteFilePath())) {
+    std::optional<stamping::RunSettings> loaded = loadStampData(QFileInfo(stampData).absoluteFilePath(), desktop);
+    if (!loaded) {
         for (const QString& message : std::exchange(desktop.messages, {}))
             std::fprintf(stderr, "%s\n", qPrintable(message));
         Desktop::setInstance(nullptr);
@@ -138,14 +194,17 @@ int main(int argc, char** argv)
         Desktop::setInstance(nullptr);
         return 2;
     }
-    // The destination is the bench's, whatever the file says.
-    Globals::dest_folder = QDir(out).absolutePath();
-    Globals::fl_display_stampedPDF = false;
-    window.CB_all_pages->setChecked(allPages);
-    window.CB_increment->setChecked(increment);
-    window.CB_que_pages->setChecked(!pages.isEmpty());
+    // The destination is the bench's, whatever the file says; the page choice
+    // is the bench's too (a page list turns "all pages" off).
+    stamping::RunSettings settings = *loaded;
+    settings.dest_folder = QDir(out).absolutePath();
+    settings.fl_display_stampedPDF = false;
+    settings.pageListOn = !pages.isEmpty();
+    settings.fl_allPages = settings.allPagesOn = allPages && !settings.pageListOn;
+    settings.fl_Increment = settings.incrementOn = increment;
+    settings.pageList = pages;
     if (!number.isEmpty())
-        window.DataTF[0]->setText(number);
+        settings.setNumber(number);
     for (const QString& message : std::exchange(desktop.messages, {}))
         std::printf("message while loading: %s\n", qPrintable(message));
 
@@ -153,30 +212,18 @@ int main(int argc, char** argv)
     double total = 0;
     std::printf("%-40s %10s %7s %9s\n", "file", "seconds", "pages", "peak MB");
     for (const QString& input : inputs) {
-        if (!pages.isEmpty())
-            window.TextField1->setText(pages);
-        const qsizetype listBefore = Globals::list_pieces.size();
         QElapsedTimer timer;
         timer.start();
-        DragItem item(input);
-        window.Event_DropObject(item);
+        const stamping::RunResult result = stamping::stampFile(settings, input);
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
         total += seconds;
 
-        const bool stamped = Globals::list_pieces.size() > listBefore;
-        int64_t pageCount = 0;
-        {
-            PdfEngine reader;
-            if (reader.OpenImportFile(input) >= 0)
-                pageCount = reader.GetInPageCount();
-        }
-        int64_t stampedPages = 0;
-        if (stamped) {
-            if (!pages.isEmpty())
-                stampedPages = numbering::listedPages(window.TextField1->text(), pageCount).size();
-            else
-                stampedPages = allPages ? pageCount : 1;
-        }
+        // The next file takes the next number, as in the window.
+        settings.fl_zero = result.fl_zero;
+        if (result.nextNumber)
+            settings.setNumber(*result.nextNumber);
+        const bool stamped = result.stamped;
+        const int64_t stampedPages = stamped ? result.file.pages.size() : 0;
         std::printf("%-40s %10.3f %7lld %9.1f\n", qPrintable(QFileInfo(input).fileName()), seconds,
                     static_cast<long long>(stampedPages), peakMegabytes());
         // What the user would have read: with the figures, and on the error

@@ -35,6 +35,8 @@ class QPushButton;
 class QToolButton;
 class QUrl;
 namespace stamping {
+struct RunMemory;
+struct RunSettings;
 struct StampLayout;
 }
 
@@ -146,7 +148,7 @@ public:
     QLineEdit* TextField7 = nullptr;        // separator of output names, below the visible area
 
     // --- Control handlers ------------------------------------------------------------
-    // Preview and stamp-kind pictures (stamping/preview.cpp).
+    // Preview and stamp-kind pictures (main_window/window1_preview.cpp).
     void Canvas1_Paint(QPainter& g);
     bool Canvas1_MouseDown(int x, int y);
     void Canvas2_Paint(QPainter& g);
@@ -274,7 +276,13 @@ public:
     QString ListWOpdf(const QString& list);
     QString evalue_pagesToStamp(const QString& expression, int64_t nPages);
 
-    // --- Stamping run (stamping/) -------------------------------------------------
+    // --- Stamping run (main_window/window1_run.cpp, over stamping/) -----------------
+    // The settings a run, the drawers and the preview read: the stored
+    // settings with the texts, sizes, page choice and name rule of the
+    // controls, taken now.
+    stamping::RunSettings runSettings() const;
+    // What this window's runs share (stamping/stamp_run.h).
+    stamping::RunMemory runMemory();
     // Stamps the file that `item` points at into the destination folder, then
     // proposes the next number and reports the file made. Tells the user
     // itself why a file could not be stamped; a failed run leaves no file and
@@ -287,39 +295,29 @@ public:
     // preview measures it (which also leaves the widest block line for the
     // block stamp's width).
     double calcul_h_plomekPDF();
-    // Output file and engine set-up (stamping/output_file.cpp). Chooses the
-    // output's name and path in the destination folder (never the source
-    // itself) and proves the folder writable; false ends the run (the user
-    // was told).
+    // The run's steps by this window's settings (stamping/stamp_run.h says
+    // what each does): the output file's name and path, the source name that
+    // output names are made from, the write test, the engine set-up, the
+    // final name (range name, or name rule's name and the split into pieces)
+    // and how the final name is taken.
     bool create_outputfile(QString& file, QString& name, const DragItem& item, const QString& number);
-    // The name of `source` that output names are made from: its file name,
-    // less its first characters when a list run strips them.
     QString sourceBaseName(const QString& source) const;
-    // True when new files can be written beside `file`; otherwise shows the
-    // system's error and returns false. No file of the user's is touched.
     bool test_OutputFile(const QString& file);
-    // Document information, visible coordinates and import options.
     void init_pdf(MyDynaPDFMBS& engine);
-    // After the stamped file is written under the run's work file: its final
-    // name, the one showing the range of numbers (and the opening of the
-    // file), or the name rule's name followed by the split into pieces
-    // (stamping/finishing.cpp). A taken name is asked about. False when the
-    // file took no name (the user cancelled it, or was told why): nothing of
-    // it is left.
     bool do_rename_range(StampedFile& out);
     bool do_split_pieces(StampedFile& out);
-    // How the stamped file of `out` takes its final name in this run.
     output_placing::Placing placing(const StampedFile& out);
     // Opens a stamped file in the PDF application; when none is set, says so
     // once in the session, naming the file that was written.
     void displayStamped(const QString& path);
 
-    // --- Stamp measures and drawers (stamping/) -----------------------------------
+    // --- Stamp measures and drawers (main_window/window1_preview.cpp) -------------
     // Lays out the stamp of the current texts, sizes, font and kind, leaves its
     // height in h_plomek and, for the block stamp, its widest line in
     // Globals::ind_Largeur_max, and returns the height. The preview's paint
-    // goes through it, and the stamping run calls it before its pages, so that
-    // both take the current settings even when the window was never painted.
+    // goes through it, and the stamping run measures the same way before its
+    // pages, so that both take the current settings even when the window was
+    // never painted.
     double measureStamp();
     // Draw the block stamp (kind 1) and the circular stamp (any other kind) on
     // the open page of `engine`: the stamp height for a stamp at the bottom,
@@ -337,7 +335,9 @@ protected:
 
 private:
     // measureStamp with the laid-out shapes, for the preview's paint.
-    stamping::StampLayout measureStampLayout();
+    stamping::StampLayout measureStampLayout(const stamping::RunSettings& settings);
+    // Puts the focus on a font-size field and selects its text.
+    void selectSizeField(int index);
     void Layout();
     void CreateControls();
     void _CreateControls0();

@@ -134,12 +134,16 @@ void incrementeStr(QString& text)
 
 QString Incremente(const QString& num, bool second, bool& fl_zero)
 {
+    return Incremente(num, second, fl_zero, Globals::fl_deci, Globals::separ);
+}
+
+QString Incremente(const QString& num, bool second, bool& fl_zero, bool fl_deci, const QString& separ)
+{
     qCDebug(lcVellox).noquote() << oneLine(num);
 
-    if (!Globals::fl_deci)
+    if (!fl_deci)
         return countMember(num);
 
-    const QString& separ = Globals::separ;
     const qsizetype at = separ.size() == 1 ? num.lastIndexOf(separ.at(0)) : -1;
     const QString first = at < 0 ? QString() : num.left(at);
     const QString secondMember = at < 0 ? QString() : num.mid(at + 1);

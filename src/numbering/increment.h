@@ -17,6 +17,9 @@ namespace numbering {
 // member was last written with a leading zero ("05"): read and written here,
 // kept by the caller between calls. Writes `num` as one line to the debug log.
 QString Incremente(const QString& num, bool second, bool& fl_zero);
+// The same for a number composed or not (`fl_deci`) with the separator `separ`
+// (the first form takes them from the stored settings).
+QString Incremente(const QString& num, bool second, bool& fl_zero, bool fl_deci, const QString& separ);
 
 // True when every character of `text` is a decimal digit "0".."9"; the empty
 // text counts as numeric.

@@ -50,9 +50,14 @@ bool endsWithPdfExtension(QStringView line)
 
 QString do_NewName(const QString& fileName, const QString& number)
 {
+    return do_NewName(Globals::composedName, fileName, number);
+}
+
+QString do_NewName(const QString& rule, const QString& fileName, const QString& number)
+{
     const QString extension = ruleExtension(fileName);
     const QString base = fileName.first(fileName.size() - extension.size());
-    QString name = Globals::composedName;
+    QString name = rule;
     name.replace(QStringLiteral("#x"), number);
     name.replace(QStringLiteral("#f"), base);
     return name + extension;

@@ -18,6 +18,8 @@ inline constexpr QStringView kLineEnd = u"\n";
 // "report" have none, and then the whole name stands for "#f" and nothing is
 // appended. The codes are matched in lower case only.
 QString do_NewName(const QString& fileName, const QString& number);
+// The same by the name rule `rule`.
+QString do_NewName(const QString& rule, const QString& fileName, const QString& number);
 
 // The extension of a file name as the name rule above sees it: the "." and
 // the three characters after it when the fourth character from the end is

@@ -4,20 +4,18 @@
 // new pieces folder when asked. A taken final name is replaced only when the
 // user says so; the pieces folder and its pieces never replace anything.
 
-#include "app/globals.h"
 #include "base/log.h"
 #include "app/translation.h"
-#include "main_window/window1.h"
 #include "numbering/names.h"
 #include "platform/desktop.h"
 #include "platform/file_io.h"
 #include "stamping/output_names.h"
 #include "stamping/output_placing.h"
+#include "stamping/stamp_run.h"
 #include "stamping/run_engine.h"
 #include "stamping/run_messages.h"
 #include "stamping/stamped_file.h"
 
-#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -51,30 +49,33 @@ void tellNotWritten(const StampedFile& out, const std::optional<IoError>& error)
 
 }  // namespace
 
-output_placing::Placing Window1::placing(const StampedFile& out)
+namespace stamping {
+
+output_placing::Placing placing(const StampedFile& out, const RunSettings& settings,
+                                const RunMemory& memory)
 {
-    return output_placing::Placing{out.source, fl_list_of_files, &nameTakenForRest};
+    return output_placing::Placing{out.source, settings.fl_list_of_files, memory.listAnswer};
 }
 
-bool Window1::do_rename_range(StampedFile& out)
+bool renameRange(StampedFile& out, const RunSettings& settings, const RunMemory& memory)
 {
     QString wanted = out.outName;
-    const bool numbered = CB_que_pages->isChecked() || (CB_all_pages->isChecked() && CB_increment->isChecked());
-    if (Globals::fl_change_nom && out.n > 1 && numbered) {
+    const bool numbered = settings.pageListOn || (settings.allPagesOn && settings.incrementOn);
+    if (settings.fl_change_nom && out.n > 1 && numbered) {
         QString range;
-        if (Globals::fl_deci) {
+        if (settings.fl_deci) {
             // A composed number names the file by its first member alone.
-            const qsizetype at = Globals::separ.size() == 1 ? out.number.lastIndexOf(Globals::separ) : -1;
+            const qsizetype at = settings.separ.size() == 1 ? out.number.lastIndexOf(settings.separ) : -1;
             const QString firstMember = at < 0 ? QString() : out.number.left(at);
-            range = do_NewName(sourceBaseName(out.source), firstMember);
+            range = numbering::do_NewName(settings.composedName, sourceBaseName(settings, out.source), firstMember);
         } else {
-            range = output_names::rangeName(out.outName, Globals::separName, Translation::dc_to(), out.last);
+            range = output_names::rangeName(out.outName, settings.separName, Translation::dc_to(), out.last);
         }
         range = output_names::safeFileName(range);
         if (output_names::isUsableFileName(range))
             wanted = range;
     }
-    const output_placing::Placing how = placing(out);
+    const output_placing::Placing how = placing(out, settings, memory);
     std::optional<IoError> error;
     if (!placeAs(out, wanted, how, &error)) {
         if (!error || wanted == out.outName) {
@@ -90,24 +91,25 @@ bool Window1::do_rename_range(StampedFile& out)
         }
         run_messages::tell(run_messages::renameFailed(wanted, out.outName, rangeError->message));
     }
-    if (Globals::fl_display_stampedPDF)
-        displayStamped(out.outFile);
+    if (settings.fl_display_stampedPDF)
+        displayStamped(out.outFile, memory);
     return true;
 }
 
-void Window1::displayStamped(const QString& path)
+void displayStamped(const QString& path, const RunMemory& memory)
 {
-    if (Desktop::instance().openFile(path) || m_toldNoPdfViewer)
+    if (Desktop::instance().openFile(path) || (memory.toldNoPdfViewer && *memory.toldNoPdfViewer))
         return;
-    m_toldNoPdfViewer = true;
+    if (memory.toldNoPdfViewer)
+        *memory.toldNoPdfViewer = true;
     run_messages::tell(run_messages::noPdfViewer(path), QDir::toNativeSeparators(path));
 }
 
-bool Window1::do_split_pieces(StampedFile& out)
+bool splitPieces(StampedFile& out, const RunSettings& settings, const RunMemory& memory)
 {
     // The stamped file stays whole beside its pieces, under the name rule's name.
     std::optional<IoError> error;
-    if (!placeAs(out, out.outName, placing(out), &error)) {
+    if (!placeAs(out, out.outName, placing(out, settings, memory), &error)) {
         tellNotWritten(out, error);
         return false;
     }
@@ -177,10 +179,12 @@ bool Window1::do_split_pieces(StampedFile& out)
             return true;
         }
         ++written;
-        if (Globals::fl_display_stampedPDF)
-            displayStamped(pieceFile);
+        if (settings.fl_display_stampedPDF)
+            displayStamped(pieceFile, memory);
     }
     if (!suffixed.isEmpty())
         run_messages::tell(run_messages::piecesRenamed(suffixed));
     return true;
 }
+
+}  // namespace stamping

@@ -1,9 +1,9 @@
 // The output file of a stamping run: its name and place, the proof that it can
 // be written, and the set-up of the engine instance that writes it.
 
-#include "app/globals.h"
+#include "stamping/stamp_run.h"
+
 #include "app/translation.h"
-#include "main_window/window1.h"
 #include "numbering/names.h"
 #include "platform/desktop.h"
 #include "platform/write_test.h"
@@ -14,22 +14,28 @@
 #include <QDir>
 #include <QFileInfo>
 
-QString Window1::sourceBaseName(const QString& source) const
+namespace stamping {
+
+QString sourceBaseName(const RunSettings& settings, const QString& source)
 {
     const QString name = QFileInfo(source).fileName();
-    return fl_list_of_files && fl_delete_FXC ? output_names::stripLeading(name, nb_cara_todel) : name;
+    return settings.fl_list_of_files && settings.fl_delete_FXC
+               ? output_names::stripLeading(name, settings.nb_cara_todel)
+               : name;
 }
 
-bool Window1::create_outputfile(QString& file, QString& name, const DragItem& item, const QString& number)
+bool createOutputFile(const RunSettings& settings, const QString& source, const QString& number, QString& file,
+                      QString& name)
 {
-    const QString source = item.FolderItem();
-    const QString base = sourceBaseName(source);
+    const QString base = sourceBaseName(settings, source);
 
     // Whatever the rule and the number put in it, the name stays inside the
     // destination folder.
-    const QDir folder(Globals::dest_folder);
-    const auto patternName = [&] { return output_names::safeFileName(do_NewName(base, number)); };
-    name = Globals::fl_change_nom ? patternName() : output_names::safeFileName(base);
+    const QDir folder(settings.dest_folder);
+    const auto patternName = [&] {
+        return output_names::safeFileName(numbering::do_NewName(settings.composedName, base, number));
+    };
+    name = settings.fl_change_nom ? patternName() : output_names::safeFileName(base);
     file = folder.absoluteFilePath(name);
     if (!output_names::isUsableFileName(name) || QFileInfo::exists(file)) {
         name = patternName();
@@ -52,20 +58,22 @@ bool Window1::create_outputfile(QString& file, QString& name, const DragItem& it
             return noName();
         file = folder.absoluteFilePath(name);
     }
-    return test_OutputFile(file);
+    return testOutputFile(file);
 }
 
-bool Window1::test_OutputFile(const QString& file)
+bool testOutputFile(const QString& file)
 {
     // The proof is made with a file of its own in the same folder: a file
     // already at `file` is only replaced once the new output is complete.
     return WriteTest::folderIsWritable(QFileInfo(file).absolutePath());
 }
 
-void Window1::init_pdf(MyDynaPDFMBS& engine)
+void initPdf(MyDynaPDFMBS& engine, const RunSettings& settings)
 {
     engine.SetDocInfo(PdfEngine::diProducer, QStringLiteral("Vellox"));
-    engine.SetDocInfo(PdfEngine::diCreator, Globals::copyright_line);
+    engine.SetDocInfo(PdfEngine::diCreator, settings.copyright_line);
     engine.SetUseVisibleCoords(true);
     engine.SetImportFlags(PdfEngine::kImportAll);
 }
+
+}  // namespace stamping

@@ -26,12 +26,18 @@ double Distance(double x1, double y1, double x2, double y2)
     return std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1));
 }
 
-void Rotate_Point(double cx, double cy, double px, double py, double angle)
+QPointF rotated(double cx, double cy, double px, double py, double angle)
 {
     const double theta = Angle2Pt(cx, cy, px, py);
     const double d = Distance(cx, cy, px, py);
-    Globals::CX1 = cx + d * std::cos(theta + angle);
-    Globals::CY1 = cy + d * std::sin(theta + angle);
+    return QPointF(cx + d * std::cos(theta + angle), cy + d * std::sin(theta + angle));
+}
+
+void Rotate_Point(double cx, double cy, double px, double py, double angle)
+{
+    const QPointF p = rotated(cx, cy, px, py, angle);
+    Globals::CX1 = p.x();
+    Globals::CY1 = p.y();
 }
 
 }  // namespace Rotation

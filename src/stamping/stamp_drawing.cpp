@@ -1,6 +1,5 @@
 #include "stamping/stamp_drawing.h"
 
-#include "app/globals.h"
 #include "numbering/names.h"
 #include "pdf/pdf_engine.h"
 #include "stamping/rotation.h"
@@ -24,17 +23,17 @@ double wholeSum(int64_t a, int64_t b, int64_t c)
 // Top edge of the stamp: `margin` points below the page's top edge, or the
 // stamp height plus the margin above its bottom edge, moved away from that
 // edge by the offset.
-double topEdge(PdfEngine& e, int64_t stampHeight)
+double topEdge(PdfEngine& e, const RunSettings& s, int64_t stampHeight)
 {
-    if (Globals::positionV == 0)
-        return e.GetPageHeight() - wholeSum(Globals::delta_Y, 25, 0);
-    return wholeSum(stampHeight, 25, Globals::delta_Y);
+    if (s.positionV == 0)
+        return e.GetPageHeight() - wholeSum(s.delta_Y, 25, 0);
+    return wholeSum(stampHeight, 25, s.delta_Y);
 }
 
-// Horizontal centre of a stamp `width` points wide, by Globals::positionH.
-double axisFor(PdfEngine& e, double width)
+// Horizontal centre of a stamp `width` points wide, by the horizontal position.
+double axisFor(PdfEngine& e, const RunSettings& s, double width)
 {
-    switch (Globals::positionH) {
+    switch (s.positionH) {
     case -2:
         return width / 2 + 25;
     case -1:
@@ -50,17 +49,17 @@ double axisFor(PdfEngine& e, double width)
     }
 }
 
-void setFont(PdfEngine& e, double size)
+void setFont(PdfEngine& e, const RunSettings& s, double size)
 {
-    e.SetFont(Globals::myDynaPDFFont, Globals::myDynaPDFStyle, size, true, 2);
+    e.SetFont(s.myDynaPDFFont, s.myDynaPDFStyle, size, true, 2);
 }
 
 // Selects the number's font and gives the radius of the circle around the
 // number (its text height, or half its width + 5 when it is wider) and the
 // font's descent.
-std::pair<double, double> numberCircle(PdfEngine& e, double size, const QString& number)
+std::pair<double, double> numberCircle(PdfEngine& e, const RunSettings& s, double size, const QString& number)
 {
-    setFont(e, size);
+    setFont(e, s, size);
     const double D = e.GetDescent();
     double R = e.GetTextHeight(0, number);
     const double nw = e.GetTextWidth(number);
@@ -78,12 +77,12 @@ void applyOrientation(PdfEngine& e)
 
 // Writes `text` centred on the vertical through `axisX`, its baseline at
 // `baseline`, the whole turned by -angle radians about (cx, cy).
-void writeCentred(PdfEngine& e, const QString& text, double axisX, double baseline, double cx, double cy,
-                  double angle)
+void writeCentred(PdfEngine& e, const RunSettings& s, const QString& text, double axisX, double baseline, double cx,
+                  double cy, double angle)
 {
     const double w = std::trunc(e.GetTextWidth(text));
-    Rotation::Rotate_Point(cx, cy, axisX - w / 2, baseline, -angle);
-    e.WriteAngleText(text, -Globals::angleRot, Globals::CX1, Globals::CY1, 0, 0);
+    const QPointF at = Rotation::rotated(cx, cy, axisX - w / 2, baseline, -angle);
+    e.WriteAngleText(text, -s.angleRot, at.x(), at.y(), 0, 0);
 }
 
 const QString& fieldText(const StampFields& f, int64_t index)
@@ -123,32 +122,33 @@ void writeRim(PdfEngine& e, const QString& text, double cx, double cy, double ra
 
 }  // namespace
 
-void drawBlockStamp(PdfEngine& e, const StampFields& f, int64_t stampHeight, const QString& number, int64_t colour,
+void drawBlockStamp(PdfEngine& e, const RunSettings& s, int64_t stampHeight, const QString& number, int64_t colour,
                     int64_t pagesCovered, int64_t pageCount, int64_t pageNumber)
 {
+    const StampFields& f = s.fields;
     const QString covered = QString::number(pagesCovered);
     const QString count = QString::number(pageCount);
     const QString page = QString::number(pageNumber);
     const bool withNumber = !f.text[0].isEmpty();
 
     applyOrientation(e);
-    double y0 = topEdge(e, stampHeight);
+    double y0 = topEdge(e, s, stampHeight);
 
     // Width of the block: the widest line the preview found, with "#i" filled
     // with the pages covered so that the block keeps one width on every page.
-    const int64_t widest = Globals::ind_Largeur_max;
+    const int64_t widest = s.ind_Largeur_max;
     const QString widestText = numbering::ConvertText(fieldText(f, widest), covered, count);
-    setFont(e, fieldSize(f, widest));
+    setFont(e, s, fieldSize(f, widest));
     double W = e.GetTextWidth(widestText);
-    if (Globals::fl_withFrame)
+    if (s.fl_withFrame)
         W += 20;
-    const double x = axisFor(e, W);
+    const double x = axisFor(e, s, W);
 
     // Measure the height of the block and its vertical centre.
     double y = y0;
     double H = 0;
     if (withNumber) {
-        const auto [R, D] = numberCircle(e, f.size[0], number);
+        const auto [R, D] = numberCircle(e, s, f.size[0], number);
         y = y0 - R - (R + D + 2);
         H = 2 * R + D + 2;
     }
@@ -161,32 +161,32 @@ void drawBlockStamp(PdfEngine& e, const StampFields& f, int64_t stampHeight, con
     }
     const double yc = (y0 + y) / 2;
 
-    y0 = topEdge(e, stampHeight);
+    y0 = topEdge(e, s, stampHeight);
     y = y0;
-    const double a = Globals::angleRot / 180 * 3.1415926536;
+    const double a = s.angleRot / 180 * 3.1415926536;
 
-    if (Globals::fl_withFrame) {
+    if (s.fl_withFrame) {
         e.SetFillColor(kWhite);
         e.SetStrokeColor(colour);
         const double fy = withNumber ? yc + 2 : yc - 2;
         e.SaveGraphicState();
-        e.RotateCoords(-Globals::angleRot, x, fy);
-        if (!Globals::fl_cadre_trans)
+        e.RotateCoords(-s.angleRot, x, fy);
+        if (!s.fl_cadre_trans)
             e.Rectangle(-W / 2, -H / 2, W, H, 3);
         e.Rectangle(-W / 2, -H / 2, W, H, 4);
         e.RestoreGraphicState();
     }
 
     if (withNumber) {
-        const auto [R, D] = numberCircle(e, f.size[0], number);
+        const auto [R, D] = numberCircle(e, s, f.size[0], number);
         y = y0 - R;
         e.SetFillColor(kWhite);
         e.SetStrokeColor(colour);
-        Rotation::Rotate_Point(x, yc, x, y, -a);
-        e.DrawCircle(Globals::CX1, Globals::CY1, R, Globals::fl_petit_rond_trans ? 4 : 5);
+        const QPointF centre = Rotation::rotated(x, yc, x, y, -a);
+        e.DrawCircle(centre.x(), centre.y(), R, s.fl_petit_rond_trans ? 4 : 5);
         e.SetFillColor(colour);
         y -= (R - D) / 2;
-        writeCentred(e, number, x, y, x, yc, a);
+        writeCentred(e, s, number, x, y, x, yc, a);
         y -= (R + D) / 2 + 2;
     }
 
@@ -197,22 +197,23 @@ void drawBlockStamp(PdfEngine& e, const StampFields& f, int64_t stampHeight, con
         if (line.isEmpty())
             continue;
         y -= f.size[j] + 2;
-        setFont(e, f.size[j]);
+        setFont(e, s, f.size[j]);
         e.SetFillColor(colour);
-        writeCentred(e, line, x, y, x, yc, a);
+        writeCentred(e, s, line, x, y, x, yc, a);
     }
 }
 
-void drawCircularStamp(PdfEngine& e, const StampFields& f, int64_t stampHeight, const QString& number,
+void drawCircularStamp(PdfEngine& e, const RunSettings& s, int64_t stampHeight, const QString& number,
                        int64_t colour, int64_t pagesCovered, int64_t pageCount, int64_t pageNumber)
 {
+    const StampFields& f = s.fields;
     const QString covered = QString::number(pagesCovered);
     const QString count = QString::number(pageCount);
     const QString page = QString::number(pageNumber);
     const QString blank = QStringLiteral(" ");
 
     applyOrientation(e);
-    const double top = topEdge(e, stampHeight);
+    const double top = topEdge(e, s, stampHeight);
     double cx = e.GetPageWidth() / 2;
 
     // The ring between the circles is as wide as the larger rim size.
@@ -223,14 +224,14 @@ void drawCircularStamp(PdfEngine& e, const StampFields& f, int64_t stampHeight, 
     // Measures of the centre block, "#i" filled with the pages covered so the
     // circle keeps one size on every page of a run.
     const QString numberText = number.isEmpty() ? blank : number;
-    setFont(e, f.size[0]);
+    setFont(e, s, f.size[0]);
     const double H0 = e.GetTextHeight(0, numberText);
     double W = e.GetTextWidth(numberText);
 
     QString line3 = numbering::ConvertText(f.text[3], covered, count);
     if (line3.isEmpty())
         line3 = blank;
-    setFont(e, f.size[3]);
+    setFont(e, s, f.size[3]);
     const double H3 = e.GetTextHeight(0, line3);
     const double W3 = e.GetTextWidth(line3);
 
@@ -238,7 +239,7 @@ void drawCircularStamp(PdfEngine& e, const StampFields& f, int64_t stampHeight, 
     double H4 = 0;
     double W4 = 0;
     if (!line4.isEmpty()) {
-        setFont(e, f.size[4]);
+        setFont(e, s, f.size[4]);
         H4 = e.GetTextHeight(0, line4);
         W4 = e.GetTextWidth(line4);
     }
@@ -250,14 +251,14 @@ void drawCircularStamp(PdfEngine& e, const StampFields& f, int64_t stampHeight, 
     const double Hs = H0 + H3 + H4;
     const double D = (W + 20 > Hs * 2) ? (W + 20) + (6 + R) * 2 : (Hs + R + 6) * 2;
 
-    cx = axisFor(e, D);
+    cx = axisFor(e, s, D);
     const double cy = top - D / 2;
-    const double theta = Globals::angleRot / 180 * 3.1415926536;
+    const double theta = s.angleRot / 180 * 3.1415926536;
 
     e.SetFillColor(kWhite);
     e.SetStrokeColor(colour);
-    e.DrawCircle(cx, cy, D / 2, Globals::fl_grand_rond_trans ? 4 : 5);
-    e.DrawCircle(cx, cy, D / 2 - R - 6, Globals::fl_petit_rond_trans ? 4 : 5);
+    e.DrawCircle(cx, cy, D / 2, s.fl_grand_rond_trans ? 4 : 5);
+    e.DrawCircle(cx, cy, D / 2 - R - 6, s.fl_petit_rond_trans ? 4 : 5);
 
     e.SetFillColor(colour);
     e.SetLineWidth(1.0);
@@ -268,33 +269,33 @@ void drawCircularStamp(PdfEngine& e, const StampFields& f, int64_t stampHeight, 
     QString text3 = numbering::ConvertText(f.text[3], page, count);
     if (text3.isEmpty())
         text3 = blank;
-    setFont(e, f.size[3]);
+    setFont(e, s, f.size[3]);
     double y = (Hs / 2 + cy - H3) + e.GetDescent();
     if (H4 > 0)
         y += H0 / 3;
-    writeCentred(e, text3, cx, y, cx, cy, theta);
+    writeCentred(e, s, text3, cx, y, cx, cy, theta);
     y = y - e.GetDescent() - 2;
     if (text3 == blank)
         y = cy + H3 + H4 / 2;
 
-    setFont(e, f.size[0]);
+    setFont(e, s, f.size[0]);
     y = (e.GetDescent() - e.GetTextHeight(0, number) - 3) + y;
-    writeCentred(e, number, cx, y, cx, cy, theta);
+    writeCentred(e, s, number, cx, y, cx, cy, theta);
     y = y - (e.GetDescent() + 2);
 
     if (H4 > 0) {
         const QString text4 = numbering::ConvertText(f.text[4], page, count);
         if (!text4.isEmpty()) {
-            setFont(e, f.size[4]);
+            setFont(e, s, f.size[4]);
             y = (e.GetDescent() - e.GetTextHeight(0, text4) - 3) + y;
-            writeCentred(e, text4, cx, y, cx, cy, theta);
+            writeCentred(e, s, text4, cx, y, cx, cy, theta);
         }
     }
 
     // Line 1 along the upper rim, centred on the top, left to right: it
     // starts half its arc counter-clockwise of the top and goes clockwise.
     const QString text1 = numbering::ConvertText(f.text[1], page, count);
-    setFont(e, f.size[1]);
+    setFont(e, s, f.size[1]);
     const double w1 = std::trunc(e.GetTextWidth(text1));
     const double r1 = (r - e.GetTextHeight(0, text1)) + e.GetDescent();
     if (r1 > 0)
@@ -304,7 +305,7 @@ void drawCircularStamp(PdfEngine& e, const StampFields& f, int64_t stampHeight, 
     // starts half its arc clockwise of the bottom and goes counter-clockwise.
     r = D / 2 - 3;
     const QString text2 = numbering::ConvertText(f.text[2], page, count);
-    setFont(e, f.size[2]);
+    setFont(e, s, f.size[2]);
     const double w2 = std::trunc(e.GetTextWidth(text2));
     const double r2 = r - e.GetDescent();
     if (r2 > 0)

@@ -2,15 +2,16 @@
 // The two stamps drawn on an open page of the output document: the block
 // stamp (number in a small circle over up to six centred lines, with an
 // optional frame) and the circular stamp (two circles, the number between
-// lines 3 and 4 in the middle, lines 1 and 2 along the rim). Both read the
-// placement, angle, frame, transparency and font settings from Globals and
-// draw through the engine in page points (origin bottom left, y up).
+// lines 3 and 4 in the middle, lines 1 and 2 along the rim). Both take the
+// texts, sizes, placement, angle, frame, transparency and font from the run's
+// settings and draw through the engine in page points (origin bottom left,
+// y up).
 //
 // Arguments after the texts: the stamp height used for a stamp at the
 // bottom of the page, the number printed on this page, the colour (RGB()),
 // the pages the run covers, the page count and this page's number.
 
-#include "stamping/stamp_fields.h"
+#include "stamping/run_settings.h"
 
 #include <QString>
 #include <cstdint>
@@ -19,10 +20,10 @@ class PdfEngine;
 
 namespace stamping {
 
-void drawBlockStamp(PdfEngine& engine, const StampFields& fields, int64_t stampHeight, const QString& number,
+void drawBlockStamp(PdfEngine& engine, const RunSettings& settings, int64_t stampHeight, const QString& number,
                     int64_t colour, int64_t pagesCovered, int64_t pageCount, int64_t pageNumber);
 
-void drawCircularStamp(PdfEngine& engine, const StampFields& fields, int64_t stampHeight, const QString& number,
+void drawCircularStamp(PdfEngine& engine, const RunSettings& settings, int64_t stampHeight, const QString& number,
                        int64_t colour, int64_t pagesCovered, int64_t pageCount, int64_t pageNumber);
 
 }  // namespace stamping

@@ -6,17 +6,12 @@
 #include <QStringList>
 #include <array>
 
-class Window1;
-
 namespace stamping {
 
 struct StampFields
 {
     std::array<QString, 7> text;
     std::array<double, 7> size{};
-
-    // The texts of DataTF and the sizes of SizeTF of the main window now.
-    static StampFields fromWindow(const Window1& window);
 };
 
 // A font-size text read as a number, the way every part of the stamp reads

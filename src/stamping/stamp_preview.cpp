@@ -1,6 +1,5 @@
 #include "stamping/stamp_preview.h"
 
-#include "app/globals.h"
 #include "app/translation.h"
 #include "numbering/names.h"
 #include "pdf/pdf_engine.h"
@@ -22,9 +21,9 @@ const QColor kWhite(0xFF, 0xFF, 0xFF);
 
 // The stamp's colour as the page gets it: solid, whatever transparency a
 // stamp-data file gave it.
-QColor stampColour()
+QColor stampColour(const RunSettings& settings)
 {
-    const QColor& c = Globals::color_Plomek;
+    const QColor& c = settings.color_Plomek;
     return QColor(c.red(), c.green(), c.blue());
 }
 
@@ -68,7 +67,8 @@ Shape2D textShape(const QString& text, const QFont& face, double size, const QCo
     return s;
 }
 
-Shape2D outlineShape(Shape2D::Kind kind, double x, double y, double w, double h, bool transparent)
+Shape2D outlineShape(Shape2D::Kind kind, double x, double y, double w, double h, bool transparent,
+                     const QColor& colour)
 {
     Shape2D s;
     s.kind = kind;
@@ -77,7 +77,7 @@ Shape2D outlineShape(Shape2D::Kind kind, double x, double y, double w, double h,
     s.width = w;
     s.height = h;
     s.borderOpacity = 100;
-    s.borderColor = stampColour();
+    s.borderColor = colour;
     s.fillColor = kWhite;
     s.fillOpacity = transparent ? 0 : 100;
     return s;
@@ -97,17 +97,18 @@ struct NumberMeasure
     double A0 = 0;
 };
 
-void layoutBlock(StampLayout& out, const StampFields& f, const QFont& face, const NumberMeasure& n)
+void layoutBlock(StampLayout& out, const RunSettings& settings, const QFont& face, const NumberMeasure& n)
 {
+    const StampFields& f = settings.fields;
     Group2D& group = *out.group;
-    const QColor colour = stampColour();
+    const QColor colour = stampColour(settings);
     double wmax = n.w0;
     int64_t widest = 0;
 
     double y = 10;
     if (!n.t0.isEmpty()) {
         const double r = (n.w0 / 2 > n.s0 - 5) ? n.w0 / 2 + 5 : n.s0;
-        group.append(outlineShape(Shape2D::Kind::Oval, 0, y + r, 2 * r, 2 * r, Globals::fl_petit_rond_trans));
+        group.append(outlineShape(Shape2D::Kind::Oval, 0, y + r, 2 * r, 2 * r, settings.fl_petit_rond_trans, colour));
         group.append(textShape(n.t0, face, n.s0, colour, 0, y + r + n.A0 / 2));
         y += 2 * r + 2;
     }
@@ -125,11 +126,11 @@ void layoutBlock(StampLayout& out, const StampFields& f, const QFont& face, cons
         group.append(textShape(s, face, size, colour, 0, y));
         y += size + 2;
     }
-    if (Globals::fl_withFrame) {
+    if (settings.fl_withFrame) {
         // 10 beyond the widest line on each side, as on the page and as the
         // width the stamp is placed by.
         group.insertFirst(
-            outlineShape(Shape2D::Kind::Rectangle, 0, y / 2, wmax + 20, y - 10, Globals::fl_cadre_trans));
+            outlineShape(Shape2D::Kind::Rectangle, 0, y / 2, wmax + 20, y - 10, settings.fl_cadre_trans, colour));
         y += 2;
         wmax += 20;
     }
@@ -138,10 +139,11 @@ void layoutBlock(StampLayout& out, const StampFields& f, const QFont& face, cons
     out.height = y - 10;
 }
 
-void layoutCircular(StampLayout& out, const StampFields& f, const QFont& face, const NumberMeasure& n)
+void layoutCircular(StampLayout& out, const RunSettings& settings, const QFont& face, const NumberMeasure& n)
 {
+    const StampFields& f = settings.fields;
     Group2D& group = *out.group;
-    const QColor colour = stampColour();
+    const QColor colour = stampColour(settings);
     const QString& t0 = n.t0;
     const double s0 = n.s0;
     const double A0 = n.A0;
@@ -201,8 +203,8 @@ void layoutCircular(StampLayout& out, const StampFields& f, const QFont& face, c
     const double cy = smallY;
     const double big = small + 2 * shift;
 
-    group.append(outlineShape(Shape2D::Kind::Oval, 0, cy, big, big, Globals::fl_grand_rond_trans));
-    group.append(outlineShape(Shape2D::Kind::Oval, 0, cy, small, small, Globals::fl_petit_rond_trans));
+    group.append(outlineShape(Shape2D::Kind::Oval, 0, cy, big, big, settings.fl_grand_rond_trans, colour));
+    group.append(outlineShape(Shape2D::Kind::Oval, 0, cy, small, small, settings.fl_petit_rond_trans, colour));
     group.append(N);
     group.append(L3);
     if (!line4Empty)
@@ -317,9 +319,9 @@ QFont stampFace(const QString& pdfFamily, int64_t pdfStyle)
     return face;
 }
 
-QFont currentStampFace()
+QFont stampFace(const RunSettings& settings)
 {
-    return stampFace(Globals::myDynaPDFFont, Globals::myDynaPDFStyle);
+    return stampFace(settings.myDynaPDFFont, settings.myDynaPDFStyle);
 }
 
 QFont fontAt(const QFont& face, double size, const QPaintDevice* device)
@@ -347,8 +349,9 @@ double lineHeight(const QFont& face, double size)
     return isDrawableSize(size) ? referenceMetrics(face).height() * size / kReferenceSize : 0;
 }
 
-StampLayout layoutStamp(const StampFields& fields, const QFont& face)
+StampLayout layoutStamp(const RunSettings& settings, const QFont& face)
 {
+    const StampFields& fields = settings.fields;
     StampLayout out;
     out.group = std::make_shared<Group2D>();
     NumberMeasure n;
@@ -356,18 +359,18 @@ StampLayout layoutStamp(const StampFields& fields, const QFont& face)
     n.s0 = fields.size[0];
     n.w0 = textWidth(face, n.s0, n.t0);
     n.A0 = textAscent(face, n.s0);
-    if (Globals::type_Plomek == 1)
-        layoutBlock(out, fields, face, n);
+    if (settings.type_Plomek == 1)
+        layoutBlock(out, settings, face, n);
     else
-        layoutCircular(out, fields, face, n);
+        layoutCircular(out, settings, face, n);
     return out;
 }
 
-StampPlacement placeStamp(StampLayout& layout, int W, int H)
+StampPlacement placeStamp(StampLayout& layout, int W, int H, const RunSettings& settings)
 {
     StampPlacement p;
     const double wmax = layout.wmax;
-    switch (Globals::positionH) {
+    switch (settings.positionH) {
     case -2:
         p.posX = wmax / 2 + 5;
         break;
@@ -384,22 +387,22 @@ StampPlacement placeStamp(StampLayout& layout, int W, int H)
         p.posX = W / 2.0;
         break;
     }
-    const double theta = Globals::angleRot / 180 * 3.1415926536;
+    const double theta = settings.angleRot / 180 * 3.1415926536;
     layout.group->rotation = theta;
     const double h = layout.height;
     // The stamp turns about a point of its axis that stays in place whatever
     // the angle, at the top and at the bottom alike, as on the page: 1.1 h/2
     // below the group's top for the block stamp (near its middle), the centre
     // of the circles for the circular stamp, whose circles do not move.
-    const double c = Globals::type_Plomek == 1 ? 1.1 * h / 2 : layout.cy;
+    const double c = settings.type_Plomek == 1 ? 1.1 * h / 2 : layout.cy;
     const double turn = c * (1 - std::cos(theta));
     p.dx = p.posX + c * std::sin(theta);
-    if (Globals::positionV == 0)
-        p.dy = double(Globals::delta_Y) + turn;
-    else if (Globals::type_Plomek == 1)
-        p.dy = (H - double(Globals::delta_Y)) - h - 10 + turn;
+    if (settings.positionV == 0)
+        p.dy = double(settings.delta_Y) + turn;
+    else if (settings.type_Plomek == 1)
+        p.dy = (H - double(settings.delta_Y)) - h - 10 + turn;
     else
-        p.dy = (H - double(Globals::delta_Y)) - 2 * layout.cy + turn;
+        p.dy = (H - double(settings.delta_Y)) - 2 * layout.cy + turn;
     return p;
 }
 
@@ -413,15 +416,16 @@ void drawGroup(QPainter& g, const Group2D& group, double dx, double dy)
     g.restore();
 }
 
-void paintPreview(QPainter& g, int W, int H, StampLayout& layout, const QString& message, const QFont& face)
+StampPlacement paintPreview(QPainter& g, int W, int H, StampLayout& layout, const QString& message, const QFont& face,
+                            const RunSettings& settings)
 {
     g.save();
     g.setRenderHint(QPainter::Antialiasing);
     g.setRenderHint(QPainter::TextAntialiasing);
     g.fillRect(QRectF(0, 0, W, H), kWhite);
 
-    const bool top = Globals::positionV == 0;
-    const double delta = double(Globals::delta_Y);
+    const bool top = settings.positionV == 0;
+    const double delta = double(settings.delta_Y);
 
     // The sample text under the stamp shows what the filled or open circles
     // and frame hide.
@@ -438,10 +442,10 @@ void paintPreview(QPainter& g, int W, int H, StampLayout& layout, const QString&
         drawGroup(g, one, 0, top ? H - 116 + 16.0 * k : 35 + 16.0 * k);
     }
 
-    const StampPlacement p = placeStamp(layout, W, H);
-    Globals::posX = p.posX;
+    const StampPlacement p = placeStamp(layout, W, H, settings);
     drawGroup(g, *layout.group, p.dx, p.dy);
     g.restore();
+    return p;
 }
 
 }  // namespace stamping

@@ -6,7 +6,7 @@
 // The layout also gives the two values the stamping run takes over: the stamp
 // height (both kinds) and the stamp line that is widest (block stamp).
 
-#include "stamping/stamp_fields.h"
+#include "stamping/run_settings.h"
 
 #include <QColor>
 #include <QFont>
@@ -56,8 +56,8 @@ namespace stamping {
 // `pdfStyle` (the file is added to the application's fonts once). Kerning and
 // hinting are off, as on the page.
 QFont stampFace(const QString& pdfFamily, int64_t pdfStyle);
-// The face of the current settings (Globals::myDynaPDFFont / myDynaPDFStyle).
-QFont currentStampFace();
+// The face of the settings' font (myDynaPDFFont / myDynaPDFStyle).
+QFont stampFace(const RunSettings& settings);
 
 // `face` at `size` points on `device`: one device unit is one point.
 QFont fontAt(const QFont& face, double size, const QPaintDevice* device);
@@ -77,25 +77,26 @@ struct StampLayout
     int64_t widest = -1;   // block stamp: member of the widest line; -1 for the circular stamp
 };
 
-// Lays out the stamp of the kind Globals::type_Plomek from `fields`, in the
+// Lays out the stamp of the settings' kind from its texts and sizes, in the
 // group's own coordinates (x = 0 the stamp's axis, y downwards from 0).
-StampLayout layoutStamp(const StampFields& fields, const QFont& face);
+StampLayout layoutStamp(const RunSettings& settings, const QFont& face);
 
 // Where the group goes on a canvas W x H: the axis x and the displacement of
-// the group's origin; the group's rotation is set from Globals::angleRot.
+// the group's origin; the group's rotation is set from the settings' angle.
 struct StampPlacement
 {
     double posX = 0;
     double dx = 0;
     double dy = 0;
 };
-StampPlacement placeStamp(StampLayout& layout, int W, int H);
+StampPlacement placeStamp(StampLayout& layout, int W, int H, const RunSettings& settings);
 
 // Draws `group` displaced by (dx, dy).
 void drawGroup(QPainter& g, const Group2D& group, double dx, double dy);
 
 // The whole preview: white background, the sample text under the stamp, the
-// message lines, the stamp placed by the settings.
-void paintPreview(QPainter& g, int W, int H, StampLayout& layout, const QString& message, const QFont& face);
+// message lines, the stamp placed by the settings. Returns where it went.
+StampPlacement paintPreview(QPainter& g, int W, int H, StampLayout& layout, const QString& message, const QFont& face,
+                            const RunSettings& settings);
 
 }  // namespace stamping

@@ -3,7 +3,7 @@
 // stamped through the PDF engine, and what poppler reads back from them.
 
 #include "stamping/my_dynapdf.h"
-#include "stamping/stamp_fields.h"
+#include "stamping/run_settings.h"
 #include "vellox_test.h"
 
 #include <QFile>
@@ -31,6 +31,14 @@ inline stamping::StampFields fields(const QStringList& texts,
         f.size[size_t(i)] = sizes.value(i);
     }
     return f;
+}
+
+// The stored settings with these texts and sizes, taken now.
+inline stamping::RunSettings settingsWith(const stamping::StampFields& f)
+{
+    stamping::RunSettings s = stamping::RunSettings::fromGlobals();
+    s.fields = f;
+    return s;
 }
 
 // A document of `pages` empty pages of the given size in points.

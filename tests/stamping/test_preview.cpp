@@ -30,9 +30,17 @@ StampFields fields(const QStringList& texts, const QList<double>& sizes = {20, 1
     return f;
 }
 
+// The stored settings with these texts and sizes, taken now.
+stamping::RunSettings withFields(const StampFields& f)
+{
+    stamping::RunSettings s = stamping::RunSettings::fromGlobals();
+    s.fields = f;
+    return s;
+}
+
 QFont face()
 {
-    return stamping::currentStampFace();
+    return stamping::stampFace(stamping::RunSettings::fromGlobals());
 }
 
 QList<const Shape2D*> shapesOf(const StampLayout& l, Shape2D::Kind kind)
@@ -109,7 +117,7 @@ private slots:
         QFETCH(int, widest);
         Globals::fl_withFrame = frame;
         const StampFields f = fields(texts);
-        const StampLayout l = stamping::layoutStamp(f, face());
+        const StampLayout l = stamping::layoutStamp(withFields(f), face());
 
         QCOMPARE(l.widest, widest);
         if (height >= 0)
@@ -141,7 +149,7 @@ private slots:
     void blockNumberCircle()
     {
         for (const QString& number : {QStringLiteral("7"), QStringLiteral("2024-000123-B")}) {
-            const StampLayout l = stamping::layoutStamp(fields({number}), face());
+            const StampLayout l = stamping::layoutStamp(withFields(fields({number})), face());
             const double w0 = stamping::textWidth(face(), 20, number);
             const double r = std::max(20.0, w0 / 2 + 5);
             const Shape2D* circle = shapesOf(l, Shape2D::Kind::Oval).first();
@@ -168,7 +176,7 @@ private slots:
         Globals::type_Plomek = 2;
         Globals::ind_Largeur_max = 4;
         const StampFields f = fields(texts);
-        const StampLayout l = stamping::layoutStamp(f, face());
+        const StampLayout l = stamping::layoutStamp(withFields(f), face());
         QCOMPARE(l.widest, -1);
 
         const auto circles = shapesOf(l, Shape2D::Kind::Oval);
@@ -260,8 +268,8 @@ private slots:
         Globals::delta_Y = delta;
         const int W = 760;
         const int H = 262;
-        StampLayout l = stamping::layoutStamp(fields({"12", "Maitre", "Avocat", "Piece", "Page"}), face());
-        const stamping::StampPlacement p = stamping::placeStamp(l, W, H);
+        StampLayout l = stamping::layoutStamp(withFields(fields({"12", "Maitre", "Avocat", "Piece", "Page"})), face());
+        const stamping::StampPlacement p = stamping::placeStamp(l, W, H, stamping::RunSettings::fromGlobals());
 
         const double half = l.wmax / 2;
         const QHash<int, double> posX{{-2, half + 5}, {-1, (half + 5 + W / 2.0) / 2},
@@ -276,7 +284,7 @@ private slots:
         const double pivot = kind == 1 ? 1.1 * l.height / 2 : l.cy;
         for (double angle : {30.0, 90.0, 180.0, -45.0}) {
             Globals::angleRot = angle;
-            const stamping::StampPlacement q = stamping::placeStamp(l, W, H);
+            const stamping::StampPlacement q = stamping::placeStamp(l, W, H, stamping::RunSettings::fromGlobals());
             QCOMPARE(l.group->rotation, angle / 180 * 3.1415926536);
             const QPointF at = onCanvas(l, q, 0, pivot);
             QVERIFY(std::abs(at.x() - p.posX) < 1e-6);
@@ -308,7 +316,7 @@ private slots:
         Globals::type_Plomek = 2;
         const double diameter = w.measureStamp();
         QCOMPARE(Globals::ind_Largeur_max, 1);
-        QCOMPARE(diameter, stamping::layoutStamp(stamping::StampFields::fromWindow(w), face()).height);
+        QCOMPARE(diameter, stamping::layoutStamp(w.runSettings(), face()).height);
 
         // A paint measures the same way.
         Globals::type_Plomek = 1;
@@ -324,7 +332,7 @@ private slots:
     // "#i" and "#n" show as 999; the number shows as typed.
     void placeholders()
     {
-        const StampLayout l = stamping::layoutStamp(fields({"#i", "Page #i of #n"}), face());
+        const StampLayout l = stamping::layoutStamp(withFields(fields({"#i", "Page #i of #n"})), face());
         QVERIFY(textShape(l, "#i"));
         QVERIFY(textShape(l, "Page 999 of 999"));
     }

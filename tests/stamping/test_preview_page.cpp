@@ -68,9 +68,9 @@ class TestPreviewPage : public VelloxTestCase
 
     Seen inPreview(Window1& w)
     {
-        stamping::StampLayout layout =
-            stamping::layoutStamp(stamping::StampFields::fromWindow(w), stamping::currentStampFace());
-        stamping::placeStamp(layout, 760, 262);
+        const stamping::RunSettings settings = w.runSettings();
+        stamping::StampLayout layout = stamping::layoutStamp(settings, stamping::stampFace(settings));
+        stamping::placeStamp(layout, 760, 262, settings);
         const QSizeF room(2 * layout.height + 400, 2 * layout.height + 400);
         QImage image((room * kScale).toSize(), QImage::Format_RGB32);
         image.setDotsPerMeterX(2835);

@@ -30,7 +30,8 @@ QRectF inkPoints(const QImage& image)
     return QRectF(r.left() * kPx, kPageH - (r.bottom() + 1) * kPx, r.width() * kPx, r.height() * kPx);
 }
 
-using Drawer = void (*)(PdfEngine&, const StampFields&, int64_t, const QString&, int64_t, int64_t, int64_t, int64_t);
+using Drawer = void (*)(PdfEngine&, const stamping::RunSettings&, int64_t, const QString&, int64_t, int64_t, int64_t,
+                       int64_t);
 
 }  // namespace
 
@@ -47,7 +48,7 @@ class TestStampDrawing : public VelloxTestCase
     {
         const QString out = tempPath(name + QStringLiteral(".pdf"));
         const bool ok = stampPdf(source.isEmpty() ? m_blank : source, out, [&](PdfEngine& e, int page, int count) {
-            drawer(e, f, height, number.isEmpty() ? f.text[0] : number, PdfEngine::RGB(0, 0, 0), count, count, page);
+            drawer(e, settingsWith(f), height, number.isEmpty() ? f.text[0] : number, PdfEngine::RGB(0, 0, 0), count, count, page);
         });
         return ok ? out : QString();
     }

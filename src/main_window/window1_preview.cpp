@@ -1,5 +1,6 @@
-// The stamp preview, the stamp measures the stamping run takes over, the two
-// stamp drawers of the window and the two stamp-kind pictures.
+// The stamp preview, the stamp measures, the window's two stamp drawers and
+// the two stamp-kind pictures: each takes the window's settings once and hands
+// them to the preview and the drawers (stamping/).
 
 #include "main_window/window1.h"
 
@@ -13,24 +14,9 @@
 #include <QLabel>
 #include <QPainter>
 
-namespace stamping {
-
-StampFields StampFields::fromWindow(const Window1& window)
+stamping::StampLayout Window1::measureStampLayout(const stamping::RunSettings& settings)
 {
-    StampFields f;
-    for (size_t i = 0; i < 7; ++i) {
-        f.text[i] = window.DataTF[i]->text();
-        f.size[i] = stampSize(window.SizeTF[i]->text());
-    }
-    return f;
-}
-
-}  // namespace stamping
-
-stamping::StampLayout Window1::measureStampLayout()
-{
-    stamping::StampLayout layout =
-        stamping::layoutStamp(stamping::StampFields::fromWindow(*this), stamping::currentStampFace());
+    stamping::StampLayout layout = stamping::layoutStamp(settings, stamping::stampFace(settings));
     h_plomek = layout.height;
     if (layout.widest >= 0)
         Globals::ind_Largeur_max = layout.widest;
@@ -39,29 +25,30 @@ stamping::StampLayout Window1::measureStampLayout()
 
 double Window1::measureStamp()
 {
-    return measureStampLayout().height;
+    return measureStampLayout(runSettings()).height;
 }
 
 void Window1::do_plomek1(MyDynaPDFMBS& engine, int64_t stampHeight, const QString& number, int64_t colour,
                          int64_t pagesCovered, int64_t pageCount, int64_t pageNumber)
 {
-    stamping::drawBlockStamp(engine, stamping::StampFields::fromWindow(*this), stampHeight, number, colour,
-                             pagesCovered, pageCount, pageNumber);
+    stamping::drawBlockStamp(engine, runSettings(), stampHeight, number, colour, pagesCovered, pageCount, pageNumber);
 }
 
 void Window1::do_plomek2(MyDynaPDFMBS& engine, int64_t stampHeight, const QString& number, int64_t colour,
                          int64_t pagesCovered, int64_t pageCount, int64_t pageNumber)
 {
-    stamping::drawCircularStamp(engine, stamping::StampFields::fromWindow(*this), stampHeight, number, colour,
-                                pagesCovered, pageCount, pageNumber);
+    stamping::drawCircularStamp(engine, runSettings(), stampHeight, number, colour, pagesCovered, pageCount,
+                                pageNumber);
 }
 
 void Window1::Canvas1_Paint(QPainter& g)
 {
-    stamping::StampLayout layout = measureStampLayout();
+    const stamping::RunSettings settings = runSettings();
+    stamping::StampLayout layout = measureStampLayout(settings);
     Globals::myGroup2D = layout.group;
-    stamping::paintPreview(g, Canvas1->width(), Canvas1->height(), layout, Label10->text(),
-                           stamping::currentStampFace());
+    Globals::posX = stamping::paintPreview(g, Canvas1->width(), Canvas1->height(), layout, Label10->text(),
+                                           stamping::stampFace(settings), settings)
+                        .posX;
 }
 
 bool Window1::Canvas1_MouseDown(int x, int y)

@@ -1,0 +1,55 @@
+#include "stamping/run_settings.h"
+
+#include "app/globals.h"
+
+namespace stamping {
+
+RunSettings RunSettings::fromGlobals()
+{
+    RunSettings s;
+    s.type_Plomek = Globals::type_Plomek;
+    s.color_Plomek = Globals::color_Plomek;
+    s.fl_petit_rond_trans = Globals::fl_petit_rond_trans;
+    s.fl_grand_rond_trans = Globals::fl_grand_rond_trans;
+    s.fl_withFrame = Globals::fl_withFrame;
+    s.fl_cadre_trans = Globals::fl_cadre_trans;
+    s.myDynaPDFFont = Globals::myDynaPDFFont;
+    s.myDynaPDFStyle = Globals::myDynaPDFStyle;
+    s.positionH = Globals::positionH;
+    s.positionV = Globals::positionV;
+    s.delta_Y = Globals::delta_Y;
+    s.angleRot = Globals::angleRot;
+    s.ind_Largeur_max = Globals::ind_Largeur_max;
+    s.fl_allPages = Globals::fl_allPages;
+    s.fl_Increment = Globals::fl_Increment;
+    s.allPagesOn = Globals::fl_allPages;
+    s.incrementOn = Globals::fl_Increment;
+    s.option_Inc = Globals::option_Inc;
+    s.fl_deci = Globals::fl_deci;
+    s.separ = Globals::separ;
+    s.dest_folder = Globals::dest_folder;
+    s.fl_change_nom = Globals::fl_change_nom;
+    s.composedName = Globals::composedName;
+    s.nameRuleField = Globals::composedName;
+    s.separName = Globals::separName;
+    s.fl_display_stampedPDF = Globals::fl_display_stampedPDF;
+    s.copyright_line = Globals::copyright_line;
+    return s;
+}
+
+void RunSettings::setNumber(const QString& number)
+{
+    fields.text[0] = number;
+    fl_deci = false;
+    separ.clear();
+    for (qsizetype i = number.size() - 1; i >= 0; --i) {
+        const QChar c = number.at(i);
+        if (c == QLatin1Char('-') || c == QLatin1Char('.')) {
+            if (!fl_deci)
+                separ = QString(c);
+            fl_deci = true;
+        }
+    }
+}
+
+}  // namespace stamping

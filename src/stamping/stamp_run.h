@@ -1,0 +1,96 @@
+#pragma once
+// The stamping run apart from any window: one PDF file in, its stamped copy in
+// the destination folder out, with what the window shows afterwards (the next
+// number, the report line, the line of the list of pieces). It reads nothing
+// but its settings and touches no control; what the user must read or answer
+// goes through the Desktop seam.
+
+#include "stamping/output_placing.h"
+#include "stamping/run_settings.h"
+#include "stamping/stamped_file.h"
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+class MyDynaPDFMBS;
+
+namespace stamping {
+
+// What the runs of one window share: the answer given once for the rest of a
+// list of files when a name is taken (with fl_list_of_files), and whether the
+// user was told that no application opens PDF files (told once). Either may
+// be left out.
+struct RunMemory
+{
+    output_placing::ListAnswer* listAnswer = nullptr;
+    bool* toldNoPdfViewer = nullptr;
+};
+
+// What one run produced.
+struct RunResult
+{
+    // The stamped file took its final name: the run is done.
+    bool stamped = false;
+    // The stamped file, its pages and numbers (complete when stamped).
+    StampedFile file;
+    // The number proposed for the next file (stamped, with a number).
+    std::optional<QString> nextNumber;
+    // The line the list of stamped pieces takes (stamped).
+    QString piecesLine;
+    // What the user was told when the run ended before a file was made,
+    // when the run told it itself (empty otherwise).
+    QString failure;
+    // A font size that cannot be drawn ended the run: its member (0 the
+    // number, 1 to 6 the lines); -1 otherwise.
+    int unusableSize = -1;
+
+    // Values that stand even when the run ended early, once it got that far:
+    // the stamp's measure (height, and the block stamp's widest line or -1),
+    std::optional<double> stampHeight;
+    int64_t widest = -1;
+    // the page list as expanded for this file, and whether the file is
+    // split into pieces,
+    std::optional<QString> pageListShown;
+    std::optional<bool> fl_toDecompose;
+    // and the leading-zero memory of the number increment.
+    bool fl_zero = false;
+};
+
+// Stamps `source` by `settings`. A failed run leaves no file behind and tells
+// the user why.
+RunResult stampFile(const RunSettings& settings, const QString& source, const RunMemory& memory = {});
+
+// The first font size the stamp will use that cannot be drawn (0 the number,
+// 1 to 6 the lines in use), or -1.
+int unusableSize(const RunSettings& settings);
+
+// The output file: its name and path in the destination folder (never the
+// source itself), the folder proved writable; false ends the run (the user
+// was told).
+bool createOutputFile(const RunSettings& settings, const QString& source, const QString& number, QString& file,
+                      QString& name);
+// The name of `source` that output names are made from: its file name, less
+// its first characters when a list run strips them.
+QString sourceBaseName(const RunSettings& settings, const QString& source);
+// True when new files can be written beside `file`; otherwise shows the
+// system's error. No file of the user's is touched.
+bool testOutputFile(const QString& file);
+// Document information, visible coordinates and import options.
+void initPdf(MyDynaPDFMBS& engine, const RunSettings& settings);
+
+// After the stamped file is written under the run's work file: its final
+// name, the one showing the range of numbers (and the opening of the file),
+// or the name rule's name followed by the split into pieces. A taken name is
+// asked about. False when the file took no name (the user cancelled it, or
+// was told why): nothing of it is left.
+bool renameRange(StampedFile& out, const RunSettings& settings, const RunMemory& memory);
+bool splitPieces(StampedFile& out, const RunSettings& settings, const RunMemory& memory);
+// Opens a stamped file in the user's PDF application; the first time none
+// opens it, the user is told where the file is.
+void displayStamped(const QString& path, const RunMemory& memory);
+// How the stamped file of `out` takes its final name in this run.
+output_placing::Placing placing(const StampedFile& out, const RunSettings& settings,
+                                const RunMemory& memory);
+
+}  // namespace stamping

@@ -1,0 +1,217 @@
+// The stamping run without any window: settings in, the stamped file and what
+// the window would show out (next number, pieces line, expanded page list),
+// the stamped pages read back with poppler.
+
+#include "vellox_test.h"
+
+#include "app/translation.h"
+#include "stamping/stamp_run.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+
+// The words of a page as poppler reads them, the page's own text "Body <n>"
+// left out: what the block stamp shows on it.
+QString stampOn(const QString& pdf, int page)
+{
+    QStringList ws = vellox_test::pdfText(pdf, page).split(QRegularExpression(QStringLiteral("\\s+")),
+                                                           Qt::SkipEmptyParts);
+    const qsizetype body = ws.indexOf(QStringLiteral("Body"));
+    if (body >= 0)
+        ws.remove(body, std::min<qsizetype>(2, ws.size() - body));
+    return ws.join(QLatin1Char(' '));
+}
+
+}  // namespace
+
+class TestStampRun : public VelloxTestCase
+{
+    Q_OBJECT
+
+    QString out;
+
+    QString source(const QString& name, int pages)
+    {
+        const QString path = tempPath(QStringLiteral("in/") + name);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        if (!QFileInfo::exists(path))
+            vellox_test::makeSamplePdf(path, pages, QStringLiteral("Body"));
+        return path;
+    }
+
+    // The settings of a window that shows the defaults, with a destination.
+    stamping::RunSettings settings(const QString& number)
+    {
+        stamping::RunSettings s;
+        const double sizes[7] = {20, 14, 12, 10, 10, 10, 10};
+        for (size_t i = 0; i < 7; ++i)
+            s.fields.size[i] = sizes[i];
+        s.setNumber(number);
+        s.dest_folder = out;
+        s.composedName = s.nameRuleField = QStringLiteral("Piece #x - #f");
+        s.separName = QStringLiteral(" - ");
+        s.fl_display_stampedPDF = false;
+        return s;
+    }
+
+    QStringList outputs() const
+    {
+        return QDir(out).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    }
+
+private slots:
+    void init()
+    {
+        VelloxTestCase::init();
+        out = tempPath(QStringLiteral("out"));
+        QDir().mkpath(out);
+    }
+
+    // A run stamps the chosen pages with their numbers and hands back what
+    // the window shows: the next number, the pieces line, the page list as
+    // expanded.
+    void stamps_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("choice");    // "first", "all", "all+", or a page list
+        QTest::addColumn<int64_t>("option");    // option_Inc
+        QTest::addColumn<QString>("made");
+        QTest::addColumn<QStringList>("stamps");  // page by page
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<QString>("shownList");
+        QTest::newRow("first page") << "12" << "first" << int64_t(0) << "Piece 12 - doc.pdf"
+                                    << QStringList{"12", "", ""} << "13" << "";
+        QTest::newRow("all pages, one number") << "7" << "all" << int64_t(0) << "Piece 7 - doc.pdf"
+                                               << QStringList{"7", "7", "7"} << "8" << "";
+        QTest::newRow("all pages counting") << "7" << "all+" << int64_t(0) << "Piece 7 to 9 - doc.pdf"
+                                            << QStringList{"7", "8", "9"} << "10" << "";
+        QTest::newRow("composed, automatic") << "2.a" << "all+" << int64_t(1) << "Piece 2 - doc.pdf"
+                                             << QStringList{"2.a", "2.b", "2.c"} << "3.a" << "";
+        QTest::newRow("page list out of order") << "4" << "3-2" << int64_t(0) << "Piece 4 to 5 - doc.pdf"
+                                                << QStringList{"", "4", "5"} << "6" << "3-2";
+    }
+    void stamps()
+    {
+        QFETCH(QString, number);
+        QFETCH(QString, choice);
+        QFETCH(int64_t, option);
+        QFETCH(QString, made);
+        QFETCH(QStringList, stamps);
+        QFETCH(QString, next);
+        QFETCH(QString, shownList);
+        const QString src = source(QStringLiteral("doc.pdf"), 3);
+        stamping::RunSettings s = settings(number);
+        s.option_Inc = option;
+        s.fl_allPages = s.allPagesOn = choice.startsWith(QStringLiteral("all"));
+        s.fl_Increment = s.incrementOn = choice == QStringLiteral("all+");
+        s.pageListOn = !s.fl_allPages && choice != QStringLiteral("first");
+        if (s.pageListOn)
+            s.pageList = choice;
+
+        const stamping::RunResult r = stamping::stampFile(s, src);
+        QVERIFY(r.stamped);
+        QVERIFY(desk.calls.isEmpty());
+        QCOMPARE(outputs(), QStringList{made});
+        QCOMPARE(r.file.outName, made);
+        QCOMPARE(r.file.outFile, out + QLatin1Char('/') + made);
+        for (int page = 1; page <= 3; ++page)
+            QCOMPARE(stampOn(r.file.outFile, page), stamps.at(page - 1));
+        QCOMPARE(r.nextNumber.value_or(QString()), next);
+        QCOMPARE(r.piecesLine, made.chopped(4));
+        QCOMPARE(r.pageListShown.value_or(QString()), shownList);
+        QCOMPARE(r.fl_toDecompose, std::optional<bool>(false));
+        QVERIFY(r.stampHeight && *r.stampHeight > 0);
+    }
+
+    // Without "#f" in the name rule, the pieces line names the source too;
+    // without a number, no next number is proposed.
+    void piecesLineAndNoNumber()
+    {
+        stamping::RunSettings s = settings(QString());
+        s.fields.text[1] = QStringLiteral("Line");
+        s.composedName = s.nameRuleField = QStringLiteral("Exhibit #x");
+        const stamping::RunResult r = stamping::stampFile(s, source(QStringLiteral("deed.pdf"), 1));
+        QVERIFY(r.stamped);
+        QCOMPARE(r.file.outName, QStringLiteral("Exhibit .pdf"));
+        QCOMPARE(r.piecesLine, QStringLiteral("Exhibit  deed"));
+        QVERIFY(!r.nextNumber);
+    }
+
+    // A split run writes the whole file and one file per piece.
+    void split()
+    {
+        stamping::RunSettings s = settings(QStringLiteral("12"));
+        s.pageListOn = true;
+        s.pageList = QStringLiteral("1-3#d");
+        const stamping::RunResult r = stamping::stampFile(s, source(QStringLiteral("four.pdf"), 4));
+        QVERIFY(r.stamped);
+        QCOMPARE(r.pageListShown.value_or(QString()), QStringLiteral("1-3"));
+        QCOMPARE(r.fl_toDecompose, std::optional<bool>(true));
+        QCOMPARE(r.file.numbers, (QStringList{"12", "13"}));
+        const QStringList made = outputs();
+        QCOMPARE(made.size(), 2);
+        const QString folder = made.at(made.at(0).startsWith(QStringLiteral("Pieces ")) ? 0 : 1);
+        const QDir pieces(out + QLatin1Char('/') + folder);
+        QCOMPARE(pieces.entryList(QDir::Files, QDir::Name), (QStringList{"Piece 12.pdf", "Piece 13.pdf"}));
+        QCOMPARE(vellox_test::pdfPageCount(pieces.filePath(QStringLiteral("Piece 13.pdf"))), 2);
+        QCOMPARE(stampOn(pieces.filePath(QStringLiteral("Piece 13.pdf")), 1), QStringLiteral("13"));
+    }
+
+    // A run that cannot stamp tells why, writes nothing and proposes no number.
+    void refused_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<int>("unusableSize");
+        QTest::newRow("no destination") << "destination" << -1;
+        QTest::newRow("number size 0") << "size0" << 0;
+        QTest::newRow("line size below 0") << "size2" << 2;
+        QTest::newRow("missing source") << "missing" << -1;
+        QTest::newRow("damaged source") << "damaged" << -1;
+        QTest::newRow("page list naming no page") << "list" << -1;
+    }
+    void refused()
+    {
+        QFETCH(QString, what);
+        QFETCH(int, unusableSize);
+        stamping::RunSettings s = settings(QStringLiteral("5"));
+        QString src = source(QStringLiteral("two.pdf"), 2);
+        if (what == QStringLiteral("destination"))
+            s.dest_folder.clear();
+        if (what == QStringLiteral("size0"))
+            s.fields.size[0] = 0;
+        if (what == QStringLiteral("size2")) {
+            s.fields.text[2] = QStringLiteral("Line 2");
+            s.fields.size[2] = -3;
+        }
+        if (what == QStringLiteral("missing"))
+            src = tempPath(QStringLiteral("in/none.pdf"));
+        if (what == QStringLiteral("damaged"))
+            vellox_test::writeFile(src, "%PDF-1.4\nnot a PDF body\n");
+        if (what == QStringLiteral("list")) {
+            s.pageListOn = true;
+            s.pageList = QStringLiteral("7-9");
+        }
+
+        // A damaged source first brings the engine's error dialog.
+        if (what == QStringLiteral("damaged"))
+            desk.expect(ScriptedDesktop::Caution, int(Desktop::CautionDefault));
+        desk.expect(ScriptedDesktop::Message);
+        const stamping::RunResult r = stamping::stampFile(s, src);
+        QVERIFY(!r.stamped);
+        QCOMPARE(r.unusableSize, unusableSize);
+        QVERIFY(!r.nextNumber);
+        QVERIFY(!r.pageListShown);
+        QCOMPARE(outputs(), QStringList());
+        QCOMPARE(desk.texts("message"), QStringList{r.failure});
+        if (what == QStringLiteral("destination"))
+            QCOMPARE(r.failure, Translation::dc_select_folder());
+        if (unusableSize >= 0)
+            QCOMPARE(r.failure, Translation::dc_null_Size());
+    }
+};
+
+VELLOX_TEST(TestStampRun)
+#include "test_stamp_run.moc"
