@@ -14,7 +14,7 @@
 #   sanitizer  AddressSanitizer / UndefinedBehaviorSanitizer reported an error
 #   hang       the time limit was reached
 #   stray      a refused copy left files in the destination, or a stamped one
-#              left anything but PDFs (temporary files)
+#              left anything but PDFs and their folders (temporary files)
 #   changed    the damaged copy itself was changed
 # Each finding keeps its copy and the bench's output in the findings folder.
 # BUILD defaults to build-asan (`make sanitize`) when it exists, else build.
@@ -114,7 +114,7 @@ for f in "${inputs[@]}"; do
             if [ -n "$(find "$out" -mindepth 1 2>/dev/null | head -1)" ]; then what+=("stray (refused, yet wrote files)"); fi
         elif [ $status -eq 0 ]; then
             stamped=$((stamped + 1))
-            if [ -n "$(find "$out" -mindepth 1 ! -name '*.pdf' 2>/dev/null | head -1)" ]; then
+            if [ -n "$(find "$out" -mindepth 1 ! -type d ! -name '*.pdf' 2>/dev/null | head -1)" ]; then
                 what+=("stray (left other files)")
             fi
         fi

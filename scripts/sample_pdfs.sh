@@ -41,9 +41,10 @@ page_content() {
 
 make_sample_pdfs() {
     local dir=$1
+    mkdir -p "$dir"
     # 1. Eight pages, each with its own boxes and rotation:
     #    "media crop rotate" (crop "-" for none).
-    local specs=(
+    local layouts=(
         "0 0 595 842|-|0"
         "0 0 595 842|-|90"
         "0 0 595 842|-|180"
@@ -56,9 +57,9 @@ make_sample_pdfs() {
     pdf_new "$dir/boxes.pdf"
     pdf_obj 1 "<< /Type /Catalog /Pages 2 0 R >>"
     pdf_obj 3 "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"
-    local kids="" i=0 spec media crop rot box
-    for spec in "${specs[@]}"; do
-        IFS='|' read -r media crop rot <<< "$spec"
+    local kids="" i=0 layout media crop rot box
+    for layout in "${layouts[@]}"; do
+        IFS='|' read -r media crop rot <<< "$layout"
         local page=$((4 + 2 * i)) content=$((5 + 2 * i))
         kids+="$page 0 R "
         local extra=""

@@ -129,7 +129,17 @@ Window1::Window1(QWidget* parent) : QMainWindow(parent)
     AddMenuHandlers();
 }
 
-Window1::~Window1() = default;
+Window1::~Window1()
+{
+    // Taking the window down moves the focus out of a field it holds, after
+    // this window's own part is gone: its fields must call it no more.
+    for (SetTextField* field : DataTF)
+        if (field)
+            field->disconnect(this);
+    for (SetTextField* field : SizeTF)
+        if (field)
+            field->disconnect(this);
+}
 
 Window1* Window1::instance()
 {
