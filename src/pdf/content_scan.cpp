@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#if defined(__SSE2__)
+#include <cstdint>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -47,26 +50,200 @@ constexpr std::array<bool, 256> kEnds = [] {
     return t;
 }();
 
-// The first byte from `i` on that needs a closer look, or `len`; sixteen
-// bytes at a time where the processor allows it.
-inline size_t nextLook(const unsigned char* data, size_t i, size_t len)
+// Where, among 64 bytes, hex strings open and end, and the other bytes that
+// need a closer look are (bit k for byte k).
+struct Marks
 {
+    uint64_t less = 0;     // '<'
+    uint64_t greater = 0;  // '>'
+    uint64_t other = 0;    // '%', '(' and the first letters of the operators that count
+    uint64_t parity = 0;   // bit k: an odd number of '<' and '>' among bytes 0..k
+};
+
+// Bit k set when an odd number of bits 0..k of `x` are.
+inline uint64_t prefixParity(uint64_t x)
+{
+    x ^= x << 1;
+    x ^= x << 2;
+    x ^= x << 4;
+    x ^= x << 8;
+    x ^= x << 16;
+    x ^= x << 32;
+    return x;
+}
+
+// The marks of 64 bytes, 16 at a time (the instructions every x86-64
+// processor has), else one by one.
+struct NarrowMarks
+{
+    static Marks of(const unsigned char* p)
+    {
+        Marks m;
 #if defined(__SSE2__)
-    const __m128i percent = _mm_set1_epi8('%'), paren = _mm_set1_epi8('('), less = _mm_set1_epi8('<');
-    const __m128i q = _mm_set1_epi8('q'), bigQ = _mm_set1_epi8('Q'), b = _mm_set1_epi8('B'), bigI = _mm_set1_epi8('I');
-    for (; i + 16 <= len; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-        const __m128i marks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, percent), _mm_cmpeq_epi8(v, paren)),
-                                           _mm_cmpeq_epi8(v, less));
-        const __m128i letters = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, q), _mm_cmpeq_epi8(v, bigQ)),
-                                             _mm_or_si128(_mm_cmpeq_epi8(v, b), _mm_cmpeq_epi8(v, bigI)));
-        if (const int bits = _mm_movemask_epi8(_mm_or_si128(marks, letters)))
-            return i + size_t(__builtin_ctz(unsigned(bits)));
-    }
+        const __m128i percent = _mm_set1_epi8('%'), paren = _mm_set1_epi8('(');
+        const __m128i q = _mm_set1_epi8('q'), bigQ = _mm_set1_epi8('Q'), b = _mm_set1_epi8('B');
+        const __m128i bigI = _mm_set1_epi8('I'), less = _mm_set1_epi8('<'), greater = _mm_set1_epi8('>');
+        for (int part = 0; part < 4; ++part) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
+            const __m128i other =
+                _mm_or_si128(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, percent), _mm_cmpeq_epi8(v, paren)),
+                                          _mm_or_si128(_mm_cmpeq_epi8(v, q), _mm_cmpeq_epi8(v, bigQ))),
+                             _mm_or_si128(_mm_cmpeq_epi8(v, b), _mm_cmpeq_epi8(v, bigI)));
+            const int shift = 16 * part;
+            m.other |= uint64_t(uint32_t(_mm_movemask_epi8(other))) << shift;
+            m.less |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(v, less)))) << shift;
+            m.greater |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(v, greater)))) << shift;
+        }
+#else
+        for (int k = 0; k < 64; ++k) {
+            m.other |= uint64_t(kLook[p[k]] && p[k] != '<') << k;
+            m.less |= uint64_t(p[k] == '<') << k;
+            m.greater |= uint64_t(p[k] == '>') << k;
+        }
 #endif
-    while (i < len && !kLook[data[i]])
-        ++i;
-    return i;
+        m.parity = prefixParity(m.less | m.greater);
+        return m;
+    }
+};
+
+#if defined(__x86_64__)
+// The same 32 bytes at a time, the parity by a carry-less product with all
+// ones, where the processor has the instructions for it.
+struct WideMarks
+{
+    __attribute__((target("avx2,pclmul"))) static Marks of(const unsigned char* p)
+    {
+        Marks m;
+        const __m256i percent = _mm256_set1_epi8('%'), paren = _mm256_set1_epi8('(');
+        const __m256i q = _mm256_set1_epi8('q'), bigQ = _mm256_set1_epi8('Q'), b = _mm256_set1_epi8('B');
+        const __m256i bigI = _mm256_set1_epi8('I'), less = _mm256_set1_epi8('<'), greater = _mm256_set1_epi8('>');
+        for (int half = 0; half < 2; ++half) {
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * half));
+            const __m256i other = _mm256_or_si256(
+                _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, percent), _mm256_cmpeq_epi8(v, paren)),
+                                _mm256_or_si256(_mm256_cmpeq_epi8(v, q), _mm256_cmpeq_epi8(v, bigQ))),
+                _mm256_or_si256(_mm256_cmpeq_epi8(v, b), _mm256_cmpeq_epi8(v, bigI)));
+            const int shift = 32 * half;
+            m.other |= uint64_t(uint32_t(_mm256_movemask_epi8(other))) << shift;
+            m.less |= uint64_t(uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, less)))) << shift;
+            m.greater |= uint64_t(uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, greater)))) << shift;
+        }
+        m.parity = uint64_t(_mm_cvtsi128_si64(
+            _mm_clmulepi64_si128(_mm_cvtsi64_si128(int64_t(m.less | m.greater)), _mm_set1_epi8(char(0xFF)), 0)));
+        return m;
+    }
+};
+#endif
+
+// Reads content from `i` on while it holds nothing that counts: plain
+// bytes, hex strings and dictionary marks ("<<", "<>"), and the letters of
+// the operators that count where they are inside a longer token. Returns
+// where the byte-at-a-time reader must take over (a string, a comment, an
+// operator's first letter, a hex string that does not end in this piece), or
+// `len`. `openAtStart` tells whether a token is open before data[i].
+//
+// Sixty-four bytes are looked at a time, their marks as bits. Where every
+// '<' among them opens a hex string that the next '>' ends (the usual
+// case), the bytes inside hex strings are known at once, without following
+// the strings one by one; other runs, with dictionary marks say, follow
+// each mark in turn.
+template <class Marker>
+inline size_t skipPlainWith(const unsigned char* data, size_t i, size_t len, bool openAtStart)
+{
+    const size_t start = i;
+    // The letter of an operator that counts inside a longer token counts for
+    // nothing; a string or a comment always needs the closer look.
+    const auto skippable = [&](size_t at) {
+        return data[at] != '%' && data[at] != '(' && (at == start ? openAtStart : !kEnds[data[at - 1]]);
+    };
+    // What follows the '<' at `p`: where reading goes on after the
+    // dictionary mark or hex string it opens, or `len + 1` when that does
+    // not end in this piece.
+    const auto afterLess = [&](size_t p) -> size_t {
+        if (p + 1 >= len)
+            return len + 1;
+        if (data[p + 1] == '<' || data[p + 1] == '>')
+            return p + 2;
+        const void* end = p + 2 < len ? std::memchr(data + p + 2, '>', len - p - 2) : nullptr;
+        return end ? size_t(static_cast<const unsigned char*>(end) - data) + 1 : len + 1;
+    };
+    unsigned char tail[64];
+    bool open = false;  // in a hex string, opened by the '<' at `opened`
+    size_t opened = 0;
+    while (i < len) {
+        const size_t base = i;
+        Marks m;
+        if (len - base >= 64) {
+            m = Marker::of(data + base);
+        } else {
+            // The last bytes, padded with white space, which never counts.
+            std::memset(tail, ' ', sizeof tail);
+            std::memcpy(tail, data + base, len - base);
+            m = Marker::of(tail);
+        }
+        const uint64_t inside = open ? ~m.parity : m.parity;
+        if ((inside & m.less) == m.less && (inside & m.greater) == 0) {
+            // Hex strings only: '<' and '>' take turns. Inside them nothing
+            // counts.
+            for (uint64_t look = m.other & ~inside; look; look &= look - 1) {
+                const size_t p = base + size_t(__builtin_ctzll(look));
+                if (!skippable(p))
+                    return p;
+            }
+            open = inside >> 63;
+            if (open && m.less)
+                opened = base + 63 - size_t(__builtin_clzll(m.less));
+            i = base + 64;
+            continue;
+        }
+        if (open) {
+            // A hex string goes on into these bytes: on from its end.
+            open = false;
+            i = afterLess(opened);
+            if (i > len)
+                return opened;
+            continue;
+        }
+        size_t next = base + 64;
+        for (uint64_t look = m.other | m.less; look;) {
+            const size_t p = base + size_t(__builtin_ctzll(look));
+            if (data[p] == '<') {
+                const size_t resume = afterLess(p);
+                if (resume > len)
+                    return p;
+                if (resume >= base + 64) {
+                    next = resume;
+                    break;
+                }
+                look &= ~uint64_t(0) << (resume - base);
+                continue;
+            }
+            if (!skippable(p))
+                return p;
+            look &= look - 1;
+        }
+        i = next;
+    }
+    // A hex string that does not end in this piece is read a byte at a time.
+    return open ? opened : len;
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2,pclmul"), flatten)) size_t skipPlainWide(const unsigned char* data, size_t i, size_t len,
+                                                                     bool openAtStart)
+{
+    return skipPlainWith<WideMarks>(data, i, len, openAtStart);
+}
+#endif
+
+size_t skipPlain(const unsigned char* data, size_t i, size_t len, bool openAtStart)
+{
+#if defined(__x86_64__)
+    static const bool wide = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("pclmul");
+    if (wide)
+        return skipPlainWide(data, i, len, openAtStart);
+#endif
+    return skipPlainWith<NarrowMarks>(data, i, len, openAtStart);
 }
 
 inline bool isWhite(unsigned char c)
@@ -182,36 +359,9 @@ void ContentBalance::feed(const unsigned char* data, size_t len)
                 // Where the run stops, the byte before tells whether a token
                 // is open (none before the run's first byte: as it was).
                 const size_t start = i;
-                const auto between = [&](size_t at) { return at == start ? m_tokLen == 0 : kEnds[data[at - 1]]; };
-                for (;;) {
-                    i = nextLook(data, i, len);
-                    if (i == len)
-                        break;
-                    const unsigned char c = data[i];
-                    if (c == '<' && i + 1 < len) {
-                        // A dictionary's mark or a hex string, taken whole
-                        // when it ends in this piece: a token ends before it
-                        // and none is open after it.
-                        if (data[i + 1] == '<' || data[i + 1] == '>') {
-                            i += 2;
-                            continue;
-                        }
-                        size_t end = i + 1;
-                        while (end < len && data[end] != '>')
-                            ++end;
-                        if (end < len) {
-                            i = end + 1;
-                            continue;
-                        }
-                        break;
-                    }
-                    if ((c == 'q' || c == 'Q' || c == 'B' || c == 'I') && !between(i)) {
-                        ++i;  // within a token that cannot count
-                        continue;
-                    }
-                    break;
-                }
-                m_tokLen = between(i) ? 0 : 3;
+                i = skipPlain(data, i, len, m_tokLen != 0);
+                const bool between = i == start ? m_tokLen == 0 : kEnds[data[i - 1]];
+                m_tokLen = between ? 0 : 3;
                 if (i == len)
                     break;
             }

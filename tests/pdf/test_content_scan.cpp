@@ -44,6 +44,20 @@ private slots:
         QTest::newRow("inline image dictionary") << QByteArray("BI /D q ID x EI q") << 1 << 0;
         QTest::newRow("end of inline image before a string") << QByteArray("q BI ID xx EI(Q) Q") << 0 << 0;
         QTest::newRow("operator at the very end") << QByteArray("Q q 1 w q") << 1 << -1;
+        QTest::newRow("string right after a token") << QByteArray("q 1(Q)Q(q)") << 0 << 0;
+        // Long content, read many bytes at a time where it is plain: page
+        // text of hex strings, which may hold the letters; hex strings and
+        // tokens that run across such runs; dictionary marks among them.
+        QTest::newRow("page of hex strings")
+            << "q " + QByteArray("6.2 0 Td <0041> Tj\n").repeated(20) + "Q Q q" << 0 << -1;
+        QTest::newRow("hex strings holding the letters")
+            << "q " + QByteArray("1 0 Td <0051> Tj <q> Tj <Q B> Tj\n").repeated(8) + "q" << 2 << 0;
+        QTest::newRow("long hex string")
+            << "q <" + QByteArray("71 51 ").repeated(30) + "q(Q%Q" + QByteArray("51").repeated(20) + "> Q Q" << -1 << -1;
+        QTest::newRow("dictionary marks among hex strings")
+            << QByteArray("/P <</MCID 1 /A <0041>>> BDC q <0041> Tj <<>> Q EMC\n").repeated(4) + "Q" << -1 << -1;
+        QTest::newRow("hex string that does not end") << "q " + QByteArray(70, ' ') + "<00 q Q" << 1 << 0;
+        QTest::newRow("letters in long tokens") << QByteArray("QqBIq1 /Q q1 BT ").repeated(8) + "q" << 1 << 0;
     }
     void balance()
     {
