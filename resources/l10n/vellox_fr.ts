@@ -1059,5 +1059,9 @@ Dans ce cas, les fichiers d&#x27;origine ne doivent pas être dans le dossier de
         <source>The preferences file &quot;%1&quot; does not hold Vellox settings and was not read. Vellox starts with its default settings.</source>
         <translation>Le fichier de préférences &quot;%1&quot; ne contient pas de réglages de Vellox et n&#x27;a pas été lu. Vellox démarre avec ses réglages par défaut.</translation>
     </message>
+    <message>
+        <source>The preferences file &quot;%1&quot; does not hold Vellox settings and was not read; it is kept as &quot;%2&quot;. Vellox starts with its default settings.</source>
+        <translation>Le fichier de préférences &quot;%1&quot; ne contient pas de réglages de Vellox et n&#x27;a pas été lu ; il est conservé sous le nom &quot;%2&quot;. Vellox démarre avec ses réglages par défaut.</translation>
+    </message>
 </context>
 </TS>

@@ -234,8 +234,12 @@ QString refusedText(const QString& path)
         .arg(QFileInfo(path).fileName());
 }
 
-QString refusedPreferencesText(const QString& path)
+QString refusedPreferencesText(const QString& path, const QString& keptAs)
 {
+    if (!keptAs.isEmpty())
+        return tr("The preferences file \"%1\" does not hold Vellox settings and was not read; it is kept as "
+                  "\"%2\". Vellox starts with its default settings.")
+            .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(keptAs));
     return tr("The preferences file \"%1\" does not hold Vellox settings and was not read. Vellox starts with "
               "its default settings.")
         .arg(QDir::toNativeSeparators(path));

@@ -109,7 +109,8 @@ bool looksLikeStampData(const QString& path);
 // What the user reads when a chosen stamp-data file, or the preferences file
 // at start, is refused; each names the file.
 QString refusedText(const QString& path);
-QString refusedPreferencesText(const QString& path);
+// `keptAs` is where the refused file was moved aside, empty when it could not be.
+QString refusedPreferencesText(const QString& path, const QString& keptAs = QString());
 
 // The colour line's colour text: "&h" and the 32-bit value in 8 hexadecimal
 // digits, alpha (0 = opaque) first.

@@ -10,6 +10,7 @@
 #include "main_window/stamp_data_file.h"
 #include "main_window/version_check.h"
 #include "platform/desktop.h"
+#include "platform/file_io.h"
 #include "platform/write_test.h"
 
 #include <QAction>
@@ -34,6 +35,25 @@ namespace {
 const QString kPrefsFolder = QStringLiteral("Vellox2");
 const QString kOlderPrefsFolder = QStringLiteral("Vellox");
 const QString kPrefsFile = QStringLiteral("VelloxPref");
+
+// Moves a preferences file that is not one out of the way, so that the
+// settings written at quit do not take its place: "VelloxPref.refused", or
+// the next free "VelloxPref.refused-N". Empty when it could not be moved, or
+// need not be: a file in the older folder is never written over.
+QString keepRefusedPreferences(const QString& path)
+{
+    if (QFileInfo(path).dir().dirName() != kPrefsFolder)
+        return QString();
+    for (int k = 1; k < 100; ++k) {
+        const QString aside = path + (k == 1 ? QStringLiteral(".refused") : QStringLiteral(".refused-%1").arg(k));
+        const std::optional<IoError> error = renameWithoutReplacing(path, aside);
+        if (!error)
+            return aside;
+        if (!QFileInfo::exists(aside) && !QFileInfo(aside).isSymLink())
+            return QString();
+    }
+    return QString();
+}
 
 // The user's application-data folder; empty when the platform has none.
 QString appDataFolder()
@@ -188,7 +208,7 @@ bool Window1::load_stamp_data(const QString& path, bool forPreferences)
     if (read.refused) {
         Desktop& desktop = Desktop::instance();
         if (forPreferences)
-            desktop.messageBox(StampDataFile::refusedPreferencesText(path));
+            desktop.messageBox(StampDataFile::refusedPreferencesText(path, keepRefusedPreferences(path)));
         else
             desktop.messageBox(StampDataFile::refusedText(path), QDir::toNativeSeparators(path));
         return false;

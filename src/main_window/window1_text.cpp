@@ -10,6 +10,7 @@
 #include "dialogs/options_namefiles.h"
 #include "dialogs/options_pages.h"
 #include "platform/desktop.h"
+#include "stamping/run_settings.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -19,17 +20,8 @@ void Window1::DataTF_TextChange(int index)
     if (index == 0) {
         // The rightmost "-" or "." of the number is the separator of a
         // composed number.
-        Globals::fl_deci = false;
-        Globals::separ.clear();
-        const QString number = DataTF[0]->text();
-        for (qsizetype i = number.size() - 1; i >= 0; --i) {
-            const QChar c = number.at(i);
-            if (c == QLatin1Char('-') || c == QLatin1Char('.')) {
-                if (!Globals::fl_deci)
-                    Globals::separ = QString(c);
-                Globals::fl_deci = true;
-            }
-        }
+        Globals::separ = stamping::numberSeparator(DataTF[0]->text());
+        Globals::fl_deci = !Globals::separ.isEmpty();
     }
     Canvas1->requestRepaint();
 }

@@ -40,16 +40,18 @@ RunSettings RunSettings::fromGlobals()
 void RunSettings::setNumber(const QString& number)
 {
     fields.text[0] = number;
-    fl_deci = false;
-    separ.clear();
+    separ = numberSeparator(number);
+    fl_deci = !separ.isEmpty();
+}
+
+QString numberSeparator(const QString& number)
+{
     for (qsizetype i = number.size() - 1; i >= 0; --i) {
         const QChar c = number.at(i);
-        if (c == QLatin1Char('-') || c == QLatin1Char('.')) {
-            if (!fl_deci)
-                separ = QString(c);
-            fl_deci = true;
-        }
+        if (c == QLatin1Char('-') || c == QLatin1Char('.'))
+            return QString(c);
     }
+    return QString();
 }
 
 }  // namespace stamping

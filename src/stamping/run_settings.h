@@ -72,8 +72,12 @@ struct RunSettings
     static RunSettings fromGlobals();
 
     // Sets the document number and what follows from it: whether it is
-    // composed, and its separator (the rightmost "-" or ".").
+    // composed, and its separator.
     void setNumber(const QString& number);
 };
+
+// The separator of a composed document number: its rightmost "-" or "."; empty
+// for a number that is not composed.
+QString numberSeparator(const QString& number);
 
 }  // namespace stamping

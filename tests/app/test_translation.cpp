@@ -284,7 +284,7 @@ private slots:
     }
 
     // Every text the program writes for the user through a table context
-    // (tr, translate, QT_TRANSLATE_NOOP in the sources) has a French text.
+    // (tr, translate, QT_TRANSLATE_NOOP in the sources and headers) has a French text.
     void everyMessageHasAFrenchText()
     {
         const QDir src(QStringLiteral(VELLOX_FIXTURES_DIR "/../../src"));
@@ -307,7 +307,19 @@ private slots:
         };
         QStringList missing;
         int seen = 0;
-        QDirIterator files(src.path(), {QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
+        // A file's helper may be defined in a header it includes.
+        const QRegularExpression include(QStringLiteral("#include \"([^\"]+)\""));
+        auto helperOf = [&](const QString& code) {
+            QString context = helper.match(code).captured(1);
+            for (const QRegularExpressionMatch& m : include.globalMatch(code)) {
+                QFile header(src.filePath(m.captured(1)));
+                if (context.isEmpty() && header.open(QIODevice::ReadOnly))
+                    context = helper.match(QString::fromUtf8(header.readAll())).captured(1);
+            }
+            return context;
+        };
+        QDirIterator files(src.path(), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                           QDirIterator::Subdirectories);
         while (files.hasNext()) {
             QFile file(files.next());
             QVERIFY(file.open(QIODevice::ReadOnly));
@@ -315,7 +327,7 @@ private slots:
             QList<QPair<QString, QString>> texts;
             for (const QRegularExpressionMatch& m : withContext.globalMatch(code))
                 texts.append({m.captured(1), unquote(m.captured(2))});
-            const QString context = helper.match(code).captured(1);
+            const QString context = helperOf(code);
             if (!context.isEmpty()) {
                 for (const QRegularExpressionMatch& m : viaHelper.globalMatch(code))
                     texts.append({context, unquote(m.captured(1))});

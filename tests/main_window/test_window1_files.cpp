@@ -479,18 +479,30 @@ private slots:
     // window opens with the default settings.
     void preferencesThatAreNotStampData()
     {
-        QVERIFY(writeFile(prefsPath(), QByteArray("%PDF-1.7\n%\xE2\xE3\xCF\xD3\n") + QByteArray(3000, '\0')));
+        const QByteArray junk = QByteArray("%PDF-1.7\n%\xE2\xE3\xCF\xD3\n") + QByteArray(3000, '\0');
+        QVERIFY(writeFile(prefsPath(), junk));
+        // A copy kept aside by an earlier start is not written over.
+        QVERIFY(writeFile(prefsPath() + QStringLiteral(".refused"), QByteArray("earlier")));
         desk.expect(ScriptedDesktop::Message);
         w->Event_Open();
+        const QString keptAs = prefsPath() + QStringLiteral(".refused-2");
         QCOMPARE(desk.texts(QStringLiteral("message")),
                  QStringList{QStringLiteral("The preferences file \"%1\" does not hold Vellox settings and was not "
-                                            "read. Vellox starts with its default settings.")
-                                 .arg(QDir::toNativeSeparators(prefsPath()))});
+                                            "read; it is kept as \"%2\". Vellox starts with its default settings.")
+                                 .arg(QDir::toNativeSeparators(prefsPath()), QDir::toNativeSeparators(keptAs))});
+        QCOMPARE(readFile(keptAs), junk);
+        QCOMPARE(readFile(prefsPath() + QStringLiteral(".refused")), QByteArray("earlier"));
+
         QCOMPARE(Globals::dest_folder, desktopFolder());
         QCOMPARE(w->TextField2->text(), QStringLiteral("Piece  #x - #f"));
         QVERIFY(w->DisclosureTriangle1->isChecked());
         QVERIFY(Globals::mWindow_List->isHidden());
         QCOMPARE(Globals::type_Plomek, int64_t(1));
+
+        // The settings written at quit take the usual name; the refused file stays whole.
+        w->Event_Close();
+        QVERIFY(!readFile(prefsPath()).isEmpty() && readFile(prefsPath()) != junk);
+        QCOMPARE(readFile(keptAs), junk);
     }
 
     // With the application's menu bar: the opening binds the File commands,

@@ -1,24 +1,36 @@
-// The checks a stamping run makes before it writes anything: font sizes, the
-// source's type, and the choice and test of the output file.
+// The checks a stamping run makes before it writes anything (font sizes, the
+// choice and test of the output file) and the final name of the file it
+// wrote, without any window.
+
+#include "vellox_test.h"
 
 #include "app/globals.h"
 #include "app/translation.h"
 #include "stamping/output_placing.h"
-#include "stamping/run_guard.h"
 #include "stamping/run_messages.h"
+#include "stamping/stamp_run.h"
 #include "stamping/stamped_file.h"
-#include "main_window_case.h"
-
-#include <QCheckBox>
-#include <QLabel>
 
 #include <QDir>
 #include <QFile>
-#include <QLineEdit>
 
-class TestOutputFile : public MainWindowCase
+class TestOutputFile : public VelloxTestCase
 {
     Q_OBJECT
+
+    // The stored settings, and a list run that strips `strip` characters.
+    static stamping::RunSettings settings(bool listRun = false, int64_t strip = 2)
+    {
+        stamping::RunSettings s = stamping::RunSettings::fromGlobals();
+        s.fl_list_of_files = listRun;
+        s.fl_delete_FXC = true;
+        s.nb_cara_todel = strip;
+        return s;
+    }
+    static bool createOutputFile(const QString& source, const QString& number, QString& file, QString& name)
+    {
+        return stamping::createOutputFile(settings(), source, number, file, name);
+    }
 
     QString file(const QString& folder, const QString& name, const QByteArray& data = "x")
     {
@@ -30,7 +42,7 @@ class TestOutputFile : public MainWindowCase
 private slots:
     void init()
     {
-        MainWindowCase::init();
+        VelloxTestCase::init();
         Globals::composedName = QStringLiteral("Piece  #x - #f");
         Globals::separName = QStringLiteral(" - ");
         Globals::dest_folder = tempPath(QStringLiteral("out"));
@@ -62,20 +74,15 @@ private slots:
         QFETCH(QString, lineText);
         QFETCH(QString, size);
         QFETCH(bool, refused);
-        Globals::type_Plomek = kind;
-        for (int i = 0; i < 7; ++i) {
-            w->DataTF[size_t(i)]->setText(i ? QString() : QStringLiteral("1"));
-            w->SizeTF[size_t(i)]->setText(QStringLiteral("10"));
+        stamping::RunSettings s = settings();
+        s.type_Plomek = kind;
+        for (size_t i = 0; i < 7; ++i) {
+            s.fields.text[i] = i ? QString() : QStringLiteral("1");
+            s.fields.size[i] = 10;
         }
-        w->DataTF[size_t(line)]->setText(lineText.isEmpty() && line == 0 ? QStringLiteral("1") : lineText);
-        w->SizeTF[size_t(line)]->setText(size);
-        if (refused)
-            desk.expect(ScriptedDesktop::Message);
-        QCOMPARE(w->taille_nulle(), refused);
-        if (refused) {
-            QCOMPARE(desk.texts("message"), QStringList{Translation::dc_null_Size()});
-            QCOMPARE(w->SizeTF[size_t(line)]->selectedText(), size);
-        }
+        s.fields.text[size_t(line)] = lineText.isEmpty() && line == 0 ? QStringLiteral("1") : lineText;
+        s.fields.size[size_t(line)] = stamping::stampSize(size);
+        QCOMPARE(stamping::unusableSize(s), refused ? line : -1);
     }
 
     void outputNames_data()
@@ -98,12 +105,9 @@ private slots:
         QFETCH(bool, listRun);
         QFETCH(qint64, strip);
         QFETCH(QString, name);
-        w->fl_list_of_files = listRun;
-        w->fl_delete_FXC = true;
-        w->nb_cara_todel = strip;
-        const DragItem item(file(tempPath(QStringLiteral("in")), source));
+        const QString src = file(tempPath(QStringLiteral("in")), source);
         QString outFile, outName;
-        QVERIFY(w->create_outputfile(outFile, outName, item, number));
+        QVERIFY(stamping::createOutputFile(settings(listRun, strip), src, number, outFile, outName));
         QCOMPARE(outName, name);
         QCOMPARE(outFile, QDir(Globals::dest_folder).absoluteFilePath(name));
         // The write test leaves nothing behind.
@@ -118,13 +122,13 @@ private slots:
         Globals::composedName = QStringLiteral("#f");
         const QString src = file(Globals::dest_folder, QStringLiteral("Contract.pdf"), "source");
         QString outFile, outName;
-        QVERIFY(w->create_outputfile(outFile, outName, DragItem(src), QStringLiteral("1")));
+        QVERIFY(createOutputFile(src, QStringLiteral("1"), outFile, outName));
         QCOMPARE(outName, QStringLiteral("Contract (2).pdf"));
 
         // Reached through a link in the destination folder.
         const QString elsewhere = file(tempPath(QStringLiteral("in")), QStringLiteral("Deed.pdf"), "source");
         QVERIFY(QFile::link(elsewhere, Globals::dest_folder + QStringLiteral("/Deed.pdf")));
-        QVERIFY(w->create_outputfile(outFile, outName, DragItem(elsewhere), QStringLiteral("1")));
+        QVERIFY(createOutputFile(elsewhere, QStringLiteral("1"), outFile, outName));
         QCOMPARE(outName, QStringLiteral("Deed (2).pdf"));
 
         // An older output of the same name is another file: it is the name to
@@ -132,7 +136,7 @@ private slots:
         Globals::fl_change_nom = true;
         Globals::composedName = QStringLiteral("Piece #x");
         const QString older = file(Globals::dest_folder, QStringLiteral("Piece 3.pdf"), "older");
-        QVERIFY(w->create_outputfile(outFile, outName, DragItem(elsewhere), QStringLiteral("3")));
+        QVERIFY(createOutputFile(elsewhere, QStringLiteral("3"), outFile, outName));
         QCOMPARE(outName, QStringLiteral("Piece 3.pdf"));
         QFile f(older);
         QVERIFY(f.open(QIODevice::ReadOnly));
@@ -172,12 +176,11 @@ private slots:
         QFETCH(QString, final);
         QFETCH(int, messages);
         Globals::fl_display_stampedPDF = false;
-        w->DataTF[0]->setText(number);  // sets the composed-number state
-        w->CB_all_pages->setChecked(true);
-        w->CB_increment->setChecked(true);
-        w->fl_list_of_files = listRun;
-        w->fl_delete_FXC = true;
-        w->nb_cara_todel = 2;
+        stamping::RunSettings s = settings(listRun);
+        s.setNumber(number);  // with the composed-number state
+        s.fl_allPages = s.allPagesOn = true;
+        s.fl_Increment = s.incrementOn = true;
+        output_placing::ListAnswer listAnswer;
         const QDir dest(Globals::dest_folder);
         const QString rangeName = QStringLiteral("Piece  3 to 5 - report.pdf");
         if (answer >= 0) {
@@ -199,7 +202,7 @@ private slots:
             QVERIFY(QFileInfo(work.path()).isHidden());
             QVERIFY(vellox_test::writeFile(work.path(), "stamped"));
             out.outFile = work.path();
-            placed = w->do_rename_range(out);
+            placed = stamping::renameRange(out, s, stamping::RunMemory{&listAnswer, nullptr});
             if (placed)
                 work.placed();
         }
@@ -233,64 +236,9 @@ private slots:
         const QString src = file(tempPath(QStringLiteral("in")), QStringLiteral("a"));
         desk.expect(ScriptedDesktop::Message);
         QString outFile, outName;
-        QVERIFY(!w->create_outputfile(outFile, outName, DragItem(src), QStringLiteral("..")));
+        QVERIFY(!createOutputFile(src, QStringLiteral(".."), outFile, outName));
         QCOMPARE(desk.texts("message"), QStringList{QStringLiteral("Error : Nil value")});
         QCOMPARE(desk.count("beep"), 2);
-    }
-
-    void noDestination()
-    {
-        // The dialogs of a run are shown while the run counts as under way, so
-        // that nothing can start a second run from them.
-        struct Watch : ScriptedDesktop {
-            QList<bool> during;
-            void messageBox(const QString& text, const QString& explanation) override
-            {
-                during << RunGuard::runInProgress();
-                ScriptedDesktop::messageBox(text, explanation);
-            }
-        } watch;
-        Desktop::setInstance(&watch);
-        Globals::dest_folder.clear();
-        w->DataTF[0]->setText(QStringLiteral("5"));
-        const QString label = w->Label10->text();
-        watch.expect(ScriptedDesktop::ChooseFolder, QString());
-        watch.expect(ScriptedDesktop::Message);
-        DragItem item(file(tempPath(QStringLiteral("in")), QStringLiteral("a.pdf")));
-        w->do_Number_pdf_file(item);
-        Desktop::setInstance(&desk);
-
-        QCOMPARE(watch.unexpected, QStringList());
-        QCOMPARE(watch.texts("message"), QStringList{Translation::dc_select_folder()});
-        QCOMPARE(watch.during, QList<bool>{true});
-        QVERIFY(!RunGuard::runInProgress());
-        QCOMPARE(w->DataTF[0]->text(), QStringLiteral("5"));
-        QCOMPARE(w->Label10->text(), label);
-    }
-
-    void sourceThatCannotBeStamped_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("exists");
-        QTest::newRow("not a PDF") << "notes.txt" << true;
-        QTest::newRow("gone") << "gone.pdf" << false;
-        QTest::newRow("a folder") << "folder.pdf" << false;
-    }
-    void sourceThatCannotBeStamped()
-    {
-        QFETCH(QString, name);
-        QFETCH(bool, exists);
-        const QString path = exists ? file(tempPath(QStringLiteral("in")), name) : tempPath(name);
-        if (name.startsWith(QStringLiteral("folder")))
-            QDir().mkpath(path);
-        w->DataTF[0]->setText(QStringLiteral("5"));
-        desk.expect(ScriptedDesktop::Message);
-        DragItem item(path);
-        w->do_Number_pdf_file(item);
-        QVERIFY(desk.texts("message").first().contains(QLatin1Char('"') + name + QLatin1Char('"')));
-        QCOMPARE(w->DataTF[0]->text(), QStringLiteral("5"));
-        QCOMPARE(Globals::list_pieces, QString());
-        QCOMPARE(QDir(Globals::dest_folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     }
 
     void destinationThatCannotBeWritten()
@@ -299,7 +247,7 @@ private slots:
         const QString src = file(tempPath(QStringLiteral("in")), QStringLiteral("a.pdf"));
         desk.expect(ScriptedDesktop::Message);
         QString outFile, outName;
-        QVERIFY(!w->create_outputfile(outFile, outName, DragItem(src), QStringLiteral("1")));
+        QVERIFY(!createOutputFile(src, QStringLiteral("1"), outFile, outName));
         const QStringList messages = desk.texts("message");
         QCOMPARE(messages.size(), 1);
         QVERIFY2(messages.first().startsWith(Translation::dc_error() + QStringLiteral("2 ")), qPrintable(messages.first()));

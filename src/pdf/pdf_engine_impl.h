@@ -1,0 +1,303 @@
+#pragma once
+// The engine's private state (PdfEngine::Impl) and what its parts share. Only
+// the engine's own sources include this header; PdfEngine's methods and the
+// Impl's are defined in the part they belong to:
+//   pdf_engine.cpp            reporting, the engine's values and events
+//   pdf_engine_open.cpp       opening and importing, annotations, the split into pieces
+//   pdf_engine_pages.cpp      page editing, joining the stamp with the page's content
+//   pdf_engine_text.cpp       text and fonts
+//   pdf_engine_graphics.cpp   colours, shapes, graphic states, colour profiles
+//   pdf_engine_write.cpp      the output document and its writing
+//   pdf_engine_pipelines.*    the byte pipelines: content scans, joined content, output file
+
+// Use QPDF's std::shared_ptr interfaces only.
+#define POINTERHOLDER_TRANSITION 4
+
+#include "pdf/pdf_engine.h"
+
+#include "pdf/content_scan.h"
+#include "pdf/flate_join.h"
+#include "pdf/font_face.h"
+#include "pdf/pdf_engine_pipelines.h"
+#include "pdf/text_shaping.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QSizeF>
+#include <QString>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <optional>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFAcroFormDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <set>
+#include <string>
+#include <vector>
+#include <zlib.h>
+
+namespace pdf_internal {
+
+// --- Content-stream text ---------------------------------------------------------
+
+// The largest magnitude written: far beyond any page, and short enough for
+// every reader (and for the buffer below).
+constexpr double kMaxNumber = 1e9;
+
+inline void putNum(std::string& s, double v)
+{
+    if (!std::isfinite(v))
+        v = 0;
+    v = std::clamp(v, -kMaxNumber, kMaxNumber);
+    double r = std::round(v * 10000.0) / 10000.0;
+    if (r == 0)
+        r = 0;  // no "-0"
+    // Four decimals, exactly as "%.4f" prints them, without the cost of a format.
+    char buf[40];
+    int n = int(std::to_chars(buf, buf + sizeof buf, r, std::chars_format::fixed, 4).ptr - buf);
+    while (n > 0 && buf[n - 1] == '0')
+        --n;
+    if (n > 0 && buf[n - 1] == '.')
+        --n;
+    s.append(buf, size_t(n));
+}
+
+inline void putNums(std::string& s, std::initializer_list<double> values, const char* op)
+{
+    for (double v : values) {
+        putNum(s, v);
+        s += ' ';
+    }
+    s += op;
+    s += '\n';
+}
+
+inline void putColor(std::string& s, int64_t color, const char* op)
+{
+    putNums(s, {double((color >> 16) & 0xFF) / 255.0, double((color >> 8) & 0xFF) / 255.0, double(color & 0xFF) / 255.0},
+            op);
+}
+
+// The engine's messages reach the user, as the reason a file was not stamped,
+// so they follow the user's language (the "Engine" table). A text with no
+// value there, such as a message of the PDF library itself, stays as it is.
+inline QString tr(const char* text)
+{
+    return QCoreApplication::translate("Engine", text);
+}
+
+struct Box
+{
+    double x0 = 0, y0 = 0, x1 = 612, y1 = 792;
+};
+
+// --- Engine state --------------------------------------------------------------------
+
+struct DocFont
+{
+    std::shared_ptr<FontFace> face;
+    QPDFObjectHandle type0, cidFont, descriptor, fontFile, toUnicode;
+    std::string resName;                   // "/VxF1"
+    std::map<uint32_t, std::u32string> used;  // glyph -> the characters it draws
+};
+
+struct OpenPage
+{
+    int index = -1;
+    QPDFObjectHandle page;
+    Box box;
+    int rotate = 0;
+    bool orientationSet = false;
+    std::string ops;                       // the stamp's content, empty until something is drawn
+    std::set<DocFont*> fonts;
+};
+
+struct GState
+{
+    int64_t fill = 0;
+    int64_t stroke = 0;
+    double lineWidth = 1;
+};
+
+}  // namespace pdf_internal
+
+struct PdfEngine::Impl
+{
+    explicit Impl(PdfEngine* owner) : q(owner) {}
+    ~Impl()
+    {
+        if (deflaterOk)
+            deflateEnd(&deflater);
+    }
+
+    PdfEngine* q;
+    QString lastError;
+
+    // Output document
+    std::shared_ptr<QPDF> out;
+    QString outPath;
+    bool adopted = false;              // the output is the import document itself
+    QString adoptedPath;               // the file it was read from
+    std::map<int, QString> docInfo;
+    bool visibleCoords = false;
+    int64_t importFlags = 0;
+
+    // Import document
+    std::shared_ptr<QPDF> in;
+    QString inPath;
+    bool inFailed = false;
+    bool globalImp = false;
+    std::unique_ptr<QPDFAcroFormDocumentHelper> inForms;
+
+    // Page and graphics state
+    std::optional<pdf_internal::OpenPage> page;
+    pdf_internal::GState gs;
+    std::vector<pdf_internal::GState> gsStack;
+
+    // Fonts
+    std::shared_ptr<FontFace> face;
+    double fontSize = 0;
+    int64_t fontStyle = 0;
+    bool fontFailed = false;
+    std::map<std::pair<QString, int>, std::unique_ptr<pdf_internal::DocFont>> docFonts;
+    QHash<char32_t, std::shared_ptr<FontFace>> fallbacks;
+    std::shared_ptr<const text_shaping::Line> lastShaped;  // see shapeLine()
+    std::shared_ptr<FontFace> lastShapedFace;
+    QString lastShapedText;
+    QString faceName;                  // family of the current font, for messages
+    std::set<char32_t> missingReported;
+    // Characters drawn as boxes on the open page and not reported yet, with
+    // the family of the font they were asked in.
+    std::vector<std::pair<char32_t, QString>> missingPending;
+    int fontRequest = 0;               // handle of the font OnFontNotFound asks about
+    bool inFontRequest = false;
+    std::optional<PdfSysFont> replacement;
+
+    // Streams
+    z_stream deflater{};
+    bool deflaterOk = initSmallDeflater(deflater);
+    FlateReader reader;
+    std::map<int64_t, QPDFObjectHandle> prefixes;
+    std::map<std::vector<QPDFObjGen>, std::pair<ContentBalance, pdf_internal::ContentScan>> scans;
+    std::shared_ptr<pdf_internal::JoinedContents> joined;  // stamped pages' content, made when written
+    QPDFObjectHandle flateName;
+    std::shared_ptr<pdf_internal::SourceFile> inFile;      // the import file, read again at known offsets
+    std::shared_ptr<pdf_internal::SourceFile> outFile;     // the same for an output that is the import document
+    int pagesVersion = 0;                    // changes whenever pages are added or replaced
+    int contentUsesVersion = -1;
+    std::vector<QPDFObjGen> contentUses;     // content streams of all pages, sorted (one entry a use)
+
+    // Colour profiles
+    std::vector<QPDFObjectHandle> iccRequests;
+    std::set<QPDFObjGen> iccChecked;
+
+    // --- Reporting (pdf_engine.cpp) --------------------------------------------
+    // Raises Error; false when the handler asks to stop.
+    bool report(int code, const QString& message, int type)
+    {
+        lastError = message;
+        return q->Error(code, message, type) >= 0;
+    }
+
+    bool usage(const QString& message) { return report(kErrInternalUsage, message, kTypeUsage); }
+    static constexpr int kErrInternalUsage = PdfEngine::kErrInternal;
+
+    // Reports the problems QPDF worked around since the last call as one
+    // warning about `what` (`plural` when it names several things); false
+    // when the handler asks to stop.
+    bool drain(QPDF& pdf, const QString& what, bool plural = false);
+    // Reports an exception thrown inside the PDF library while working on
+    // `what`: a file, or (`file` false) a step of the work, which damage in
+    // the document made fail.
+    void fail(const std::exception& e, const QString& what, bool file = true);
+    QString describe(const QString& path) const;
+
+    bool needInput()
+    {
+        if (in)
+            return true;
+        if (!inFailed)
+            usage(pdf_internal::tr("No import file is open."));
+        return false;
+    }
+
+    // True when a page is open; reported otherwise.
+    bool needPage()
+    {
+        if (page)
+            return true;
+        report(kErrBadPage, pdf_internal::tr("No page is open."), kTypeUsage);
+        return false;
+    }
+
+    bool needOutput()
+    {
+        if (out)
+            return true;
+        report(kErrNoDocument, pdf_internal::tr("No output document is open."), kTypeUsage);
+        return false;
+    }
+
+    // --- Input (pdf_engine_open.cpp) ----------------------------------------------
+    void closeInput();
+    QPDFAcroFormDocumentHelper& inputForms();
+    // True when the import file has page `page` (from 1); reported otherwise.
+    bool inputPageExists(int page);
+    // Copies page `p` (from 0) of the input to the output, before `before` or at the end.
+    QPDFObjectHandle copyPage(int p, QPDFObjectHandle before);
+    // Turns the annotations of one page that have an appearance into page content.
+    void flattenPage(QPDFPageObjectHelper& ph, QPDFObjectHandle resources, QPDFAcroFormDocumentHelper& forms,
+                     bool needAppearances);
+
+    // --- Output (pdf_engine_write.cpp) ----------------------------------------------
+    void resetOutput();
+    int pageCount() const { return out ? int(out->getAllPages().size()) : 0; }
+    bool isSourceFile(const std::string& target) const;
+    bool sourcesUnchanged() const;
+    void fixPageCounts();
+    bool writeFailed(const QString& why);
+    bool write();
+
+    // --- Pages (pdf_engine_pages.cpp) -----------------------------------------------
+    void openPage(int index);
+    int coordRotation() const { return (visibleCoords || page->orientationSet) ? page->rotate : 0; }
+    QSizeF coordSize() const;
+    PdfMatrix pageMatrix() const;
+    void emitStart();
+    void closeStamp(std::string& s);
+    std::string* ops();
+    // The most q a page's content is isolated with (and Q it is closed with):
+    // far above any real page, low enough to bound the cost of a hostile one.
+    static constexpr int64_t kMaxIsolationDepth = 1 << 20;
+    void scanPage(const std::vector<QPDFObjectHandle>& contents, ContentBalance& balance,
+                  pdf_internal::ContentScan& scan);
+    bool endPage();
+    pdf_internal::JoinedContents& joinedContents();
+    bool contentShared(QPDFObjGen og);
+    bool joinInPlace(QPDFObjectHandle source, const pdf_internal::ContentScan& scan, int opened,
+                     const std::string& stamp);
+    bool joinContents(QPDFObjectHandle pageObj, QPDFObjectHandle source, const pdf_internal::ContentScan& scan,
+                      int opened, const std::string& stamp);
+    QPDFObjectHandle compressedStream(const std::string& data);
+    QPDFObjectHandle prefixStream(int64_t count);
+
+    // --- Graphics (pdf_engine_graphics.cpp) -------------------------------------------
+    const char* paintOperator(int mode);
+    std::string* shapeOps(int mode, const char*& op);
+    void checkProfile(QPDFObjectHandle cs, QPDFObjectHandle holder, int holderIndex);
+    void checkColorProfiles(QPDFPageObjectHelper& ph);
+    void checkOutputIntents();
+
+    // --- Fonts (pdf_engine_text.cpp) --------------------------------------------------
+    std::shared_ptr<FontFace> fallbackFor(char32_t cp);
+    std::shared_ptr<const text_shaping::Line> shapeLine(const QString& text);
+    bool reportMissing();
+    pdf_internal::DocFont* docFont(FontFace* f);
+    bool finishFonts();
+    bool selectFace(const PdfSysFont& font);
+    bool needFont();
+};

@@ -1,0 +1,550 @@
+// Opening the source, importing its pages (the whole document, or page by
+// page when a stamped file is split into pieces) and flattening annotations.
+#include "pdf/pdf_engine_impl.h"
+
+#include "base/log.h"
+#include "pdf/file_source.h"
+#include "pdf/local_file.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <qpdf/QPDFAnnotationObjectHelper.hh>
+#include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFFormFieldObjectHelper.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace pdf_internal;
+
+namespace {
+
+// The PDF library walks the page tree recursively, so a tree nested deeper
+// than any real one (damaged or hostile) would exhaust the stack; real trees
+// are a handful of levels deep.
+constexpr int kMaxPageTreeDepth = 1000;
+// A page listed again in the tree becomes a page of its own (a copy) for the
+// PDF library. A damaged file may repeat a few; a file that repeats one small
+// page object thousands of times would cost time and memory out of all
+// proportion to its size.
+constexpr int kMaxRepeatedPages = 10000;
+
+// Annotations listed on one page, and in a whole document, beyond which the
+// document is taken for damaged or hostile: far more than any real one
+// holds, few enough to be flattened in seconds.
+constexpr int64_t kMaxPageAnnotations = 100000;
+constexpr int64_t kMaxDocumentAnnotations = 1000000;
+
+struct PageTreeShape
+{
+    int depth = 0;              // levels, counting the root
+    int repeated = 0;           // nodes listed again after their first place
+    int dropped = 0;            // entries left out: not a page nor a node (null, a name, a missing object)
+    int64_t annotations = 0;    // annotations listed on all pages
+    int64_t pageAnnotations = 0;  // the most listed on one page
+    int64_t crowdedPage = 0;    // that page (from 1)
+};
+
+// The shape of the page tree of `pdf`, walked without recursion; the walk
+// stops once past any of the limits above. Entries of /Kids that are not
+// dictionaries are left out of the tree: no reader can show them as pages.
+PageTreeShape pageTreeShape(QPDF& pdf)
+{
+    std::vector<std::pair<QPDFObjectHandle, int>> pending{{pdf.getRoot().getKey("/Pages"), 1}};
+    std::set<QPDFObjGen> seen;
+    PageTreeShape shape;
+    int64_t pages = 0;
+    while (!pending.empty() && shape.depth <= kMaxPageTreeDepth && shape.repeated <= kMaxRepeatedPages
+           && shape.annotations <= kMaxDocumentAnnotations && shape.pageAnnotations <= kMaxPageAnnotations) {
+        auto [node, depth] = pending.back();
+        pending.pop_back();
+        shape.depth = std::max(shape.depth, depth);
+        const bool isPage = node.isDictionary() && !node.hasKey("/Kids");
+        QPDFObjectHandle kids = node.isDictionary() ? node.getKey("/Kids") : QPDFObjectHandle();
+        if (isPage) {
+            // A page: each place it is listed shows its annotations.
+            ++pages;
+            QPDFObjectHandle annots = node.getKey("/Annots");
+            const int64_t listed = annots.isArray() ? annots.getArrayNItems() : 0;
+            shape.annotations += listed;
+            if (listed > shape.pageAnnotations) {
+                shape.pageAnnotations = listed;
+                shape.crowdedPage = pages;
+            }
+        }
+        if (node.isIndirect() && !seen.insert(node.getObjGen()).second) {
+            ++shape.repeated;
+            continue;
+        }
+        if (!kids.isInitialized() || !kids.isArray())
+            continue;
+        std::vector<QPDFObjectHandle> items = kids.getArrayAsVector();
+        const size_t listed = items.size();
+        items.erase(std::remove_if(items.begin(), items.end(), [](QPDFObjectHandle k) { return !k.isDictionary(); }),
+                    items.end());
+        if (items.size() != listed) {
+            shape.dropped += int(listed - items.size());
+            kids.setArrayFromVector(items);
+        }
+        // Last in, first out: pushed in reverse so that pages are met in order.
+        for (auto it = items.rbegin(); it != items.rend(); ++it)
+            pending.emplace_back(*it, depth + 1);
+    }
+    return shape;
+}
+
+}  // namespace
+
+void PdfEngine::Impl::closeInput()
+{
+    inForms.reset();
+    in.reset();
+    inFile.reset();
+    inPath.clear();
+    inFailed = false;
+}
+
+QPDFAcroFormDocumentHelper& PdfEngine::Impl::inputForms()
+{
+    if (!inForms)
+        inForms = std::make_unique<QPDFAcroFormDocumentHelper>(*in);
+    return *inForms;
+}
+
+// True when the import file has page `page` (from 1); reported otherwise.
+bool PdfEngine::Impl::inputPageExists(int page)
+{
+    const int n = int(in->getAllPages().size());
+    if (page >= 1 && page <= n)
+        return true;
+    report(kErrBadPage, tr("There is no page %1 in %2.").arg(page).arg(describe(inPath)), kTypeUsage);
+    return false;
+}
+
+// Copies page `p` (from 0) of the input to the output, before `before` or at the end.
+QPDFObjectHandle PdfEngine::Impl::copyPage(int p, QPDFObjectHandle before)
+{
+    ++pagesVersion;
+    QPDFObjectHandle src = in->getAllPages().at(size_t(p));
+    QPDFPageDocumentHelper pages(*out);
+    if (before.isInitialized() && !before.isNull())
+        pages.addPageAt(QPDFPageObjectHelper(src), true, QPDFPageObjectHelper(before));
+    else
+        pages.addPage(QPDFPageObjectHelper(src), false);
+    // The copy is the page that now stands where it was added.
+    const std::vector<QPDFObjectHandle>& all = out->getAllPages();
+    QPDFObjectHandle copy;
+    if (before.isInitialized() && !before.isNull()) {
+        for (size_t i = 0; i < all.size(); ++i) {
+            if (all[i].getObjGen() == before.getObjGen() && i > 0) {
+                copy = all[i - 1];
+                break;
+            }
+        }
+    } else {
+        copy = all.back();
+    }
+    QPDFAcroFormDocumentHelper& from = inputForms();
+    if (from.hasAcroForm()) {
+        QPDFAcroFormDocumentHelper to(*out);
+        to.fixCopiedAnnotations(copy, src, from);
+    }
+    return copy;
+}
+
+// --- Annotations -----------------------------------------------------------------
+
+// Turns the annotations of one page that have an appearance into page
+// content, as the PDF library's own flattening does (each appearance a
+// form XObject named /Fxo<n> on the page, drawn after the page's own
+// content), with two differences: links stay links (after the page's
+// other remaining annotations), and an annotation the page lists more
+// than once is drawn once. The names taken are looked up in one set per
+// page, so the work grows with the number of annotations, not with its
+// square.
+void PdfEngine::Impl::flattenPage(QPDFPageObjectHelper& ph, QPDFObjectHandle resources, QPDFAcroFormDocumentHelper& forms,
+                 bool needAppearances)
+{
+    QPDFObjectHandle pageObj = ph.getObjectHandle();
+    QPDFObjectHandle annots = pageObj.getKey("/Annots");
+    if (!annots.isArray())
+        return;
+    int rotate = 0;
+    QPDFObjectHandle rotateObj = pageObj.getKey("/Rotate");
+    if (rotateObj.isInteger() && rotateObj.getIntValue())
+        rotate = rotateObj.getIntValueAsInt();
+    std::set<std::string> names = resources.getResourceNames();
+    int nextFx = 1;
+    std::set<QPDFObjGen> seen;
+    std::vector<QPDFObjectHandle> kept, links;
+    size_t others = 0;  // entries other than links, repeats included
+    std::string content;
+    for (QPDFObjectHandle a : annots.getArrayAsVector()) {
+        const bool repeat = a.isIndirect() && !seen.insert(a.getObjGen()).second;
+        const bool link = a.isDictionary() && a.getKey("/Subtype").isNameAndEquals("/Link");
+        if (!link)
+            ++others;
+        if (repeat)
+            continue;
+        if (link) {
+            links.push_back(a);
+            continue;
+        }
+        QPDFAnnotationObjectHelper aoh(a);
+        QPDFObjectHandle appearance = aoh.getAppearanceStream("/N");
+        const bool widget = aoh.getSubtype() == "/Widget";
+        if (needAppearances && widget) {
+            kept.push_back(a);
+            continue;
+        }
+        if (!appearance.isStream())
+            continue;  // nothing to show: the annotation goes
+        if (widget) {
+            QPDFFormFieldObjectHelper field = forms.getFieldForAnnotation(aoh);
+            QPDFObjectHandle own = appearance.getDict().getKey("/Resources");
+            if (own.isIndirect()) {
+                appearance.getDict().replaceKey("/Resources", own.shallowCopy());
+                own = appearance.getDict().getKey("/Resources");
+            }
+            own.mergeResources(field.getDefaultResources());
+        }
+        std::string name;
+        for (;; ++nextFx) {
+            name = "/Fxo" + std::to_string(nextFx);
+            if (!names.count(name))
+                break;
+        }
+        const std::string drawn =
+            aoh.getPageContentForAppearance(name, rotate, 0, an_invisible | an_hidden | an_no_view);
+        if (!drawn.empty()) {
+            resources.mergeResources(QPDFObjectHandle::parse("<< /XObject << >> >>"));
+            resources.getKey("/XObject").replaceKey(name, appearance);
+            names.insert(name);
+            ++nextFx;
+        }
+        content += drawn;
+    }
+    if (kept.size() != others) {
+        if (!links.empty()) {
+            kept.insert(kept.end(), links.begin(), links.end());
+            pageObj.replaceKey("/Annots", QPDFObjectHandle::newArray(kept));
+        } else if (kept.empty()) {
+            pageObj.removeKey("/Annots");
+        } else if (annots.isIndirect()) {
+            out->replaceObject(annots.getObjGen(), QPDFObjectHandle::newArray(kept));
+        } else {
+            pageObj.replaceKey("/Annots", QPDFObjectHandle::newArray(kept));
+        }
+        ph.addPageContents(QPDFObjectHandle::newStream(out.get(), "q\n"), true);
+        ph.addPageContents(QPDFObjectHandle::newStream(out.get(), "\nQ\n" + content), false);
+    } else if (!links.empty()) {
+        kept.insert(kept.end(), links.begin(), links.end());
+        pageObj.replaceKey("/Annots", QPDFObjectHandle::newArray(kept));
+    }
+}
+
+// --- Public interface -------------------------------------------------------------------
+
+int64_t PdfEngine::SetImportFlags(int64_t flags)
+{
+    const int64_t old = d->importFlags;
+    d->importFlags = flags;
+    return old;
+}
+
+int PdfEngine::OpenImportFile(const QString& file, int pwdType, const QString& password)
+{
+    Q_UNUSED(pwdType);
+    d->closeInput();
+    const std::string path = local_file::absolute(local_file::encode(file));
+    const local_file::Info fi = local_file::info(path);
+    const QString what = d->describe(file);
+    if (file.isEmpty() || !fi.exists) {
+        d->inFailed = true;
+        d->report(kErrOpenFailed, tr("%1 does not exist.").arg(what), kTypeFile);
+        return -1;
+    }
+    // Something other than a file (a folder, a device, a pipe) is never opened.
+    const auto notAFile = [&] {
+        d->inFailed = true;
+        d->report(kErrOpenFailed, tr("%1 is not a regular file (it is a folder, a device or a pipe).").arg(what),
+                  kTypeFile);
+        return -1;
+    };
+    if (!fi.isFile)
+        return notAFile();
+    if (fi.size == 0) {
+        d->inFailed = true;
+        d->report(kErrOpenFailed, tr("%1 is empty; it is not a PDF document.").arg(what), kTypeFile);
+        return -1;
+    }
+    auto pdf = std::make_shared<QPDF>();
+    pdf->setSuppressWarnings(true);
+    std::shared_ptr<SourceFile> second;
+    try {
+        // The file is opened here so that a second handle on the very same
+        // file can read stored stream data again when the output is written,
+        // and tell whether the file changed in the meantime. Opened without
+        // waiting, so that a pipe put in its place is refused, not waited on.
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        struct stat opened;
+        if (fd < 0 || ::fstat(fd, &opened) != 0) {
+            const int error = errno;
+            if (fd >= 0)
+                ::close(fd);
+            d->inFailed = true;
+            d->report(kErrOpenFailed, tr("%1 cannot be opened: %2").arg(what, local_file::reason(error)),
+                      kTypeFile);
+            return -1;
+        }
+        if (!S_ISREG(opened.st_mode)) {
+            ::close(fd);
+            return notAFile();
+        }
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        const int again = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        if (again >= 0)
+            second = std::make_shared<SourceFile>(again, path, opened);
+        pdf->processInputSource(std::make_shared<FileSource>(fd, path), password.toStdString().c_str());
+    } catch (const std::exception& e) {
+        for (const QPDFExc& w : pdf->getWarnings())
+            qCDebug(lcVellox).noquote() << "qpdf:" << w.what();
+        d->inFailed = true;
+        d->fail(e, what);
+        return -1;
+    }
+    if (!d->drain(*pdf, what)) {
+        d->inFailed = true;
+        return -1;
+    }
+    try {
+        const PageTreeShape shape = pageTreeShape(*pdf);
+        QString fault;
+        if (shape.depth > kMaxPageTreeDepth)
+            fault = tr("its page tree is nested more than %1 levels deep").arg(kMaxPageTreeDepth);
+        else if (shape.repeated > kMaxRepeatedPages)
+            fault = tr("its page tree lists the same pages again more than %1 times").arg(kMaxRepeatedPages);
+        else if (shape.pageAnnotations > kMaxPageAnnotations)
+            fault = tr("page %1 lists more than %2 annotations").arg(shape.crowdedPage).arg(kMaxPageAnnotations);
+        else if (shape.annotations > kMaxDocumentAnnotations)
+            fault = tr("its pages list more than %1 annotations").arg(kMaxDocumentAnnotations);
+        if (!fault.isEmpty()) {
+            d->inFailed = true;
+            d->report(kErrDamaged, tr("%1 is damaged or is not a PDF document: %2.").arg(what, fault),
+                      kTypeFile);
+            return -1;
+        }
+        if (shape.dropped > 0
+            && !d->report(kErrDamaged,
+                          tr("%1 is damaged and was repaired: its page tree lists entries that are not "
+                                         "pages (%2); they were left out.")
+                              .arg(what)
+                              .arg(shape.dropped),
+                          kTypeFile | kWarning)) {
+            d->inFailed = true;
+            return -1;
+        }
+    } catch (const std::exception& e) {
+        d->inFailed = true;
+        d->fail(e, what);
+        return -1;
+    }
+    d->in = pdf;
+    d->inFile = second;
+    d->inPath = local_file::decode(local_file::canonical(path));
+    return 0;
+}
+
+int PdfEngine::ImportPDFFile(int destPage, double scaleX, double scaleY)
+{
+    Q_UNUSED(scaleX);
+    Q_UNUSED(scaleY);
+    if (!d->needOutput() || !d->needInput())
+        return -1;
+    const QString what = d->describe(d->inPath);
+    try {
+        const std::vector<QPDFObjectHandle> pages = d->in->getAllPages();
+        if (!d->drain(*d->in, what))
+            return -1;
+        if (pages.empty()) {
+            d->report(kErrNoPages, tr("%1 has no pages.").arg(what), kTypeFile);
+            return -1;
+        }
+        const int n = int(pages.size());
+        if (!d->adopted && d->pageCount() == 0 && destPage <= 1) {
+            // The whole document becomes the output: its pages, annotations,
+            // form fields, outlines and metadata stay as they are.
+            d->page.reset();
+            d->docFonts.clear();
+            d->out = d->in;
+            d->outFile = d->inFile;
+            ++d->pagesVersion;
+            d->adopted = true;
+            d->adoptedPath = d->inPath;
+            d->checkOutputIntents();
+            return n;
+        }
+        QPDFObjectHandle before;
+        const int count = d->pageCount();
+        if (destPage >= 1 && destPage <= count)
+            before = d->out->getAllPages().at(size_t(destPage - 1));
+        for (int i = 0; i < n; ++i)
+            d->copyPage(i, before);
+        if (!d->drain(*d->in, what))
+            return -1;
+        return n;
+    } catch (const std::exception& e) {
+        d->fail(e, what);
+        return -1;
+    }
+}
+
+bool PdfEngine::CloseImportFile()
+{
+    d->closeInput();
+    return true;
+}
+
+int PdfEngine::GetAnnotCount()
+{
+    if (!d->out)
+        return 0;
+    int count = 0;
+    try {
+        for (QPDFObjectHandle p : d->out->getAllPages()) {
+            QPDFObjectHandle annots = p.getKey("/Annots");
+            if (annots.isArray())
+                count += annots.getArrayNItems();
+        }
+    } catch (const std::exception& e) {
+        d->fail(e, tr("The annotations could not be counted"), false);
+    }
+    return count;
+}
+
+bool PdfEngine::FlattenAnnots(int64_t flags)
+{
+    Q_UNUSED(flags);
+    if (!d->needOutput())
+        return false;
+    try {
+        if (d->page && !d->endPage())
+            return false;
+        QPDFAcroFormDocumentHelper forms(*d->out);
+        forms.generateAppearancesIfNeeded();
+        const bool needAppearances = forms.getNeedAppearances();
+        if (needAppearances)
+            d->out->getRoot().getKey("/AcroForm").warnIfPossible(
+                "document does not have updated appearance streams, so form fields will not be flattened");
+        for (QPDFPageObjectHelper ph : QPDFPageDocumentHelper(*d->out).getAllPages()) {
+            QPDFObjectHandle resources = ph.getAttribute("/Resources", true);
+            if (!resources.isDictionary()) {
+                resources = QPDFObjectHandle::newDictionary();
+                ph.getObjectHandle().replaceKey("/Resources", resources);
+            }
+            d->flattenPage(ph, resources, forms, needAppearances);
+        }
+        if (!needAppearances)
+            d->out->getRoot().removeKey("/AcroForm");
+        return d->drain(*d->out, tr("The annotations"), true);
+    } catch (const std::exception& e) {
+        d->fail(e, tr("The annotations could not be flattened"), false);
+        return false;
+    }
+}
+
+bool PdfEngine::SetUseGlobalImpFiles(bool global)
+{
+    d->globalImp = global;
+    return true;
+}
+
+int PdfEngine::GetInPageCount()
+{
+    if (!d->needInput())
+        return -1;
+    try {
+        const int n = int(d->in->getAllPages().size());
+        if (!d->drain(*d->in, d->describe(d->inPath)))
+            return -1;
+        return n;
+    } catch (const std::exception& e) {
+        d->fail(e, d->describe(d->inPath));
+        return -1;
+    }
+}
+
+int PdfEngine::ImportPDFPage(int page, double scaleX, double scaleY)
+{
+    Q_UNUSED(scaleX);
+    Q_UNUSED(scaleY);
+    if (!d->needOutput() || !d->needInput())
+        return -1;
+    try {
+        if (!d->inputPageExists(page))
+            return -1;
+        if (d->page)
+            d->endPage();
+        d->copyPage(page - 1, QPDFObjectHandle());
+        if (!d->drain(*d->in, d->describe(d->inPath)))
+            return -1;
+        return d->pageCount();
+    } catch (const std::exception& e) {
+        d->fail(e, d->describe(d->inPath));
+        return -1;
+    }
+}
+
+bool PdfEngine::Append()
+{
+    if (!d->needOutput())
+        return false;
+    try {
+        if (d->page)
+            d->endPage();
+        QPDFObjectHandle p = QPDFObjectHandle::newDictionary();
+        p.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
+        p.replaceKey("/MediaBox", QPDFObjectHandle::newFromRectangle(QPDFObjectHandle::Rectangle(0, 0, 595.28, 841.89)));
+        p.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
+        p = d->out->makeIndirectObject(p);
+        QPDFPageDocumentHelper(*d->out).addPage(QPDFPageObjectHelper(p), false);
+        ++d->pagesVersion;
+        d->openPage(d->pageCount() - 1);
+        return true;
+    } catch (const std::exception& e) {
+        d->fail(e, tr("A new page"));
+        return false;
+    }
+}
+
+int PdfEngine::ImportPageEx(int page, double scaleX, double scaleY)
+{
+    Q_UNUSED(scaleX);
+    Q_UNUSED(scaleY);
+    if (!d->needOutput() || !d->needInput())
+        return -1;
+    if (!d->needPage())
+        return -1;
+    try {
+        if (!d->inputPageExists(page))
+            return -1;
+        // The open page is replaced by the imported one; anything drawn on it
+        // so far is kept for the new page.
+        const QPDFObjectHandle old = d->page->page;
+        const int index = d->page->index;
+        std::string ops = std::move(d->page->ops);
+        std::set<DocFont*> fonts = std::move(d->page->fonts);
+        d->copyPage(page - 1, old);
+        QPDFPageDocumentHelper(*d->out).removePage(QPDFPageObjectHelper(old));
+        ++d->pagesVersion;
+        d->openPage(index);
+        d->page->ops = std::move(ops);
+        d->page->fonts = std::move(fonts);
+        if (!d->drain(*d->in, d->describe(d->inPath)))
+            return -1;
+        return index + 1;
+    } catch (const std::exception& e) {
+        d->fail(e, d->describe(d->inPath));
+        return -1;
+    }
+}

@@ -1,0 +1,199 @@
+#include "pdf/pdf_engine_pipelines.h"
+
+#include <QtGlobal>
+#include <algorithm>
+#include <climits>
+#include <stdexcept>
+
+namespace pdf_internal {
+
+namespace {
+
+// Collects q/Q balance from a page's decoded content.
+class BalancePipeline : public Pipeline
+{
+public:
+    BalancePipeline() : Pipeline("content balance", nullptr) {}
+    void write(unsigned char const* data, size_t len) override { balance.feed(data, len); }
+    void finish() override { balance.finish(); }
+    ContentBalance balance;
+};
+
+// Feeds the decoded content of one stream to `balance`.
+void scanStream(QPDFObjectHandle s, ContentBalance& balance, FlateReader& reader, ContentScan* scan)
+{
+    QPDFObjectHandle dict = s.getDict();
+    QPDFObjectHandle filter = dict.getKey("/Filter");
+    if (filter.isArray() && filter.getArrayNItems() == 1)
+        filter = filter.getArrayItem(0);
+    QPDFObjectHandle parms = dict.getKey("/DecodeParms");
+    const bool plainFlate = filter.isNameAndEquals("/FlateDecode") &&
+                            (parms.isNull() || (parms.isArray() && parms.getArrayNItems() == 0) ||
+                             (parms.isDictionary() && !parms.hasKey("/Predictor")));
+    bool done = false;
+    if (plainFlate) {
+        std::shared_ptr<Buffer> raw = s.getRawStreamData();
+        if (raw) {
+            ContentBalance trial = balance;
+            FlateLayout layout;
+            const FlateReader::Result r = reader.read(
+                raw->getBuffer(), raw->getSize(), [&](const unsigned char* d, size_t n) { trial.feed(d, n); }, layout);
+            if (r != FlateReader::Bad) {
+                balance = trial;
+                done = true;
+                if (scan && r == FlateReader::Complete) {
+                    scan->joinable = true;
+                    scan->flate = true;
+                    scan->layout = layout;
+                    scan->raw = raw;
+                }
+            }
+        }
+    } else if (filter.isNull()) {
+        std::shared_ptr<Buffer> raw = s.getRawStreamData();
+        if (raw)
+            balance.feed(raw->getBuffer(), raw->getSize());
+        done = true;
+        if (scan) {
+            scan->joinable = raw != nullptr;
+            scan->raw = raw;
+        }
+    }
+    if (!done) {
+        BalancePipeline other;
+        s.pipeStreamData(&other, 0, qpdf_dl_all);
+        // Only the counts matter: add them as a separate run.
+        other.balance.finish();
+        balance.feed("\n");
+        balance.append(other.balance);
+    }
+    balance.feed(" ");
+}
+
+}  // namespace
+
+void scanContents(const std::vector<QPDFObjectHandle>& contents, ContentBalance& balance, FlateReader& reader,
+                  ContentScan& scan)
+{
+    scan = ContentScan();
+    for (const QPDFObjectHandle& s : contents)
+        scanStream(s, balance, reader, contents.size() == 1 ? &scan : nullptr);
+    balance.finish();
+}
+
+std::string streamHead(QPDFObjectHandle stream, size_t size)
+{
+    QPDFObjectHandle dict = stream.getDict();
+    QPDFObjectHandle filter = dict.getKey("/Filter");
+    if (filter.isArray() && filter.getArrayNItems() == 1)
+        filter = filter.getArrayItem(0);
+    const bool plain = filter.isNull() || (filter.isArray() && filter.getArrayNItems() == 0);
+    const bool flate = filter.isNameAndEquals("/FlateDecode") && dict.getKey("/DecodeParms").isNull();
+    if (plain || flate) {
+        std::shared_ptr<Buffer> raw = stream.getRawStreamData();
+        if (!raw)
+            return std::string();
+        if (plain)
+            return std::string(reinterpret_cast<const char*>(raw->getBuffer()), std::min(raw->getSize(), size));
+        std::string head(size, '\0');
+        z_stream z{};
+        if (inflateInit(&z) != Z_OK)
+            return std::string();
+        z.next_in = const_cast<Bytef*>(raw->getBuffer());
+        z.avail_in = uInt(std::min<size_t>(raw->getSize(), UINT_MAX));
+        z.next_out = reinterpret_cast<Bytef*>(head.data());
+        z.avail_out = uInt(size);
+        while (z.avail_out > 0 && inflate(&z, Z_NO_FLUSH) == Z_OK) {
+        }
+        head.resize(size - z.avail_out);
+        inflateEnd(&z);
+        return head;
+    }
+    // Other filters: decoded whole, but only the start is kept.
+    class HeadPipeline : public Pipeline
+    {
+    public:
+        explicit HeadPipeline(size_t size) : Pipeline("stream start", nullptr), m_size(size) {}
+        void write(unsigned char const* data, size_t len) override
+        {
+            head.append(reinterpret_cast<const char*>(data), std::min(len, m_size - head.size()));
+        }
+        void finish() override {}
+        std::string head;
+
+    private:
+        size_t m_size;
+    } pipeline(size);
+    stream.pipeStreamData(&pipeline, 0, qpdf_dl_generalized, true, false);
+    return pipeline.head;
+}
+
+const char* const kSourceChanged =
+    QT_TRANSLATE_NOOP("Engine", "the source file changed while the document was written");
+
+JoinedContents::JoinedContents(std::shared_ptr<SourceFile> file) : StreamDataProvider(false), m_file(std::move(file))
+{
+    m_deflaterOk = initSmallDeflater(m_deflater);
+}
+JoinedContents::~JoinedContents()
+{
+    if (m_deflaterOk)
+        deflateEnd(&m_deflater);
+}
+
+bool JoinedContents::add(QPDFObjGen og, Page page, std::string_view stamp)
+{
+    if (!m_deflaterOk || !m_stamps.add(stamp, page.stamp))
+        return false;
+    m_pages[og] = std::move(page);
+    return true;
+}
+
+void JoinedContents::provideStreamData(QPDFObjGen const& og, Pipeline* pipeline)
+{
+    const auto it = m_pages.find(og);
+    if (it == m_pages.end())
+        throw std::logic_error("no content recorded for a page");
+    const Page& p = it->second;
+    // The source first: it may be joined content itself, made with the
+    // same compressor.
+    std::string stored;
+    const unsigned char* data = nullptr;
+    size_t size = 0;
+    std::shared_ptr<Buffer> raw;
+    if (p.fileOffset >= 0) {
+        if (!m_file || !m_file->read(p.fileOffset, p.storedSize, stored) ||
+            crc32(0, reinterpret_cast<const Bytef*>(stored.data()), uInt(stored.size())) != p.crc)
+            throw std::runtime_error(kSourceChanged);
+        data = reinterpret_cast<const unsigned char*>(stored.data());
+        size = stored.size();
+    } else {
+        QPDFObjectHandle source = p.source;
+        raw = source.getRawStreamData();
+        if (!raw)
+            throw std::runtime_error(QT_TRANSLATE_NOOP("Engine", "the content of a page cannot be read"));
+        data = raw->getBuffer();
+        size = raw->getSize();
+    }
+    if (p.flate && (size != p.layout.size || !(data[p.layout.finalByte] & p.layout.finalMask)))
+        throw std::runtime_error(
+            QT_TRANSLATE_NOOP("Engine", "the content of a page changed while the document was written"));
+    std::string stamp;
+    if (!m_stamps.get(p.stamp, stamp))
+        throw std::runtime_error(QT_TRANSLATE_NOOP("Engine", "the stamp of a page could not be read back"));
+    FlateWriter w(m_deflater, [pipeline](const unsigned char* d, size_t n) { pipeline->write(d, n); });
+    std::string opened;
+    for (uint32_t i = 0; i < p.opened; ++i)
+        opened += "q\n";
+    w.text(opened);
+    if (p.flate)
+        w.splice(data, p.layout);
+    else
+        w.text(data, size);
+    w.text(stamp);
+    if (!w.finish())
+        throw std::runtime_error(QT_TRANSLATE_NOOP("Engine", "the content of a page could not be compressed"));
+    pipeline->finish();
+}
+
+}  // namespace pdf_internal

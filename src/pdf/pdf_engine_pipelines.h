@@ -1,0 +1,195 @@
+#pragma once
+// The engine's byte pipelines: a page's content scanned for its q/Q balance
+// and for joining, the start of a stream, the source file read again at known
+// offsets, page contents joined with their stamps when the document is
+// written, and the output file.
+
+// Use QPDF's std::shared_ptr interfaces only.
+#define POINTERHOLDER_TRANSITION 4
+
+#include "pdf/content_scan.h"
+#include "pdf/flate_join.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <qpdf/Buffer.hh>
+#include <qpdf/Pipeline.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+#include <zlib.h>
+
+namespace pdf_internal {
+
+// Writes the output to a file descriptor through a buffer of its own. The
+// first failed write is kept (the system's error number) and everything after
+// it is dropped; the writer reads error() once it is done, so a full disk is
+// never taken for a finished file. (Nothing is thrown from here: the PDF
+// library finishes pipelines from destructors.)
+class FilePipeline : public Pipeline
+{
+public:
+    explicit FilePipeline(int fd) : Pipeline("output file", nullptr), m_fd(fd) { m_buffer.reserve(kChunk); }
+    void write(unsigned char const* data, size_t len) override
+    {
+        if (m_error)
+            return;
+        m_buffer.append(reinterpret_cast<const char*>(data), len);
+        if (m_buffer.size() >= kChunk)
+            flush();
+    }
+    void finish() override { flush(); }
+    // The system's error number of the first failed write; 0 when none.
+    int error() const { return m_error; }
+
+private:
+    static constexpr size_t kChunk = 1 << 16;
+    void flush()
+    {
+        const char* p = m_buffer.data();
+        size_t left = m_error ? 0 : m_buffer.size();
+        while (left > 0) {
+            const ssize_t n = ::write(m_fd, p, left);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                m_error = n < 0 ? errno : EIO;
+                break;
+            }
+            p += n;
+            left -= size_t(n);
+        }
+        m_buffer.clear();
+    }
+
+    int m_fd;
+    int m_error = 0;
+    std::string m_buffer;
+};
+
+// What scanning a page's content found out about joining it with a stamp.
+struct ContentScan
+{
+    bool joinable = false;  // one stream, Flate-compressed and whole, or not compressed
+    bool flate = false;
+    FlateLayout layout;
+    std::shared_ptr<Buffer> raw;  // its data as stored
+};
+
+// Feeds the decoded content of a page to `balance`; `scan` tells whether the
+// page's content can be joined with a stamp.
+void scanContents(const std::vector<QPDFObjectHandle>& contents, ContentBalance& balance, FlateReader& reader,
+                  ContentScan& scan);
+
+// The first `size` bytes of a stream's decoded data (fewer when it is
+// shorter or cannot be decoded). Only as much as needed is decoded where the
+// encoding allows it, and never more than `size` bytes are kept: a stream's
+// start is all some checks need, and the whole may be huge.
+std::string streamHead(QPDFObjectHandle stream, size_t size);
+
+// A second handle on the file a document is read from, to read stored stream
+// data again at its offset without disturbing the document's own reading.
+// It also tells whether the file is still the one that was opened, as it
+// was then: a document reads objects from its file until it is written, so a
+// source written over or replaced in the meantime gives a copy made of two
+// files.
+class SourceFile
+{
+public:
+    // `fd` is a descriptor of the file at `path`; `opened` its state when the
+    // document began reading it.
+    SourceFile(int fd, std::string path, const struct stat& opened) : m_fd(fd), m_path(std::move(path)), m_opened(opened)
+    {
+    }
+    ~SourceFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    SourceFile(const SourceFile&) = delete;
+    SourceFile& operator=(const SourceFile&) = delete;
+
+    // The `size` bytes at `offset`; false when they cannot be read.
+    bool read(int64_t offset, size_t size, std::string& bytes) const
+    {
+        bytes.resize(size);
+        size_t done = 0;
+        while (done < size) {
+            const ssize_t n = ::pread(m_fd, bytes.data() + done, size - done, off_t(offset + int64_t(done)));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            done += size_t(n);
+        }
+        return true;
+    }
+
+    // True while the file read is the one at the path, with the size, the
+    // change and the modification times it had when it was opened.
+    bool unchanged() const
+    {
+        struct stat now, named;
+        return ::fstat(m_fd, &now) == 0 && ::stat(m_path.c_str(), &named) == 0 && same(now, m_opened)
+            && same(named, m_opened);
+    }
+
+private:
+    static bool same(const struct stat& a, const struct stat& b)
+    {
+        return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size
+            && a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec
+            && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+    }
+
+    int m_fd = -1;
+    std::string m_path;
+    struct stat m_opened;
+};
+
+// What a write reports when a file it reads from changed during the run.
+extern const char* const kSourceChanged;
+
+// Page contents made when the document is written: the page's own content
+// between q and Q, then the stamp, in one stream. The page's own compressed
+// content is copied without being recompressed, and the stamp is kept packed
+// until then: a stamped page costs some hundred bytes here instead of its
+// stamp's content and a stream of its own.
+class JoinedContents : public QPDFObjectHandle::StreamDataProvider
+{
+public:
+    struct Page
+    {
+        QPDFObjectHandle source;  // the page's own content, or:
+        int64_t fileOffset = -1;  // where the page's own content is stored in the source file
+        size_t storedSize = 0;    // its size there
+        uint32_t crc = 0;         // and its CRC-32
+        bool flate = false;
+        FlateLayout layout;       // when it is compressed
+        uint32_t opened = 1;      // q before the page's own content
+        TextPack::Ref stamp;      // what follows it
+    };
+
+    explicit JoinedContents(std::shared_ptr<SourceFile> file);
+    ~JoinedContents() override;
+
+    // Records the content of the stream `og`; false when the stamp cannot be kept.
+    bool add(QPDFObjGen og, Page page, std::string_view stamp);
+
+    void provideStreamData(QPDFObjGen const& og, Pipeline* pipeline) override;
+
+
+private:
+    std::shared_ptr<SourceFile> m_file;
+    std::map<QPDFObjGen, Page> m_pages;
+    TextPack m_stamps;
+    z_stream m_deflater{};
+    bool m_deflaterOk = false;
+};
+
+}  // namespace pdf_internal

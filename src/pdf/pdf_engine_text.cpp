@@ -1,0 +1,507 @@
+// Text and fonts: the font chosen, text shaped and written, and the fonts
+// embedded as subsets when the document is written.
+#include "pdf/pdf_engine_impl.h"
+
+#include "pdf/font_files.h"
+
+#include <QFile>
+#include <QStringList>
+
+using namespace pdf_internal;
+
+namespace {
+
+const char* hexDigits = "0123456789ABCDEF";
+
+void putHex4(std::string& s, uint32_t v)
+{
+    s += hexDigits[(v >> 12) & 0xF];
+    s += hexDigits[(v >> 8) & 0xF];
+    s += hexDigits[(v >> 4) & 0xF];
+    s += hexDigits[v & 0xF];
+}
+
+// UTF-16 big-endian hex of a code point (for ToUnicode).
+void putUtf16Hex(std::string& s, char32_t cp)
+{
+    if (cp >= 0x10000) {
+        const char32_t v = cp - 0x10000;
+        putHex4(s, 0xD800 + (v >> 10));
+        putHex4(s, 0xDC00 + (v & 0x3FF));
+    } else {
+        putHex4(s, cp);
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<FontFace> PdfEngine::Impl::fallbackFor(char32_t cp)
+{
+    const auto it = fallbacks.constFind(cp);
+    if (it != fallbacks.constEnd())
+        return it.value();
+    std::shared_ptr<FontFace> found;
+    if (auto f = font_files::faceForCharacter(cp, fontStyle)) {
+        found = FontFace::load(f->FilePath, f->FaceIndex);
+        if (found && found->glyphFor(cp) == 0)
+            found.reset();
+    }
+    fallbacks.insert(cp, found);
+    return found;
+}
+
+// `text` laid out in the current font, characters it lacks taken from
+// an installed font that has them. A line is usually measured, then
+// drawn: the last one laid out is kept for the next ask (until the face
+// changes, with the fonts its missing characters came from).
+std::shared_ptr<const text_shaping::Line> PdfEngine::Impl::shapeLine(const QString& text)
+{
+    if (lastShaped && lastShapedFace == face && lastShapedText == text)
+        return lastShaped;
+    lastShaped = std::make_shared<const text_shaping::Line>(
+        text_shaping::shape(text, *face, [this](char32_t cp) { return fallbackFor(cp).get(); }));
+    lastShapedFace = face;
+    lastShapedText = text;
+    return lastShaped;
+}
+
+// Reports the characters drawn as boxes since the last report, all in one
+// message; false when the handler asks to stop.
+bool PdfEngine::Impl::reportMissing()
+{
+    if (missingPending.empty())
+        return true;
+    const auto pending = std::exchange(missingPending, {});
+    QStringList chars;
+    QStringList fonts;
+    const qsizetype shown = 20;
+    for (const auto& [cp, font] : pending) {
+        if (chars.size() < shown) {
+            const char32_t one[1] = {cp};
+            chars << QStringLiteral("\"%1\" (U+%2)")
+                         .arg(QString::fromUcs4(one, 1),
+                              QString::number(uint(cp), 16).toUpper().rightJustified(4, QLatin1Char('0')));
+        }
+        const QString quoted = QStringLiteral("\"%1\"").arg(font);
+        if (!fonts.contains(quoted))
+            fonts << quoted;
+    }
+    QString list = chars.join(QLatin1String(", "));
+    if (pending.size() > size_t(shown))
+        list += tr(" and %1 more").arg(pending.size() - size_t(shown));
+    const bool one = pending.size() == 1;
+    const QString message =
+        one ? tr("The font %1 has no character %2, and no other installed font has it: it is drawn "
+                             "as an empty box.")
+                  .arg(fonts.join(QLatin1String(", ")), list)
+            : tr("The font %1 has no characters %2, and no other installed font has them: they are "
+                             "drawn as empty boxes.")
+                  .arg(fonts.join(QLatin1String(", ")), list);
+    return report(kErrFontNotFound, message, kTypeFont | kWarning);
+}
+
+DocFont* PdfEngine::Impl::docFont(FontFace* f)
+{
+    const auto key = std::make_pair(f->path(), f->index());
+    auto it = docFonts.find(key);
+    if (it != docFonts.end())
+        return it->second.get();
+    auto df = std::make_unique<DocFont>();
+    df->face = FontFace::load(f->path(), f->index());
+    df->resName = "/VxF" + std::to_string(docFonts.size() + 1);
+    QPDF* pdf = out.get();
+    df->fontFile = pdf->makeIndirectObject(QPDFObjectHandle::newStream(pdf, std::string()));
+    df->toUnicode = pdf->makeIndirectObject(QPDFObjectHandle::newStream(pdf, std::string()));
+    df->descriptor = pdf->makeIndirectObject(QPDFObjectHandle::newDictionary());
+    df->cidFont = pdf->makeIndirectObject(QPDFObjectHandle::newDictionary());
+    df->type0 = pdf->makeIndirectObject(QPDFObjectHandle::newDictionary());
+    DocFont* raw = df.get();
+    docFonts.emplace(key, std::move(df));
+    return raw;
+}
+
+// Fills the font objects of the document with the glyphs its pages use.
+bool PdfEngine::Impl::finishFonts()
+{
+    for (auto& [key, dfp] : docFonts) {
+        DocFont& df = *dfp;
+        FontFace& f = *df.face;
+        std::set<uint32_t> gids;
+        for (const auto& [g, cp] : df.used)
+            gids.insert(g);
+        QString error;
+        QByteArray program = f.subset(gids, &error);
+        if (program.isEmpty()) {
+            if (!report(kErrFontUnusable, error + tr(" The whole font is embedded instead."),
+                        kTypeFont | kWarning))
+                return false;
+            QFile file(f.path());
+            if (file.open(QIODevice::ReadOnly))
+                program = file.readAll();
+        }
+        // Subset tag from the glyph set.
+        uint32_t h = 2166136261u;
+        for (uint32_t g : gids)
+            h = (h ^ g) * 16777619u;
+        for (char c : f.postscriptName())
+            h = (h ^ uint8_t(c)) * 16777619u;
+        std::string tag;
+        for (int i = 0; i < 6; ++i) {
+            tag += char('A' + h % 26);
+            h /= 26;
+        }
+        const std::string baseName = tag + "+" + f.postscriptName().toStdString();
+        const double scale = 1000.0 / f.unitsPerEm();
+
+        df.fontFile.replaceStreamData(program.toStdString(), QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+        df.fontFile.getDict().replaceKey("/Length1", QPDFObjectHandle::newInteger(program.size()));
+
+        const int* bb = f.bbox();
+        QPDFObjectHandle desc = df.descriptor;
+        desc.replaceKey("/Type", QPDFObjectHandle::newName("/FontDescriptor"));
+        desc.replaceKey("/FontName", QPDFObjectHandle::newName("/" + baseName));
+        int flags = 4;  // symbolic: glyphs are addressed by number
+        if (f.fixedPitch())
+            flags |= 1;
+        if (f.italic())
+            flags |= 64;
+        desc.replaceKey("/Flags", QPDFObjectHandle::newInteger(flags));
+        desc.replaceKey("/FontBBox", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
+                                         QPDFObjectHandle::newInteger(std::lround(bb[0] * scale)),
+                                         QPDFObjectHandle::newInteger(std::lround(bb[1] * scale)),
+                                         QPDFObjectHandle::newInteger(std::lround(bb[2] * scale)),
+                                         QPDFObjectHandle::newInteger(std::lround(bb[3] * scale))}));
+        desc.replaceKey("/ItalicAngle", QPDFObjectHandle::newReal(f.italicAngle(), 2));
+        desc.replaceKey("/Ascent", QPDFObjectHandle::newInteger(std::lround(f.ascent() * scale)));
+        desc.replaceKey("/Descent", QPDFObjectHandle::newInteger(-std::lround(f.descent() * scale)));
+        desc.replaceKey("/CapHeight", QPDFObjectHandle::newInteger(std::lround(f.capHeight() * scale)));
+        desc.replaceKey("/StemV", QPDFObjectHandle::newInteger(80));
+        desc.replaceKey("/FontFile2", df.fontFile);
+
+        // Widths of the glyphs used, runs of consecutive glyphs grouped.
+        QPDFObjectHandle w = QPDFObjectHandle::newArray();
+        QPDFObjectHandle run;
+        uint32_t prev = 0;
+        bool first = true;
+        for (uint32_t g : gids) {
+            if (first || g != prev + 1) {
+                w.appendItem(QPDFObjectHandle::newInteger(g));
+                run = QPDFObjectHandle::newArray();
+                w.appendItem(run);
+            }
+            run.appendItem(QPDFObjectHandle::newReal(f.advance(g) * scale, 2));
+            prev = g;
+            first = false;
+        }
+
+        QPDFObjectHandle cid = df.cidFont;
+        cid.replaceKey("/Type", QPDFObjectHandle::newName("/Font"));
+        cid.replaceKey("/Subtype", QPDFObjectHandle::newName("/CIDFontType2"));
+        cid.replaceKey("/BaseFont", QPDFObjectHandle::newName("/" + baseName));
+        QPDFObjectHandle info = QPDFObjectHandle::newDictionary();
+        info.replaceKey("/Registry", QPDFObjectHandle::newString("Adobe"));
+        info.replaceKey("/Ordering", QPDFObjectHandle::newString("Identity"));
+        info.replaceKey("/Supplement", QPDFObjectHandle::newInteger(0));
+        cid.replaceKey("/CIDSystemInfo", info);
+        cid.replaceKey("/FontDescriptor", desc);
+        cid.replaceKey("/DW", QPDFObjectHandle::newInteger(std::lround(f.advance(0) * scale)));
+        cid.replaceKey("/W", w);
+        cid.replaceKey("/CIDToGIDMap", QPDFObjectHandle::newName("/Identity"));
+
+        // ToUnicode: every glyph but .notdef back to its character.
+        std::string cmap =
+            "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+            "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+            "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+            "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+        std::vector<std::pair<uint32_t, std::u32string>> pairs;
+        for (const auto& [g, chars] : df.used) {
+            if (g != 0 && !chars.empty())
+                pairs.emplace_back(g, chars);
+        }
+        for (size_t i = 0; i < pairs.size(); i += 100) {
+            const size_t n = std::min<size_t>(100, pairs.size() - i);
+            cmap += std::to_string(n) + " beginbfchar\n";
+            for (size_t k = i; k < i + n; ++k) {
+                cmap += '<';
+                putHex4(cmap, pairs[k].first);
+                cmap += "> <";
+                for (char32_t cp : pairs[k].second)
+                    putUtf16Hex(cmap, cp);
+                cmap += ">\n";
+            }
+            cmap += "endbfchar\n";
+        }
+        cmap += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+        df.toUnicode.replaceStreamData(cmap, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+
+        QPDFObjectHandle t0 = df.type0;
+        t0.replaceKey("/Type", QPDFObjectHandle::newName("/Font"));
+        t0.replaceKey("/Subtype", QPDFObjectHandle::newName("/Type0"));
+        t0.replaceKey("/BaseFont", QPDFObjectHandle::newName("/" + baseName));
+        t0.replaceKey("/Encoding", QPDFObjectHandle::newName("/Identity-H"));
+        t0.replaceKey("/DescendantFonts", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{cid}));
+        t0.replaceKey("/ToUnicode", df.toUnicode);
+    }
+    return true;
+}
+
+bool PdfEngine::Impl::selectFace(const PdfSysFont& font)
+{
+    QString error;
+    std::shared_ptr<FontFace> f = FontFace::load(font.FilePath, font.FaceIndex, &error);
+    if (!f) {
+        face.reset();
+        fontFailed = true;
+        report(kErrFontUnusable, error, kTypeFont);
+        return false;
+    }
+    face = f;
+    faceName = font.FamilyName;
+    fontFailed = false;
+    fallbacks.clear();
+    lastShaped.reset();
+    return true;
+}
+
+bool PdfEngine::Impl::needFont()
+{
+    if (face)
+        return true;
+    if (!fontFailed) {
+        fontFailed = true;
+        usage(tr("No font is selected."));
+    }
+    return false;
+}
+
+// --- Public interface -------------------------------------------------------------------
+
+bool PdfEngine::WriteAngleText(const QString& text, double angle, double x, double y, double radius, double yOrigin)
+{
+    Q_UNUSED(radius);
+    Q_UNUSED(yOrigin);
+    if (text.isEmpty())
+        return true;
+    if (!d->needPage())
+        return false;
+    if (!d->needFont())
+        return false;
+    try {
+        const std::shared_ptr<const text_shaping::Line> shaped = d->shapeLine(text);
+        const text_shaping::Line& line = *shaped;
+        if (line.glyphs.empty())
+            return true;
+        for (char32_t cp : line.missing) {
+            if (d->missingReported.insert(cp).second)
+                d->missingPending.emplace_back(cp, d->faceName);
+        }
+        std::string* s = d->ops();
+        // A line whose glyphs do not read back one by one as its characters
+        // (ligatures, marks, reordered vowels) carries its text as typed.
+        // Right-to-left text is left to the glyph map: readers put glyphs
+        // shown in display order back into reading order themselves.
+        const bool span = !line.plain && !line.rightToLeft;
+        if (span) {
+            *s += "/Span <</ActualText <FEFF";
+            for (char32_t cp : line.text)
+                putUtf16Hex(*s, cp);
+            *s += ">>> BDC\n";
+        }
+        const double a = angle * M_PI / 180.0;
+        *s += "BT\n";
+        putNums(*s, {std::cos(a), std::sin(a), -std::sin(a), std::cos(a), x, y}, "Tm");
+
+        // Glyphs of one font and one height are shown by one operator: Tj,
+        // or TJ with the moves that put each glyph where the layout has it.
+        const double size = d->fontSize;
+        FontFace* current = nullptr;
+        std::string shown;       // the operands being gathered
+        bool moved = false;      // `shown` holds moves (TJ)
+        double pen = 0;          // where the layout puts the next glyph's origin
+        double at = 0;           // where the page's text position is
+        double rise = 0;
+        auto flush = [&] {
+            if (shown.empty())
+                return;
+            if (moved) {
+                *s += '[';
+                *s += shown;
+                *s += "] TJ\n";
+            } else {
+                *s += shown;
+                *s += " Tj\n";
+            }
+            shown.clear();
+            moved = false;
+        };
+        bool hexOpen = false;
+        for (size_t i = 0; i < line.glyphs.size(); ++i) {
+            const text_shaping::Glyph& g = line.glyphs[i];
+            const double em = size / g.face->unitsPerEm();
+            const double wantX = pen + g.dx * em;
+            const double wantY = g.dy * em;
+            if (g.face != current || wantY != rise) {
+                if (hexOpen)
+                    shown += '>';
+                hexOpen = false;
+                flush();
+                if (g.face != current) {
+                    DocFont* df = d->docFont(g.face);
+                    d->page->fonts.insert(df);
+                    *s += df->resName;
+                    *s += ' ';
+                    putNum(*s, size);
+                    *s += " Tf ";
+                    current = g.face;
+                }
+                if (wantY != rise) {
+                    putNum(*s, wantY);
+                    *s += " Ts ";
+                    rise = wantY;
+                }
+            }
+            if (std::abs(wantX - at) > 1e-6 && size != 0) {
+                if (hexOpen)
+                    shown += '>';
+                hexOpen = false;
+                putNum(shown, -(wantX - at) * 1000.0 / size);
+                moved = true;
+                at = wantX;
+            }
+            if (!hexOpen)
+                shown += '<';
+            hexOpen = true;
+            putHex4(shown, g.gid);
+            DocFont* df = d->docFont(g.face);
+            const auto [known, fresh] = df->used.emplace(g.gid, g.chars);
+            if (!fresh && known->second.empty())
+                known->second = g.chars;
+            // The page moves by the glyph's own width (the font's /W).
+            at += g.face->advance(g.gid) * em;
+            pen += g.advance * em;
+        }
+        if (hexOpen)
+            shown += '>';
+        flush();
+        if (rise != 0)
+            *s += "0 Ts\n";
+        *s += "ET\n";
+        if (span)
+            *s += "EMC\n";
+        return true;
+    } catch (const std::exception& e) {
+        d->fail(e, tr("The text could not be written"));
+        return false;
+    }
+}
+
+int PdfEngine::SetFont(const QString& name, int64_t style, double size, bool embed, int codePage)
+{
+    Q_UNUSED(embed);
+    Q_UNUSED(codePage);
+    d->fontSize = size;
+    d->fontStyle = style;
+    bool close = false;
+    const std::optional<PdfSysFont> nearest = font_files::matchFamily(name, style, &close);
+    PdfSysFont chosen;
+    if (close && nearest) {
+        chosen = *nearest;
+    } else {
+        d->fontRequest += 1;
+        d->replacement.reset();
+        d->inFontRequest = true;
+        const int answer = OnFontNotFound(d->fontRequest, name, style, 0, false);
+        d->inFontRequest = false;
+        if (answer >= 0 && d->replacement) {
+            chosen = *d->replacement;
+        } else {
+            if (!d->report(kErrFontNotFound, tr("The font \"%1\" is not installed.").arg(name), kTypeFont) ||
+                !nearest) {
+                d->face.reset();
+                d->fontFailed = true;
+                return -1;
+            }
+            chosen = *nearest;  // go on with the nearest installed font
+        }
+    }
+    return d->selectFace(chosen) ? 0 : -1;
+}
+
+double PdfEngine::GetTextWidth(const QString& text)
+{
+    if (text.isEmpty())
+        return 0;
+    if (!d->needFont())
+        return 0;
+    double units = 0;
+    FontFace* last = nullptr;
+    double total = 0;
+    const std::shared_ptr<const text_shaping::Line> shaped = d->shapeLine(text);
+    for (const text_shaping::Glyph& g : shaped->glyphs) {
+        if (g.face != last && last) {
+            total += units * d->fontSize / last->unitsPerEm();
+            units = 0;
+        }
+        last = g.face;
+        units += g.advance;
+    }
+    if (last)
+        total += units * d->fontSize / last->unitsPerEm();
+    return total;
+}
+
+double PdfEngine::GetTextHeight(int align, const QString& text)
+{
+    Q_UNUSED(align);
+    Q_UNUSED(text);
+    if (!d->needFont())
+        return 0;
+    return d->fontSize;
+}
+
+double PdfEngine::GetDescent()
+{
+    if (!d->needFont())
+        return 0;
+    return double(d->face->descent()) * d->fontSize / d->face->unitsPerEm();
+}
+
+std::vector<PdfSysFont> PdfEngine::GetSysFontInfos()
+{
+    return font_files::installedFonts();
+}
+
+int PdfEngine::ReplaceFont(int font, const QString& name, int64_t style, bool nameIsFamily)
+{
+    Q_UNUSED(nameIsFamily);
+    if (!d->inFontRequest || font != d->fontRequest) {
+        d->usage(tr("No font request %1 is waiting for a replacement.").arg(font));
+        return -1;
+    }
+    const std::optional<PdfSysFont> f = font_files::matchFamily(name, style);
+    if (!f)
+        return -1;
+    d->replacement = f;
+    return font;
+}
+
+QString PdfEngine::FontFilePath(const QString& family, int64_t style, int* faceIndex)
+{
+    const auto f = font_files::matchFamily(family, style);
+    if (!f)
+        return QString();
+    if (faceIndex)
+        *faceIndex = f->FaceIndex;
+    return f->FilePath;
+}
+
+int PdfEngine::OnFontNotFound(int font, const QString& fontName, int64_t style, int stdFontIndex, bool isSymbolFont)
+{
+    Q_UNUSED(font);
+    Q_UNUSED(fontName);
+    Q_UNUSED(style);
+    Q_UNUSED(stdFontIndex);
+    Q_UNUSED(isSymbolFont);
+    return -1;
+}

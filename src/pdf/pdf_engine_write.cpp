@@ -1,0 +1,272 @@
+// The output document: made, given its information, and written beside its
+// target, then moved into place.
+#include "pdf/pdf_engine_impl.h"
+
+#include "pdf/local_file.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <qpdf/QPDFWriter.hh>
+#include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+using namespace pdf_internal;
+
+void PdfEngine::Impl::resetOutput()
+{
+    page.reset();
+    out.reset();
+    adopted = false;
+    adoptedPath.clear();
+    docFonts.clear();
+    docInfo.clear();
+    missingReported.clear();
+    iccRequests.clear();
+    iccChecked.clear();
+    gsStack.clear();
+    prefixes.clear();
+    scans.clear();
+    joined.reset();
+    flateName = QPDFObjectHandle();
+    outFile.reset();
+    contentUses.clear();
+    contentUsesVersion = -1;
+    ++pagesVersion;
+}
+
+// True when `target` names the document being stamped or the file pages
+// are imported from, under any of its names.
+bool PdfEngine::Impl::isSourceFile(const std::string& target) const
+{
+    for (const QString& source : {adopted ? adoptedPath : QString(), in ? inPath : QString()}) {
+        if (!source.isEmpty() && local_file::sameFile(target, local_file::encode(source)))
+            return true;
+    }
+    return false;
+}
+
+// True when every file the output reads from is still the one opened,
+// unchanged.
+bool PdfEngine::Impl::sourcesUnchanged() const
+{
+    for (const std::shared_ptr<SourceFile>& f : {outFile, inFile}) {
+        if (f && !f->unchanged())
+            return false;
+    }
+    return true;
+}
+
+// Sets the page counts of the output's page tree from the pages it
+// holds: a damaged source may give a count that is not a number, or a
+// wrong one, and readers trust the count.
+void PdfEngine::Impl::fixPageCounts()
+{
+    QPDFObjectHandle root = out->getRoot().getKey("/Pages");
+    if (!root.isDictionary())
+        return;
+    // Post-order walk without recursion: a node's count is known once
+    // all its kids are done.
+    struct Node
+    {
+        QPDFObjectHandle node;
+        size_t next = 0;
+        int64_t count = 0;
+    };
+    std::vector<Node> stack{{root}};
+    std::set<QPDFObjGen> seen{root.getObjGen()};
+    while (!stack.empty()) {
+        Node& top = stack.back();
+        QPDFObjectHandle kids = top.node.getKey("/Kids");
+        const size_t n = kids.isArray() ? size_t(kids.getArrayNItems()) : 0;
+        if (top.next < n) {
+            QPDFObjectHandle kid = kids.getArrayItem(int(top.next++));
+            if (!kid.isDictionary())
+                continue;
+            if (kid.hasKey("/Kids")) {
+                if (!kid.isIndirect() || seen.insert(kid.getObjGen()).second)
+                    stack.push_back({kid});
+            } else {
+                ++top.count;
+            }
+            continue;
+        }
+        QPDFObjectHandle count = top.node.getKey("/Count");
+        if (!count.isInteger() || count.getIntValue() != top.count)
+            top.node.replaceKey("/Count", QPDFObjectHandle::newInteger(top.count));
+        const int64_t done = top.count;
+        stack.pop_back();
+        if (!stack.empty())
+            stack.back().count += done;
+    }
+}
+
+bool PdfEngine::Impl::writeFailed(const QString& why)
+{
+    report(kErrWriteFailed, tr("%1 cannot be written: %2").arg(describe(outPath), why), kTypeFile);
+    return false;
+}
+
+bool PdfEngine::Impl::write()
+{
+    const std::string target = local_file::encode(outPath);
+    if (isSourceFile(target)) {
+        report(kErrSameFile,
+               tr("%1 is the document being stamped; it is never overwritten.").arg(describe(outPath)),
+               kTypeFile);
+        return false;
+    }
+    if (PdfEngine::beforeWriting)
+        PdfEngine::beforeWriting();
+    if (!finishFonts())
+        return false;
+    fixPageCounts();
+
+    // Document information.
+    if (!docInfo.empty()) {
+        QPDFObjectHandle trailer = out->getTrailer();
+        QPDFObjectHandle info = trailer.getKey("/Info");
+        if (!info.isDictionary()) {
+            info = out->makeIndirectObject(QPDFObjectHandle::newDictionary());
+            trailer.replaceKey("/Info", info);
+        }
+        static const char* keys[] = {"/Author", "/Creator", "/Keywords", "/Producer", "/Subject", "/Title"};
+        for (const auto& [entry, text] : docInfo)
+            info.replaceKey(keys[entry], QPDFObjectHandle::newUnicodeString(text.toStdString()));
+    }
+    if (!out->getTrailer().hasKey("/Size"))
+        out->getTrailer().replaceKey("/Size", QPDFObjectHandle::newInteger(0));
+
+    // Write beside the target, then move into place: no half-written file
+    // is ever left under the target's name.
+    const std::string folder = local_file::folderOf(target);
+    std::string tmpPath;
+    QString why;
+    int fd = -1;
+    static std::atomic<uint32_t> serial{0};
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        uint32_t h = 2166136261u;
+        for (uint64_t v : {uint64_t(::getpid()), uint64_t(now.tv_nsec), uint64_t(now.tv_sec), uint64_t(++serial)})
+            for (int i = 0; i < 8; ++i)
+                h = (h ^ uint8_t(v >> (8 * i))) * 16777619u;
+        char tag[9];
+        std::snprintf(tag, sizeof tag, "%08x", unsigned(h));
+        // Named after the target, as far as the file system's name length allows.
+        const std::string ending = std::string(".") + tag + ".part";
+        const size_t room = std::max<size_t>(local_file::maxNameBytes(folder), 1 + ending.size() + 1)
+            - 1 - ending.size();
+        tmpPath = folder + "/." + local_file::cut(local_file::fileName(target), room) + ending;
+        fd = local_file::openNew(tmpPath, &why);
+    }
+    if (fd < 0)
+        return writeFailed(why);
+    bool ok = false;
+    FilePipeline file(fd);
+    try {
+        QPDFWriter w(*out);
+        w.setOutputPipeline(&file);
+        w.setPreserveEncryption(false);
+        w.setObjectStreamMode(qpdf_o_generate);
+        w.write();
+        // The copy is made of what was read from the sources: it is only
+        // sound when they are still the files that were opened, unchanged.
+        if (!sourcesUnchanged())
+            ok = writeFailed(tr(kSourceChanged));
+        else
+            ok = file.error() ? writeFailed(local_file::reason(file.error()))
+                              : drain(*out, describe(adopted ? adoptedPath : outPath));
+    } catch (const std::exception& e) {
+        if (!sourcesUnchanged())
+            writeFailed(tr(kSourceChanged));
+        else
+            fail(e, tr("%1 could not be written").arg(describe(outPath)));
+    }
+    // The data is on the disk before the file takes the target's name.
+    if (ok && ::fsync(fd) != 0)
+        ok = writeFailed(local_file::reason(errno));
+    if (::close(fd) != 0 && ok)
+        ok = writeFailed(local_file::reason(errno));
+    if (ok && !local_file::rename(tmpPath, target, &why))
+        ok = writeFailed(why);
+    if (!ok)
+        local_file::remove(tmpPath);
+    return ok;
+}
+
+// --- Public interface -------------------------------------------------------------------
+
+bool PdfEngine::CreateNewPDF(const QString& file)
+{
+    d->resetOutput();
+    const std::string given = local_file::encode(file);
+    if (given.empty() || local_file::fileName(given).empty()) {
+        d->report(kErrWriteFailed, tr("No output file was given."), kTypeFile | kTypeUsage);
+        return false;
+    }
+    const std::string path = local_file::absolute(given);
+    const std::string folder = local_file::folderOf(path);
+    if (!local_file::info(folder).isDir || !local_file::writable(folder)) {
+        d->report(kErrWriteFailed, tr("The folder \"%1\" cannot be written.").arg(local_file::decode(folder)),
+                  kTypeFile);
+        return false;
+    }
+    if (local_file::info(path).isDir) {
+        d->report(kErrWriteFailed, tr("\"%1\" is a folder.").arg(local_file::decode(path)), kTypeFile);
+        return false;
+    }
+    try {
+        auto pdf = std::make_shared<QPDF>();
+        pdf->setSuppressWarnings(true);
+        pdf->emptyPDF();
+        d->out = pdf;
+        d->outPath = local_file::decode(path);
+        return true;
+    } catch (const std::exception& e) {
+        d->fail(e, tr("The new document"));
+        d->resetOutput();
+        return false;
+    }
+}
+
+bool PdfEngine::SetDocInfo(int entry, const QString& text)
+{
+    if (!d->needOutput())
+        return false;
+    if (entry < diAuthor || entry > diTitle) {
+        d->usage(tr("Unknown document-information entry %1.").arg(entry));
+        return false;
+    }
+    d->docInfo[entry] = text;
+    return true;
+}
+
+bool PdfEngine::CloseFile()
+{
+    if (!d->needOutput())
+        return false;
+    bool ok = true;
+    try {
+        if (d->page)
+            ok = d->endPage();
+        if (ok)
+            ok = d->write();
+    } catch (const std::exception& e) {
+        d->fail(e, tr("%1 could not be written").arg(d->describe(d->outPath)));
+        ok = false;
+    }
+    d->resetOutput();
+    if (!d->globalImp)
+        d->closeInput();
+#ifdef __GLIBC__
+    // The document's objects are freed now. The C library keeps freed memory
+    // for later use, so a run over many files would hold on to the memory of
+    // the largest one until it ends: give it back.
+    malloc_trim(0);
+#endif
+    return ok;
+}

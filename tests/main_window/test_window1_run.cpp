@@ -1,0 +1,214 @@
+// The main window's part of a stamping run: it reads its controls into the
+// run's settings once, and shows what the run produced (next number, report
+// line, list of pieces, page list as expanded, a size field to mend).
+
+#include "main_window_case.h"
+
+#include "app/globals.h"
+#include "app/translation.h"
+#include "dialogs/window_list.h"
+#include "stamping/run_guard.h"
+#include "stamping/run_settings.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+class TestWindow1Run : public MainWindowCase
+{
+    Q_OBJECT
+
+    QString out;
+
+    void beforeWindow() override
+    {
+        out = tempPath(QStringLiteral("out"));
+        QDir().mkpath(out);
+        Globals::dest_folder = out;
+        Globals::fl_display_stampedPDF = false;
+    }
+    QStringList outputs() const { return QDir(out).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot); }
+
+private slots:
+    void init()
+    {
+        MainWindowCase::init();
+        w->updateUI();
+    }
+
+    void readsControls_data()
+    {
+        QTest::addColumn<bool>("listed");
+        QTest::newRow("page list") << true;
+        QTest::newRow("all pages counting") << false;
+    }
+    void readsControls()
+    {
+        QFETCH(bool, listed);
+        const QStringList texts{"B-7", "Cabinet", "", "Paris", "", "", "Tel"};
+        const QStringList sizes{"22", "14.5", "12", "9pt", "10", "10", "8"};
+        for (size_t i = 0; i < 7; ++i) {
+            w->DataTF[i]->setText(texts.at(qsizetype(i)));
+            w->SizeTF[i]->setText(sizes.at(qsizetype(i)));
+        }
+        if (listed) {
+            w->CB_que_pages->setChecked(true);
+            w->TextField1->setText(QStringLiteral("2>4#d"));
+        } else {
+            w->CB_all_pages->setChecked(true);
+            w->CB_increment->setChecked(true);
+        }
+        w->TextField2->setText(QStringLiteral("Exhibit #x (#f)"));
+        w->fl_zero = true;
+        w->fl_list_of_files = true;
+        w->fl_delete_FXC = true;
+        w->nb_cara_todel = 3;
+        Globals::positionH = -1;
+        Globals::angleRot = 12.5;
+        Globals::type_Plomek = 2;
+
+        const stamping::RunSettings s = w->runSettings();
+        for (size_t i = 0; i < 7; ++i)
+            QCOMPARE(s.fields.text[i], texts.at(qsizetype(i)));
+        QCOMPARE(s.fields.size[1], 14.5);
+        QCOMPARE(s.fields.size[3], 9.0);  // the number the text starts with
+        QCOMPARE(s.fl_deci, true);
+        QCOMPARE(s.separ, QStringLiteral("-"));
+        QCOMPARE(s.pageListOn, listed);
+        QCOMPARE(s.pageList, listed ? QStringLiteral("2>4#d") : QString());
+        QCOMPARE(s.allPagesOn, !listed);
+        QCOMPARE(s.fl_allPages, !listed);
+        QCOMPARE(s.incrementOn, !listed);
+        QCOMPARE(s.nameRuleField, QStringLiteral("Exhibit #x (#f)"));
+        QCOMPARE(s.composedName, QStringLiteral("Exhibit #x (#f)"));
+        QCOMPARE(s.fl_zero, true);
+        QCOMPARE(s.fl_list_of_files, true);
+        QCOMPARE(s.fl_delete_FXC, true);
+        QCOMPARE(s.nb_cara_todel, int64_t(3));
+        QCOMPARE(s.positionH, int64_t(-1));
+        QCOMPARE(s.angleRot, 12.5);
+        QCOMPARE(s.type_Plomek, int64_t(2));
+        QCOMPARE(s.dest_folder, out);
+    }
+
+    // What a run produced is shown: the next number, the report line, the
+    // line of the list of pieces (in the list window too) and the page list
+    // as expanded; a refused size selects its field and shows nothing else.
+    void showsTheResult_data()
+    {
+        QTest::addColumn<QString>("pages");     // empty: the first page
+        QTest::addColumn<QString>("size1");
+        QTest::addColumn<QString>("number");    // shown afterwards
+        QTest::addColumn<QString>("report");    // file named in the report, empty: unchanged
+        QTest::addColumn<QString>("pageList");  // shown afterwards
+        QTest::newRow("stamped") << "" << "14" << "8" << "Piece 7 - deed.pdf" << "1";
+        QTest::newRow("split, list expanded") << "1-2#d" << "14" << "9" << "Piece 7 - deed.pdf" << "1-2";
+        QTest::newRow("size refused") << "" << "0" << "7" << "" << "1";
+    }
+    void showsTheResult()
+    {
+        QFETCH(QString, pages);
+        QFETCH(QString, size1);
+        QFETCH(QString, number);
+        QFETCH(QString, report);
+        QFETCH(QString, pageList);
+        const QString src = tempPath(QStringLiteral("deed.pdf"));
+        QVERIFY(vellox_test::makeSamplePdf(src, 2, QStringLiteral("Body")));
+        Globals::composedName = QStringLiteral("Piece #x - #f");
+        w->TextField2->setText(Globals::composedName);
+        auto* list = new Window_list;
+        Globals::mWindow_List = list;
+        w->DataTF[0]->setText(QStringLiteral("7"));
+        w->DataTF[1]->setText(QStringLiteral("Cabinet"));
+        w->SizeTF[1]->setText(size1);
+        if (!pages.isEmpty()) {
+            w->CB_que_pages->setChecked(true);
+            w->TextField1->setText(pages);
+        }
+        const QString before = w->Label10->text();
+        if (report.isEmpty())
+            desk.expect(ScriptedDesktop::Message);
+
+        DragItem item(src);
+        w->do_Number_pdf_file(item);
+
+        QCOMPARE(w->DataTF[0]->text(), number);
+        QCOMPARE(w->TextField1->text(), pageList);
+        if (report.isEmpty()) {
+            QCOMPARE(desk.texts("message"), QStringList{Translation::dc_null_Size()});
+            QCOMPARE(w->SizeTF[1]->selectedText(), size1);
+            QCOMPARE(w->Label10->text(), before);
+            QCOMPARE(Globals::list_pieces, QString());
+            QCOMPARE(outputs(), QStringList());
+            return;
+        }
+        QCOMPARE(w->Label10->text(), Translation::dc_msg_pdfFilesCreated() + QLatin1Char('\n') + report);
+        QCOMPARE(Globals::list_pieces, report.chopped(4) + QLatin1Char('\n'));
+        QCOMPARE(list->TextArea1()->toPlainText(), Globals::list_pieces);
+        QVERIFY(outputs().contains(report));
+    }
+
+    void noDestination()
+    {
+        // The dialogs of a run are shown while the run counts as under way, so
+        // that nothing can start a second run from them.
+        struct Watch : ScriptedDesktop {
+            QList<bool> during;
+            void messageBox(const QString& text, const QString& explanation) override
+            {
+                during << RunGuard::runInProgress();
+                ScriptedDesktop::messageBox(text, explanation);
+            }
+        } watch;
+        Desktop::setInstance(&watch);
+        Globals::dest_folder.clear();
+        w->DataTF[0]->setText(QStringLiteral("5"));
+        const QString label = w->Label10->text();
+        watch.expect(ScriptedDesktop::ChooseFolder, QString());
+        watch.expect(ScriptedDesktop::Message);
+        const QString src = tempPath(QStringLiteral("in/a.pdf"));
+        QVERIFY(vellox_test::writeFile(src, "x"));
+        DragItem item(src);
+        w->do_Number_pdf_file(item);
+        Desktop::setInstance(&desk);
+
+        QCOMPARE(watch.unexpected, QStringList());
+        QCOMPARE(watch.texts("message"), QStringList{Translation::dc_select_folder()});
+        QCOMPARE(watch.during, QList<bool>{true});
+        QVERIFY(!RunGuard::runInProgress());
+        QCOMPARE(w->DataTF[0]->text(), QStringLiteral("5"));
+        QCOMPARE(w->Label10->text(), label);
+    }
+
+    void sourceThatCannotBeStamped_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("not a PDF") << "notes.txt" << true;
+        QTest::newRow("gone") << "gone.pdf" << false;
+        QTest::newRow("a folder") << "folder.pdf" << false;
+    }
+    void sourceThatCannotBeStamped()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, exists);
+        const QString path = exists ? tempPath(QStringLiteral("in/") + name) : tempPath(name);
+        if (exists)
+            QVERIFY(vellox_test::writeFile(path, "x"));
+        if (name.startsWith(QStringLiteral("folder")))
+            QDir().mkpath(path);
+        w->DataTF[0]->setText(QStringLiteral("5"));
+        desk.expect(ScriptedDesktop::Message);
+        DragItem item(path);
+        w->do_Number_pdf_file(item);
+        QVERIFY(desk.texts("message").first().contains(QLatin1Char('"') + name + QLatin1Char('"')));
+        QCOMPARE(w->DataTF[0]->text(), QStringLiteral("5"));
+        QCOMPARE(Globals::list_pieces, QString());
+        QCOMPARE(QDir(Globals::dest_folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    }
+};
+
+VELLOX_TEST(TestWindow1Run)
+#include "test_window1_run.moc"
