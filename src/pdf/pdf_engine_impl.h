@@ -165,9 +165,7 @@ struct PdfEngine::Impl
     bool fontFailed = false;
     std::map<std::pair<QString, int>, std::unique_ptr<pdf_internal::DocFont>> docFonts;
     QHash<char32_t, std::shared_ptr<FontFace>> fallbacks;
-    std::shared_ptr<const text_shaping::Line> lastShaped;  // see shapeLine()
-    std::shared_ptr<FontFace> lastShapedFace;
-    QString lastShapedText;
+    text_shaping::LineCache shapedLines;  // see shapeLine()
     QString faceName;                  // family of the current font, for messages
     std::set<char32_t> missingReported;
     // Characters drawn as boxes on the open page and not reported yet, with

@@ -51,18 +51,12 @@ std::shared_ptr<FontFace> PdfEngine::Impl::fallbackFor(char32_t cp)
 }
 
 // `text` laid out in the current font, characters it lacks taken from
-// an installed font that has them. A line is usually measured, then
-// drawn: the last one laid out is kept for the next ask (until the face
-// changes, with the fonts its missing characters came from).
+// an installed font that has them (for the style asked). Lines laid out
+// lately are kept: each is measured, then drawn, and a stamp draws the same
+// lines on every page.
 std::shared_ptr<const text_shaping::Line> PdfEngine::Impl::shapeLine(const QString& text)
 {
-    if (lastShaped && lastShapedFace == face && lastShapedText == text)
-        return lastShaped;
-    lastShaped = std::make_shared<const text_shaping::Line>(
-        text_shaping::shape(text, *face, [this](char32_t cp) { return fallbackFor(cp).get(); }));
-    lastShapedFace = face;
-    lastShapedText = text;
-    return lastShaped;
+    return shapedLines.get(text, *face, fontStyle, [this](char32_t cp) { return fallbackFor(cp).get(); });
 }
 
 // Reports the characters drawn as boxes since the last report, all in one
@@ -260,7 +254,6 @@ bool PdfEngine::Impl::selectFace(const PdfSysFont& font)
     faceName = font.FamilyName;
     fontFailed = false;
     fallbacks.clear();
-    lastShaped.reset();
     return true;
 }
 
@@ -316,6 +309,7 @@ bool PdfEngine::WriteAngleText(const QString& text, double angle, double x, doub
         // or TJ with the moves that put each glyph where the layout has it.
         const double size = d->fontSize;
         FontFace* current = nullptr;
+        DocFont* currentFont = nullptr;  // the document's font of `current`
         std::string shown;       // the operands being gathered
         bool moved = false;      // `shown` holds moves (TJ)
         double pen = 0;          // where the layout puts the next glyph's origin
@@ -349,6 +343,7 @@ bool PdfEngine::WriteAngleText(const QString& text, double angle, double x, doub
                 if (g.face != current) {
                     DocFont* df = d->docFont(g.face);
                     d->page->fonts.insert(df);
+                    currentFont = df;
                     *s += df->resName;
                     *s += ' ';
                     putNum(*s, size);
@@ -373,8 +368,7 @@ bool PdfEngine::WriteAngleText(const QString& text, double angle, double x, doub
                 shown += '<';
             hexOpen = true;
             putHex4(shown, g.gid);
-            DocFont* df = d->docFont(g.face);
-            const auto [known, fresh] = df->used.emplace(g.gid, g.chars);
+            const auto [known, fresh] = currentFont->used.try_emplace(g.gid, g.chars);
             if (!fresh && known->second.empty())
                 known->second = g.chars;
             // The page moves by the glyph's own width (the font's /W).

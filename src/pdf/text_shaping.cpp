@@ -217,4 +217,25 @@ Line shape(const QString& input, FontFace& primary, const std::function<FontFace
     return line;
 }
 
+std::shared_ptr<const Line> LineCache::get(const QString& text, FontFace& face, int64_t variant,
+                                           const std::function<FontFace*(char32_t)>& fallback)
+{
+    ++m_clock;
+    for (Entry& e : m_entries) {
+        if (e.face == &face && e.variant == variant && e.text == text) {
+            e.used = m_clock;
+            return e.line;
+        }
+    }
+    auto line = std::make_shared<const Line>(shape(text, face, fallback));
+    Entry fresh{text, &face, variant, line, m_clock};
+    if (m_entries.size() < m_capacity) {
+        m_entries.push_back(std::move(fresh));
+    } else if (!m_entries.empty()) {
+        *std::min_element(m_entries.begin(), m_entries.end(),
+                          [](const Entry& a, const Entry& b) { return a.used < b.used; }) = std::move(fresh);
+    }
+    return line;
+}
+
 }  // namespace text_shaping

@@ -8,6 +8,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,34 @@ struct Line
 
 // `fallback` gives an installed face that has the character, or nullptr.
 Line shape(const QString& text, FontFace& face, const std::function<FontFace*(char32_t)>& fallback);
+
+// Lines laid out lately, kept for the next ask: a stamp draws the same
+// lines on every page, and measures each line before it draws it. A line is
+// known by its text, its face and `variant`: whatever else the fallback
+// depends on (the style asked for). The least recently used line goes when
+// the cache is full. Faces are never unloaded, so a face's address names it.
+class LineCache
+{
+public:
+    explicit LineCache(size_t capacity = 32) : m_capacity(capacity) {}
+
+    // The line `text` in `face`, laid out by shape() when it is not kept.
+    std::shared_ptr<const Line> get(const QString& text, FontFace& face, int64_t variant,
+                                    const std::function<FontFace*(char32_t)>& fallback);
+
+private:
+    struct Entry
+    {
+        QString text;
+        const FontFace* face = nullptr;
+        int64_t variant = 0;
+        std::shared_ptr<const Line> line;
+        uint64_t used = 0;  // when it was last asked for
+    };
+    std::vector<Entry> m_entries;
+    size_t m_capacity;
+    uint64_t m_clock = 0;
+};
 
 // Characters that draw nothing and take no glyph of their own: C0/C1
 // controls are dropped, format characters (bidi marks, joiners, variation

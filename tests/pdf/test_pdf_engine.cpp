@@ -1028,6 +1028,35 @@ private slots:
         QCOMPARE(e.GetTextWidth(QString()), 0.0);
     }
 
+    // Lines laid out are kept for the next ask, but a text is laid out anew
+    // in another face or style (whose fallback fonts may differ): widths
+    // measured in turn in one engine are those engines measuring each once
+    // find.
+    void linesKeptPerFaceAndStyle()
+    {
+        const QString text = QString::fromUtf8("Pièce ⊕ ☈ 12");
+        const QList<QPair<QString, int64_t>> fonts = {
+            {"Liberation Sans", 0x19000000},
+            {"DejaVu Serif", 0x19000000},
+            {"Liberation Sans", PdfEngine::StyleFromWeight(700, false, true)},
+        };
+        QList<double> alone;
+        for (const auto& [family, style] : fonts) {
+            RecordingEngine e;
+            QVERIFY(e.SetFont(family, style, 12, true, 2) >= 0);
+            alone << e.GetTextWidth(text);
+        }
+        // Each lays the text out differently: a mix-up would show.
+        QCOMPARE(QSet<double>(alone.begin(), alone.end()).size(), alone.size());
+        RecordingEngine mixed;
+        for (int round = 0; round < 3; ++round) {
+            for (int k = 0; k < fonts.size(); ++k) {
+                QVERIFY(mixed.SetFont(fonts[k].first, fonts[k].second, 12, true, 2) >= 0);
+                QCOMPARE(mixed.GetTextWidth(text), alone[k]);
+            }
+        }
+    }
+
     // OnFontNotFound is raised for a family no installed font matches closely;
     // the replacement the handler gives is used.
     void fontNotFound()
