@@ -104,7 +104,10 @@ void FileSource::unreadCh(char)
 
 qpdf_offset_t FileSource::findAndSkipNextEOL()
 {
-    char buf[10240];
+    // Looked for a short piece at a time: a line usually ends within a few
+    // bytes (an object's header, "stream"), and every byte looked at is
+    // copied out of the buffer first.
+    char buf[256];
     for (;;) {
         const qpdf_offset_t at = m_pos;
         const size_t len = read(buf, sizeof buf);
