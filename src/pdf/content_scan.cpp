@@ -76,7 +76,7 @@ inline uint64_t prefixParity(uint64_t x)
 // processor has), else one by one.
 struct NarrowMarks
 {
-    static Marks of(const unsigned char* p)
+    Marks of(const unsigned char* p) const
     {
         Marks m;
 #if defined(__SSE2__)
@@ -108,30 +108,40 @@ struct NarrowMarks
 
 #if defined(__x86_64__)
 // The same 32 bytes at a time, the parity by a carry-less product with all
-// ones, where the processor has the instructions for it.
+// ones, where the processor has the instructions for it. The bytes compared
+// with stay in registers from one run of 64 bytes to the next.
 struct WideMarks
 {
-    __attribute__((target("avx2,pclmul"))) static Marks of(const unsigned char* p)
+    __attribute__((target("avx2,pclmul"))) WideMarks()
+        : percent(_mm256_set1_epi8('%')), paren(_mm256_set1_epi8('(')), q(_mm256_set1_epi8('q')),
+          bigQ(_mm256_set1_epi8('Q')), b(_mm256_set1_epi8('B')), bigI(_mm256_set1_epi8('I')),
+          less(_mm256_set1_epi8('<')), greater(_mm256_set1_epi8('>')), ones(_mm_set1_epi8(char(0xFF)))
     {
+    }
+
+    __attribute__((target("avx2,pclmul"))) Marks of(const unsigned char* p) const
+    {
+        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
         Marks m;
-        const __m256i percent = _mm256_set1_epi8('%'), paren = _mm256_set1_epi8('(');
-        const __m256i q = _mm256_set1_epi8('q'), bigQ = _mm256_set1_epi8('Q'), b = _mm256_set1_epi8('B');
-        const __m256i bigI = _mm256_set1_epi8('I'), less = _mm256_set1_epi8('<'), greater = _mm256_set1_epi8('>');
-        for (int half = 0; half < 2; ++half) {
-            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * half));
-            const __m256i other = _mm256_or_si256(
-                _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, percent), _mm256_cmpeq_epi8(v, paren)),
-                                _mm256_or_si256(_mm256_cmpeq_epi8(v, q), _mm256_cmpeq_epi8(v, bigQ))),
-                _mm256_or_si256(_mm256_cmpeq_epi8(v, b), _mm256_cmpeq_epi8(v, bigI)));
-            const int shift = 32 * half;
-            m.other |= uint64_t(uint32_t(_mm256_movemask_epi8(other))) << shift;
-            m.less |= uint64_t(uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, less)))) << shift;
-            m.greater |= uint64_t(uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, greater)))) << shift;
-        }
-        m.parity = uint64_t(_mm_cvtsi128_si64(
-            _mm_clmulepi64_si128(_mm_cvtsi64_si128(int64_t(m.less | m.greater)), _mm_set1_epi8(char(0xFF)), 0)));
+        m.other = mask(other(low)) | mask(other(high)) << 32;
+        m.less = mask(_mm256_cmpeq_epi8(low, less)) | mask(_mm256_cmpeq_epi8(high, less)) << 32;
+        m.greater = mask(_mm256_cmpeq_epi8(low, greater)) | mask(_mm256_cmpeq_epi8(high, greater)) << 32;
+        m.parity = uint64_t(_mm_cvtsi128_si64(_mm_clmulepi64_si128(_mm_cvtsi64_si128(int64_t(m.less | m.greater)), ones, 0)));
         return m;
     }
+
+private:
+    __attribute__((target("avx2"))) static uint64_t mask(__m256i v) { return uint32_t(_mm256_movemask_epi8(v)); }
+    __attribute__((target("avx2"))) __m256i other(__m256i v) const
+    {
+        return _mm256_or_si256(_mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, percent), _mm256_cmpeq_epi8(v, paren)),
+                                               _mm256_or_si256(_mm256_cmpeq_epi8(v, q), _mm256_cmpeq_epi8(v, bigQ))),
+                               _mm256_or_si256(_mm256_cmpeq_epi8(v, b), _mm256_cmpeq_epi8(v, bigI)));
+    }
+
+    __m256i percent, paren, q, bigQ, b, bigI, less, greater;
+    __m128i ones;
 };
 #endif
 
@@ -150,6 +160,7 @@ struct WideMarks
 template <class Marker>
 inline size_t skipPlainWith(const unsigned char* data, size_t i, size_t len, bool openAtStart)
 {
+    const Marker marker;
     const size_t start = i;
     // The letter of an operator that counts inside a longer token counts for
     // nothing; a string or a comment always needs the closer look.
@@ -174,12 +185,12 @@ inline size_t skipPlainWith(const unsigned char* data, size_t i, size_t len, boo
         const size_t base = i;
         Marks m;
         if (len - base >= 64) {
-            m = Marker::of(data + base);
+            m = marker.of(data + base);
         } else {
             // The last bytes, padded with white space, which never counts.
             std::memset(tail, ' ', sizeof tail);
             std::memcpy(tail, data + base, len - base);
-            m = Marker::of(tail);
+            m = marker.of(tail);
         }
         const uint64_t inside = open ? ~m.parity : m.parity;
         if ((inside & m.less) == m.less && (inside & m.greater) == 0) {
