@@ -26,7 +26,6 @@
 #include <QSizeF>
 #include <QString>
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <initializer_list>
 #include <map>
@@ -53,17 +52,36 @@ inline void putNum(std::string& s, double v)
     if (!std::isfinite(v))
         v = 0;
     v = std::clamp(v, -kMaxNumber, kMaxNumber);
-    double r = std::round(v * 10000.0) / 10000.0;
-    if (r == 0)
-        r = 0;  // no "-0"
-    // Four decimals, exactly as "%.4f" prints them, without the cost of a format.
-    char buf[40];
-    int n = int(std::to_chars(buf, buf + sizeof buf, r, std::chars_format::fixed, 4).ptr - buf);
-    while (n > 0 && buf[n - 1] == '0')
-        --n;
-    if (n > 0 && buf[n - 1] == '.')
-        --n;
-    s.append(buf, size_t(n));
+    // Four decimals, exactly as "%.4f" prints the value rounded to them,
+    // trailing zeros and a bare point left out, no "-0"; written from the
+    // value in ten-thousandths (at most 1e13: a whole number a double holds
+    // exactly) without the cost of a format.
+    const long long k = std::llround(v * 10000.0);
+    unsigned long long u = k < 0 ? 0ULL - static_cast<unsigned long long>(k) : static_cast<unsigned long long>(k);
+    char buf[32];
+    char* const end = buf + sizeof buf;
+    char* p = end;
+    unsigned fraction = unsigned(u % 10000);
+    u /= 10000;
+    if (fraction) {
+        int digits = 4;
+        while (fraction % 10 == 0) {
+            fraction /= 10;
+            --digits;
+        }
+        for (int i = 0; i < digits; ++i) {
+            *--p = char('0' + fraction % 10);
+            fraction /= 10;
+        }
+        *--p = '.';
+    }
+    do {
+        *--p = char('0' + u % 10);
+        u /= 10;
+    } while (u);
+    if (k < 0)
+        *--p = '-';
+    s.append(p, size_t(end - p));
 }
 
 inline void putNums(std::string& s, std::initializer_list<double> values, const char* op)

@@ -343,6 +343,42 @@ private slots:
     // Numbers beyond any page (a font size or a place read from a damaged
     // file, a page box of a hostile one) give a document that every reader
     // can still parse: each number is written as a plain, short token.
+    // Numbers are rounded to four decimals (halves away from zero) and
+    // written as printf's "%.4f" writes the rounded value, without trailing
+    // zeros, a bare point or "-0".
+    void numbersAsPrintfWritesThem()
+    {
+        const QList<double> values = {0.5, 1.0 / 3, 200.0 / 255, 123.45678, 0.00005, 0.00004999, 2.00005, 99.99995,
+                                      1e9, 999999999.99995, 0.0, 7.0, 1e-9};
+        const QString src = tempPath("src.pdf");
+        QVERIFY(makePdf(src, 1));
+        const QString out = tempPath("out.pdf");
+        RecordingEngine e;
+        QVERIFY(stampFile(e, src, out, [&](PdfEngine& en, int) {
+            for (double v : values)
+                en.Rectangle(v, -v, 0, 0, 4);
+        }));
+        QPDF pdf;
+        pdf.processFile(QFile::encodeName(out).constData());
+        std::string content;
+        for (QPDFObjectHandle s : QPDFPageObjectHelper(pdf.getAllPages().at(0)).getPageContents()) {
+            const std::shared_ptr<Buffer> b = s.getStreamData();
+            content.append(reinterpret_cast<const char*>(b->getBuffer()), b->getSize());
+        }
+        const auto printed = [](double v) {
+            QString t = QString::asprintf("%.4f", std::round(v * 10000.0) / 10000.0);
+            while (t.endsWith('0'))
+                t.chop(1);
+            if (t.endsWith('.'))
+                t.chop(1);
+            return t == "-0" ? QString("0") : t;
+        };
+        for (double v : values) {
+            const std::string line = (printed(v) + ' ' + printed(-v) + " 0 0 re\n").toStdString();
+            QVERIFY2(content.find(line) != std::string::npos, line.c_str());
+        }
+    }
+
     void absurdNumbers()
     {
         const QString src = tempPath("src.pdf");
