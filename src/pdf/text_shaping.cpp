@@ -76,23 +76,29 @@ Line shape(const QString& input, FontFace& primary, const std::function<FontFace
     }
 
     // Levels and display order by the bidirectional algorithm, the
-    // direction of the line taken from its first strong character.
-    std::vector<FriBidiChar> str(line.text.begin(), line.text.end());
+    // direction of the line taken from its first strong character. Text
+    // written before the first right-to-left script (Hebrew, U+0590) has no
+    // character that runs right to left or opens an embedding: all of it
+    // stays at level 0 in the order typed, which is what the algorithm
+    // finds, without running it.
     const size_t len = line.text.size();
-    std::vector<FriBidiCharType> types(len);
-    std::vector<FriBidiBracketType> brackets(len);
     std::vector<FriBidiLevel> levels(len, 0);
     std::vector<FriBidiStrIndex> map(len);
     for (int i = 0; i < n; ++i)
         map[size_t(i)] = i;
-    fribidi_get_bidi_types(str.data(), n, types.data());
-    fribidi_get_bracket_types(str.data(), n, types.data(), brackets.data());
-    FriBidiParType base = FRIBIDI_PAR_ON;
-    if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &base, levels.data()) == 0 ||
-        fribidi_reorder_line(0, types.data(), n, 0, base, levels.data(), nullptr, map.data()) == 0) {
-        std::fill(levels.begin(), levels.end(), FriBidiLevel(0));
-        for (int i = 0; i < n; ++i)
-            map[size_t(i)] = i;
+    if (std::any_of(line.text.begin(), line.text.end(), [](char32_t cp) { return cp >= 0x590; })) {
+        std::vector<FriBidiChar> str(line.text.begin(), line.text.end());
+        std::vector<FriBidiCharType> types(len);
+        std::vector<FriBidiBracketType> brackets(len);
+        fribidi_get_bidi_types(str.data(), n, types.data());
+        fribidi_get_bracket_types(str.data(), n, types.data(), brackets.data());
+        FriBidiParType base = FRIBIDI_PAR_ON;
+        if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &base, levels.data()) == 0 ||
+            fribidi_reorder_line(0, types.data(), n, 0, base, levels.data(), nullptr, map.data()) == 0) {
+            std::fill(levels.begin(), levels.end(), FriBidiLevel(0));
+            for (int i = 0; i < n; ++i)
+                map[size_t(i)] = i;
+        }
     }
     std::vector<int> visualOf(len);
     for (int v = 0; v < n; ++v)
