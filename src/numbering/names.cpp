@@ -70,6 +70,9 @@ QString ruleExtension(const QString& fileName)
 
 QString ConvertText(const QString& text, const QString& pageText, const QString& countText)
 {
+    // Most lines hold neither code: they are given back as they are, shared.
+    if (!text.contains(u'#'))
+        return text;
     QString line = text;
     line.replace(QStringLiteral("#i"), pageText);
     line.replace(QStringLiteral("#n"), countText);

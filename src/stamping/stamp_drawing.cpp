@@ -153,8 +153,13 @@ void drawBlockStamp(PdfEngine& e, const RunSettings& s, int64_t stampHeight, con
         H = 2 * R + D + 2;
     }
     H += 10;
+    // The lines of this page, "#i" and "#n" filled in once for measuring and
+    // drawing.
+    QString lines[7];
+    for (int i = 1; i <= 6; ++i)
+        lines[i] = numbering::ConvertText(f.text[i], page, count);
     for (int i = 1; i <= 6; ++i) {
-        if (numbering::ConvertText(f.text[i], page, count).isEmpty())
+        if (lines[i].isEmpty())
             continue;
         y -= f.size[i] + 2;
         H += f.size[i] + 2;
@@ -193,7 +198,7 @@ void drawBlockStamp(PdfEngine& e, const RunSettings& s, int64_t stampHeight, con
     e.SetLineWidth(1);
 
     for (int j = 1; j <= 6; ++j) {
-        const QString line = numbering::ConvertText(f.text[j], page, count);
+        const QString& line = lines[j];
         if (line.isEmpty())
             continue;
         y -= f.size[j] + 2;
