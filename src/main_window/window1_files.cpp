@@ -28,6 +28,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 
 namespace {
@@ -49,7 +50,7 @@ QString keepRefusedPreferences(const QString& path)
         const std::optional<IoError> error = renameWithoutReplacing(path, aside);
         if (!error)
             return aside;
-        if (!QFileInfo::exists(aside) && !QFileInfo(aside).isSymLink())
+        if (error->code != EEXIST)
             return QString();
     }
     return QString();
