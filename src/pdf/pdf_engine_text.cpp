@@ -48,8 +48,16 @@ bool isDirectionControl(char32_t cp)
 // direction controls: the readers' turning around restores the order typed,
 // marks and joiners with their letters, and a run whose direction was forced
 // comes back as it was typed. Any other line gives its text as typed.
-std::u32string extractedText(const std::u32string& typed)
+std::u32string extractedText(std::u32string typed)
 {
+    // A joiner at either end of a line only chooses the joined form of the
+    // letter beside it (as the rim's letters are written): it is no part of
+    // the text.
+    auto joiner = [](char32_t cp) { return cp == 0x200C || cp == 0x200D; };
+    while (!typed.empty() && joiner(typed.back()))
+        typed.pop_back();
+    while (!typed.empty() && joiner(typed.front()))
+        typed.erase(typed.begin());
     std::vector<FriBidiChar> str;
     bool bidi = false;
     for (char32_t cp : typed) {
