@@ -173,6 +173,12 @@ std::shared_ptr<FontFace> FontFace::load(const QString& path, int index, QString
     return f;
 }
 
+bool FontFace::drawsBox() const
+{
+    hb_glyph_extents_t box{};
+    return hb_font_get_glyph_extents(m_font, 0, &box) && box.width != 0 && box.height != 0;
+}
+
 uint32_t FontFace::glyphFor(char32_t cp)
 {
     const auto it = m_glyphs.constFind(cp);

@@ -52,6 +52,9 @@ public:
     QByteArray postscriptName() const { return m_psName; }
     // True when the outlines are CFF (PostScript) ones, false for TrueType.
     bool cff() const { return m_cff; }
+    // True when the face's box for characters it lacks (.notdef) has ink;
+    // some faces leave it empty.
+    bool drawsBox() const;
 
     // A font file holding the glyphs `gids` (and .notdef) under their own glyph
     // numbers; empty (and `error` set) on failure. The outline of .notdef (the

@@ -103,6 +103,15 @@ std::shared_ptr<FontFace> PdfEngine::Impl::fallbackFor(char32_t cp)
     }
     if (!found && !whyNot.isEmpty())
         fallbackRefusals.insert(cp, whyNot);
+    // A character no face has is drawn as the font's box; a font whose box
+    // is empty borrows the box of the default face.
+    if (!found && !face->drawsBox()) {
+        if (auto f = font_files::matchFamily(QString(), fontStyle)) {
+            found = FontFace::load(f->FilePath, f->FaceIndex);
+            if (found && !found->drawsBox())
+                found.reset();
+        }
+    }
     fallbacks.insert(cp, found);
     return found;
 }

@@ -242,6 +242,7 @@ private slots:
         QTest::addColumn<QString>("family");
         QTest::newRow("TrueType outlines") << "DejaVu Sans";
         QTest::newRow("CFF outlines") << "Loma";
+        QTest::newRow("font whose own box is empty") << "Nimbus Sans";
     }
     void missingCharacterDrawnAsBox()
     {
