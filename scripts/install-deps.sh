@@ -22,6 +22,8 @@ PACKAGES=(
   libharfbuzz-bin fontconfig
   # faces with CFF outlines the tests stamp with: Latin (URW), Thai sans serif and serif
   fonts-urw-base35 fonts-tlwg-loma-otf fonts-tlwg-norasi-otf
+  # a variable font, which the stamp cannot embed
+  fonts-inter-variable
 )
 
 missing=()

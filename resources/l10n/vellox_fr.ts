@@ -943,6 +943,10 @@ Dans ce cas, les fichiers d&#x27;origine ne doivent pas être dans le dossier de
         <translation>il n&#x27;a pas de contours</translation>
     </message>
     <message>
+        <source>The font &quot;%1&quot; cannot be embedded (%2): the stamp is written in &quot;%3&quot; instead.</source>
+        <translation>La police &quot;%1&quot; ne peut pas être incorporée (%2) : le tampon est écrit en &quot;%3&quot; à la place.</translation>
+    </message>
+    <message>
         <source>it is a variable font</source>
         <translation>c&#x27;est une police variable</translation>
     </message>

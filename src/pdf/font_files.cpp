@@ -327,6 +327,22 @@ std::optional<PdfSysFont> matchUncached(const QString& family, int64_t style, bo
 }
 }  // namespace
 
+QString whyFamilyNotEmbedded(const QString& family, int64_t style)
+{
+    if (family.isEmpty() || matchFamily(family, style))
+        return QString();
+    FcPattern* p = patternFor(family, style);
+    FcResult r = FcResultNoMatch;
+    FcPattern* m = FcFontMatch(config(), p, &r);
+    QString why;
+    if (m && familiesOf(m).contains(family, Qt::CaseInsensitive))
+        why = whyNotEmbedded(m);
+    if (m)
+        FcPatternDestroy(m);
+    FcPatternDestroy(p);
+    return why;
+}
+
 std::optional<PdfSysFont> faceForCharacter(char32_t codepoint, int64_t style, const QString& family, QString* whyNot)
 {
     struct Answer

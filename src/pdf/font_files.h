@@ -22,6 +22,10 @@ std::vector<PdfSysFont> installedFonts();
 // "Liberation Sans"), rather than to a generic default.
 std::optional<PdfSysFont> matchFamily(const QString& family, int64_t style, bool* closeMatch = nullptr);
 
+// Why `family` is installed but cannot be embedded, in a few words ("it is a
+// variable font"); empty when it is not installed or some face of it can be.
+QString whyFamilyNotEmbedded(const QString& family, int64_t style);
+
 // An installed face that has a glyph for `codepoint`, for a line in `family`:
 // faces fontconfig's configuration names for that family first, then faces
 // of the same design (sans serif, serif, monospaced) as `family`, then the

@@ -510,6 +510,18 @@ int PdfEngine::SetFont(const QString& name, int64_t style, double size, bool emb
         d->inFontRequest = false;
         if (answer >= 0 && d->replacement) {
             chosen = *d->replacement;
+            // An installed font that cannot be embedded is said so, with the
+            // font the stamp is written in instead.
+            const QString why = font_files::whyFamilyNotEmbedded(name, style);
+            if (!why.isEmpty() &&
+                !d->report(kErrFontUnusable,
+                           tr("The font \"%1\" cannot be embedded (%2): the stamp is written in \"%3\" instead.")
+                               .arg(name, why, chosen.FamilyName),
+                           kTypeFont | kWarning)) {
+                d->face.reset();
+                d->fontFailed = true;
+                return -1;
+            }
         } else {
             if (!d->report(kErrFontNotFound, tr("The font \"%1\" is not installed.").arg(name), kTypeFont) ||
                 !nearest) {

@@ -332,6 +332,31 @@ private slots:
         QVERIFY2(!inkBox(page.copy(where)).isNull(), "the word is blank on the page");
     }
 
+    // A variable font cannot be embedded: the stamp is written in the
+    // stand-in font, and the run says so and why, instead of embedding the
+    // outlines of another instance than the one chosen.
+    void variableFontIsToldAndReplaced()
+    {
+        QVERIFY2(!toolOutput(QStringLiteral("fc-list"), {QStringLiteral("Inter:variable=true"), QStringLiteral("family")})
+                      .isEmpty(),
+                 "the variable font Inter (fonts-inter-variable) is not installed");
+        ReportingEngine e;
+        const QString out = tempPath(QStringLiteral("variable.pdf"));
+        QVERIFY(stampPdf(e, blank(), out, [&](PdfEngine& en, int, int) {
+            en.SetFont(QStringLiteral("Inter"), PdfEngine::StyleFromWeight(700, false, true), 14, true, 2);
+            en.WriteAngleText(QStringLiteral("Pièce 12"), 0, 100, 400, 0, 0);
+        }));
+        QCOMPARE(e.reports.size(), 1);
+        QCOMPARE(e.reports.first().first,
+                 QStringLiteral("The font \"Inter\" cannot be embedded (it is a variable font): the stamp is written "
+                                "in \"Liberation Sans\" instead."));
+        QVERIFY(e.reports.first().second & PdfEngine::kWarning);
+        const QStringList fonts = fontsOf(out);
+        QCOMPARE(fonts.size(), 1);
+        QVERIFY2(fonts.first().contains(QStringLiteral("LiberationSans-Bold")), qPrintable(fonts.first()));
+        QCOMPARE(extracted(out), QStringLiteral("Pièce 12"));
+    }
+
     // Copying or searching gives back the text as typed, for lines whose
     // glyphs are not simply its characters in that order.
     void copiedAsTyped_data()
