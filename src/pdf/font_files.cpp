@@ -1,5 +1,7 @@
 #include "pdf/font_files.h"
 
+#include "pdf/font_face.h"
+
 #include <QCoreApplication>
 #include <QHash>
 #include <QStringList>
@@ -87,7 +89,14 @@ QString whyNotEmbedded(FcPattern* p)
     const QString format = str(p, FC_FONTFORMAT);
     if (format != QLatin1String("TrueType") && format != QLatin1String("CFF"))
         return QCoreApplication::translate("Engine", "it is a %1 font, which is not embedded").arg(format);
-    return QString();
+    // fontconfig also lists a variable font's default instance as a face of
+    // its own: the file's tables tell.
+    static QHash<QPair<QString, int>, QString> files;
+    const auto key = qMakePair(str(p, FC_FILE), integer(p, FC_INDEX, 0) & 0xFFFF);
+    auto it = files.constFind(key);
+    if (it == files.constEnd())
+        it = files.insert(key, key.first.isEmpty() ? QString() : FontFace::whyNotEmbeddable(key.first, key.second));
+    return it.value();
 }
 
 bool embeddable(FcPattern* p)
