@@ -639,7 +639,7 @@ private slots:
                                          << "Le fichier";
         QTest::newRow("user password, French") << "password" << "fr_FR" << "est protégé par un mot de passe"
                                                << "Le fichier";
-        QTest::newRow("no pages, French") << "empty" << "fr_FR" << "Le fichier \"x.pdf\" n'a aucune page."
+        QTest::newRow("no pages, French") << "empty" << "fr_FR" << "Le fichier «\u00a0x.pdf\u00a0» n'a aucune page."
                                           << "Le fichier";
     }
     void unreadableSource()

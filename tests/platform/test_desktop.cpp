@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QTimer>
 
@@ -140,6 +141,37 @@ private slots:
         QVERIFY(shown.contains(text));
         if (!explanation.isEmpty())
             QVERIFY(shown.contains(explanation));
+    }
+
+    // A message that shows a text to keep (the list of stamped pieces at
+    // quit): the text is there whole, read-only, selected and focused so
+    // that the copy key takes it, and Return closes the box.
+    void messageWithTextShowsItToCopy()
+    {
+        const QString list = QStringLiteral("Piece 1 - <b>brief</b>\nPiece 2 - annex\n");
+        QString shown;
+        QString selected;
+        bool readOnly = false;
+        bool focused = false;
+        bool closed = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            auto* area = box ? box->findChild<QPlainTextEdit*>() : nullptr;
+            if (!area)
+                return;
+            shown = area->toPlainText();
+            selected = area->textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+            readOnly = area->isReadOnly();
+            focused = box->focusWidget() == area;
+            QTest::keyClick(box, Qt::Key_Return);
+            closed = !box->isVisible();
+        });
+        QtDesktop().messageWithText(QStringLiteral("Nothing keeps the clipboard."), list);
+        QCOMPARE(shown, list);
+        QCOMPARE(selected, list);
+        QVERIFY(readOnly);
+        QVERIFY(focused);
+        QVERIFY(closed);
     }
 
     // Escape or the close box of the library-error dialog count as its cancel
