@@ -36,20 +36,31 @@ QWidget* dialogParent()
 // or path) gets places where the box may wrap it.
 constexpr int kLongestRun = 32;
 
-// `text` with a zero-width space after each "/" and inside every long run of
-// characters without a blank, so that a message naming a long file wraps and
-// its box stays on the screen. Nothing visible is added.
+// `text` with places where the box may wrap it, so that a message naming a
+// long file wraps and its box stays on the screen: before each "/" (a path
+// is broken before a folder's name, the "/" kept with what follows, never
+// left at the end of a line) and inside every long run of characters
+// without a blank. Nothing visible is added.
 QString wrappable(const QString& text)
 {
-    const QChar breakHere(0x200B);
+    const QChar breakHere(0x200B);     // zero-width space
+    const QChar keepTogether(0x2060);  // word joiner
     QString out;
-    out.reserve(text.size() + text.size() / kLongestRun + 8);
+    out.reserve(text.size() + text.size() / 4 + 8);
     int run = 0;
     for (const QChar c : text) {
+        if (c == QLatin1Char('/')) {
+            if (run > 0)
+                out += breakHere;
+            out += c;
+            out += keepTogether;
+            run = 0;
+            continue;
+        }
         out += c;
         if (c.isSpace()) {
             run = 0;
-        } else if (c == QLatin1Char('/') || ++run >= kLongestRun) {
+        } else if (++run >= kLongestRun) {
             out += breakHere;
             run = 0;
         }
