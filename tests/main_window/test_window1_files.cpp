@@ -257,18 +257,15 @@ private slots:
         const QString refusing = vellox_test::unwritableFolder(tempDir());
         if (refusing.isEmpty())
             QSKIP("no folder refuses new folders here");
-        const QByteArray savedData = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", QFile::encodeName(refusing));
-        const QString folder = refusing + QStringLiteral("/Vellox2");
+        // The application data lie in a home folder where nothing can be made.
+        qputenv("HOME", QFile::encodeName(refusing));
+        const QString folder = appData() + QStringLiteral("/Vellox2");
         errno = 0;
-        QCOMPARE(::mkdir(QFile::encodeName(folder).constData(), 0777), -1);
+        QCOMPARE(::mkdir(QFile::encodeName(refusing + QStringLiteral("/probe")).constData(), 0777), -1);
         const IoError reason = IoError::fromErrno(errno);
         desk.expect(ScriptedDesktop::Message);
         w->Event_Close();
-        if (savedData.isNull())
-            qunsetenv("XDG_DATA_HOME");
-        else
-            qputenv("XDG_DATA_HOME", savedData);
+        qputenv("HOME", QFile::encodeName(home));
         QCOMPARE(desk.unexpected, QStringList());
         QCOMPARE(desk.texts(QStringLiteral("message")),
                  QStringList{QStringLiteral("The preferences could not be saved to the file \"%1\".")
