@@ -64,8 +64,8 @@ struct RunSettings
     bool fl_delete_FXC = false;           // strip the first characters of each source name
     int64_t nb_cara_todel = 2;            // how many
 
-    // The stored settings (Globals) with the stamp texts and sizes, the page
-    // choice and the name rule of the window left at their defaults.
+    // The stored settings (Globals), all pages and the name rule included,
+    // with the stamp texts and sizes and the page list left empty.
     static RunSettings fromGlobals();
 
     // Sets the document number and what follows from it: whether it is
