@@ -5,9 +5,9 @@
 
 #include "main_window/window1.h"
 
-#include "app/globals.h"
-#include "app/translation.h"
 #include "base/log.h"
+#include "shared/globals.h"
+#include "shared/translation.h"
 #include "dialogs/window_list.h"
 #include "numbering/names.h"
 #include "platform/desktop.h"

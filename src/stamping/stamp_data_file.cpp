@@ -1,6 +1,6 @@
 #include "stamping/stamp_data_file.h"
 
-#include "app/globals.h"
+#include "shared/globals.h"
 #include "numbering/text_number.h"
 #include "platform/write_test.h"
 #include "stamping/stamp_fields.h"
