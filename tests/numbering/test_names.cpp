@@ -1,8 +1,7 @@
-#include "shared/globals.h"
 #include "numbering/names.h"
-#include "vellox_test.h"
+#include "test_case.h"
 
-class TestNames : public VelloxTestCase
+class TestNames : public PlainTestCase
 {
     Q_OBJECT
 private slots:
@@ -39,8 +38,7 @@ private slots:
         QFETCH(QString, number);
         QFETCH(QString, fileName);
         QFETCH(QString, expected);
-        Globals::composedName = pattern;
-        QCOMPARE(numbering::do_NewName(fileName, number), expected);
+        QCOMPARE(numbering::do_NewName(pattern, fileName, number), expected);
     }
 
     void convertText_data()
