@@ -1,7 +1,8 @@
 #define POINTERHOLDER_TRANSITION 4
 #include "pdf_fixtures.h"
 
-#include "vellox_test.h"
+#include "sample_pdf.h"
+#include "test_case.h"
 
 #include <QFile>
 #include <QProcess>

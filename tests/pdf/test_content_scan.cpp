@@ -1,4 +1,4 @@
-#include "vellox_test.h"
+#include "test_case.h"
 
 #include "pdf/content_scan.h"
 
@@ -21,7 +21,7 @@ ContentBalance balanceOf(const QByteArray& content, const QList<int>& cuts)
 
 }  // namespace
 
-class ContentScanTest : public VelloxTestCase
+class ContentScanTest : public PlainTestCase
 {
     Q_OBJECT
 private slots:

@@ -1,6 +1,5 @@
-#include "vellox_test.h"
+#include "test_case.h"
 
-#include "shared/globals.h"
 #include "pdf/pdf_engine.h"
 #include "pdf_fixtures.h"
 #include "hostile_pdfs.h"
@@ -151,7 +150,7 @@ void drawSmallStamp(PdfEngine& en, int page)
 
 }  // namespace
 
-class PdfEngineTest : public VelloxTestCase
+class PdfEngineTest : public PlainTestCase
 {
     Q_OBJECT
 private slots:
@@ -888,7 +887,7 @@ private slots:
             QPDFWriter w(pdf, name.constData());
             w.write();
         }
-        const QString profile = Globals::FindFile("sRGB.icc");
+        const QString profile = QStringLiteral(VELLOX_SOURCE_DIR "/resources/sRGB.icc");
         QVERIFY(!profile.isEmpty());
         const QString out = tempPath("out.pdf");
         RecordingEngine e;

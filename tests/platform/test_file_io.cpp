@@ -1,7 +1,7 @@
 #include "platform/file_io.h"
 #include "platform/write_test.h"
 #include "file_size_limit.h"
-#include "vellox_test.h"
+#include "desktop_test_case.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,7 +20,7 @@ QStringList allEntries(const QString& folder)
 }
 }  // namespace
 
-class TestFileIo : public VelloxTestCase
+class TestFileIo : public DesktopTestCase
 {
     Q_OBJECT
 private slots:
@@ -60,6 +60,8 @@ private slots:
         } else {
             folder = tempPath(folder);
         }
+        // The words before the number, as the application gives them.
+        IoError::setWords([] { return QStringLiteral("Error : "); });
         desk.expect(ScriptedDesktop::Message);
         QVERIFY(!WriteTest::folderIsWritable(folder));
         const QString text = desk.texts(QStringLiteral("message")).value(0);
