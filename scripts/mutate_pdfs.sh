@@ -65,7 +65,7 @@ while getopts "b:n:t:s:o:rh" opt; do
     s) seed=$OPTARG ;;
     o) findings=$OPTARG ;;
     r) recheck=1 ;;
-    *) sed -n '2,44p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
+    *) sed -n '2,46p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
     esac
 done
 shift $((OPTIND - 1))
