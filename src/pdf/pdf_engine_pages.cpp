@@ -29,6 +29,66 @@ std::optional<Box> boxOf(QPDFObjectHandle h)
     return b;
 }
 
+// The page box of `page` (on the page or up its page tree) that is given
+// but cannot be read as a rectangle, or a media box with no area: readers
+// take such a page each their own way, so where it shows, and where the
+// stamp shows on it, cannot be known. Nullptr when the boxes can be read.
+const char* unreadableBox(QPDFObjectHandle page)
+{
+    QPDFPageObjectHelper ph(page);
+    for (const char* key : {"/MediaBox", "/CropBox"}) {
+        QPDFObjectHandle box = ph.getAttribute(key, false);
+        if (!box.isNull() && !box.isRectangle())
+            return key + 1;
+    }
+    QPDFObjectHandle media = ph.getAttribute("/MediaBox", false);
+    if (!media.isNull() && !boxOf(media))
+        return "MediaBox";
+    return nullptr;
+}
+
+// True when the fonts `page` names in its resources (or the resources
+// themselves) cannot be read. Such a font is damaged: readers show its text
+// in a font of their own, while a copy that keeps only what can be read
+// would lose the text.
+bool unreadableFonts(QPDFObjectHandle page)
+{
+    QPDFObjectHandle resources = QPDFPageObjectHelper(page).getAttribute("/Resources", false);
+    if (resources.isNull())
+        return false;
+    if (!resources.isDictionary())
+        return true;
+    QPDFObjectHandle fonts = resources.getKey("/Font");
+    if (fonts.isNull())
+        return false;
+    if (!fonts.isDictionary())
+        return true;
+    for (const auto& [name, font] : fonts.getDictAsMap()) {
+        if (!font.isDictionary())
+            return true;
+    }
+    return false;
+}
+
+// The page's content is the streams it lists, and nothing else: a list that
+// also holds something else (a missing object, a number, a dictionary)
+// makes readers draw nothing of the page, the stamp included, and a
+// /Contents that is neither a stream nor a list has nothing to draw.
+void keepContentStreams(QPDFObjectHandle page, const std::vector<QPDFObjectHandle>& streams)
+{
+    QPDFObjectHandle contents = page.getKey("/Contents");
+    if (contents.isArray()) {
+        for (const QPDFObjectHandle& item : contents.getArrayAsVector()) {
+            if (!item.isStream()) {
+                page.replaceKey("/Contents", QPDFObjectHandle::newArray(streams));
+                return;
+            }
+        }
+    } else if (!contents.isStream() && !contents.isNull()) {
+        page.removeKey("/Contents");
+    }
+}
+
 }  // namespace
 
 void PdfEngine::Impl::openPage(int index)
@@ -189,6 +249,7 @@ bool PdfEngine::Impl::endPage()
     int64_t before = 1;
     int64_t after = 1;
     const std::vector<QPDFObjectHandle> contents = ph.getPageContents();
+    keepContentStreams(p.page, contents);
     ContentScan scan;
     if (!contents.empty()) {
         ContentBalance balance;
@@ -354,6 +415,20 @@ bool PdfEngine::EditPage(int page)
         const int n = d->pageCount();
         if (page < 1 || page > n) {
             d->report(kErrBadPage, tr("There is no page %1 in the document.").arg(page), kTypeUsage);
+            return false;
+        }
+        // A page that readers may show otherwise than the copy would is not
+        // opened: the run names it rather than hand over a wrong copy.
+        const QPDFObjectHandle pageObject = d->out->getAllPages().at(size_t(page - 1));
+        if (const char* box = unreadableBox(pageObject)) {
+            d->report(kErrDamaged,
+                      tr("The size of page %1 cannot be read: its %2 is damaged.").arg(page).arg(QLatin1String(box)),
+                      kTypeFile);
+            return false;
+        }
+        if (unreadableFonts(pageObject)) {
+            d->report(kErrDamaged, tr("The fonts of page %1 cannot be read: the file is damaged.").arg(page),
+                      kTypeFile);
             return false;
         }
         d->openPage(page - 1);
