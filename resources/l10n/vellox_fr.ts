@@ -1022,6 +1022,10 @@ Dans ce cas, les fichiers d&#x27;origine ne doivent pas être dans le dossier de
         <source>The fonts of page %1 cannot be read: the file is damaged.</source>
         <translation>Les polices de la page %1 ne peuvent pas être lues : le fichier est endommagé.</translation>
     </message>
+    <message>
+        <source>The content of page %1 cannot be read: the file is damaged.</source>
+        <translation>Le contenu de la page %1 ne peut pas être lu : le fichier est endommagé.</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>

@@ -63,30 +63,28 @@ bool unreadableFonts(QPDFObjectHandle page)
         return false;
     if (!fonts.isDictionary())
         return true;
-    for (const auto& [name, font] : fonts.getDictAsMap()) {
+    for (auto& [name, font] : fonts.getDictAsMap()) {
         if (!font.isDictionary())
             return true;
     }
     return false;
 }
 
-// The page's content is the streams it lists, and nothing else: a list that
-// also holds something else (a missing object, a number, a dictionary)
-// makes readers draw nothing of the page, the stamp included, and a
-// /Contents that is neither a stream nor a list has nothing to draw.
-void keepContentStreams(QPDFObjectHandle page, const std::vector<QPDFObjectHandle>& streams)
+// True when the page lists content that cannot be read: an object that is
+// missing, damaged beyond reading, or not a stream. Readers show such a
+// page each their own way (nothing of it, or what they make of the damaged
+// object), and a copy would keep neither.
+bool unreadableContent(QPDFObjectHandle page)
 {
     QPDFObjectHandle contents = page.getKey("/Contents");
     if (contents.isArray()) {
-        for (const QPDFObjectHandle& item : contents.getArrayAsVector()) {
-            if (!item.isStream()) {
-                page.replaceKey("/Contents", QPDFObjectHandle::newArray(streams));
-                return;
-            }
+        for (QPDFObjectHandle& item : contents.getArrayAsVector()) {
+            if (!item.isStream())
+                return true;
         }
-    } else if (!contents.isStream() && !contents.isNull()) {
-        page.removeKey("/Contents");
+        return false;
     }
+    return !contents.isStream() && (contents.isIndirect() || !contents.isNull());
 }
 
 }  // namespace
@@ -249,7 +247,6 @@ bool PdfEngine::Impl::endPage()
     int64_t before = 1;
     int64_t after = 1;
     const std::vector<QPDFObjectHandle> contents = ph.getPageContents();
-    keepContentStreams(p.page, contents);
     ContentScan scan;
     if (!contents.empty()) {
         ContentBalance balance;
@@ -419,7 +416,7 @@ bool PdfEngine::EditPage(int page)
         }
         // A page that readers may show otherwise than the copy would is not
         // opened: the run names it rather than hand over a wrong copy.
-        const QPDFObjectHandle pageObject = d->out->getAllPages().at(size_t(page - 1));
+        QPDFObjectHandle pageObject = d->out->getAllPages().at(size_t(page - 1));
         if (const char* box = unreadableBox(pageObject)) {
             d->report(kErrDamaged,
                       tr("The size of page %1 cannot be read: its %2 is damaged.").arg(page).arg(QLatin1String(box)),
@@ -431,6 +428,16 @@ bool PdfEngine::EditPage(int page)
                       kTypeFile);
             return false;
         }
+        if (unreadableContent(pageObject)) {
+            d->report(kErrDamaged, tr("The content of page %1 cannot be read: the file is damaged.").arg(page),
+                      kTypeFile);
+            return false;
+        }
+        // A list of annotations that is not a list holds none, and readers
+        // refuse to show the page at all.
+        QPDFObjectHandle annots = pageObject.getKey("/Annots");
+        if (!annots.isArray() && (annots.isIndirect() || !annots.isNull()))
+            pageObject.removeKey("/Annots");
         d->openPage(page - 1);
         return true;
     } catch (const std::exception& e) {

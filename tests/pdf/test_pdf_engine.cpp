@@ -1019,64 +1019,53 @@ private slots:
         QVERIFY(vellox_test::pdfText(out, 1).contains("Sample page 1"));
     }
 
-    // A page whose content list holds something other than a stream, which
-    // makes readers draw nothing of the page, is written with the streams
-    // alone: the stamp shows, over the page's own content.
-    void contentsThatAreNotStreams_data()
-    {
-        QTest::addColumn<QByteArray>("contents");
-        QTest::addColumn<bool>("bodyShown");
-        QTest::newRow("a list with a missing object") << QByteArray("[4 0 R 9 0 R]") << true;
-        QTest::newRow("a list with a number") << QByteArray("[4 0 R 7]") << true;
-        QTest::newRow("a list with a dictionary") << QByteArray("[5 0 R 4 0 R]") << true;
-        QTest::newRow("a list of nothing to draw") << QByteArray("[9 0 R]") << false;
-        QTest::newRow("a dictionary") << QByteArray("5 0 R") << false;
-    }
-    void contentsThatAreNotStreams()
-    {
-        QFETCH(QByteArray, contents);
-        QFETCH(bool, bodyShown);
-        const QString src = tempPath("src.pdf");
-        QVERIFY(vellox_test::writeFile(
-            src, rawPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-                         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 6 0 R >> >> "
-                         "/Contents " + contents + " >>",
-                         rawStream("BT /F1 12 Tf 72 400 Td (Body 1) Tj ET"), "<< /Foo 1 >>",
-                         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"})));
-        const QString out = tempPath("out.pdf");
-        RecordingEngine e;
-        QVERIFY2(stampFile(e, src, out, drawSmallStamp), qPrintable(e.GetErrorMessage()));
-        const QString text = vellox_test::pdfText(out, 1);
-        QVERIFY2(text.contains("STAMP1"), qPrintable(text));
-        QCOMPARE(text.contains("Body 1"), bodyShown);
-    }
-
     // A page that readers show each their own way takes no stamp, and the
     // page is named: a media box or crop box that cannot be read, a media
-    // box with no area, or a font that cannot be read (readers show its text
-    // in a font of their own; a copy would lose it). Boxes and fonts that
-    // can be read, on the page or up the page tree, open the page.
+    // box with no area, a font that cannot be read (readers show its text in
+    // a font of their own; a copy would lose it), content that is missing or
+    // not a stream (readers draw nothing of the page, or what they make of
+    // the damaged object). Boxes and fonts that can be read, on the page or
+    // up the page tree, open the page; so does a page without content, and
+    // one whose list of annotations is not a list (which readers refuse to
+    // show at all): it is left out.
     void pagesReadersShowTheirOwnWay_data()
     {
         QTest::addColumn<QByteArray>("pageKeys");
         QTest::addColumn<QByteArray>("treeKeys");
         QTest::addColumn<QString>("refusedFor");  // a word of the message; empty: the page opens
-        const QByteArray font = "/Resources << /Font << /F1 6 0 R >> >>";
+        const QByteArray font = " /Resources << /Font << /F1 6 0 R >> >>";
+        const QByteArray page = "/MediaBox [0 0 595 842]" + font;
         const QByteArray a4 = "/MediaBox [0 0 595 842] ";
-        QTest::newRow("a number readers take as 0") << "/MediaBox [-. 0 595 842]" + font << QByteArray() << "MediaBox";
-        QTest::newRow("a string in the box") << "/MediaBox [0 0 595 (842)]" + font << QByteArray() << "MediaBox";
-        QTest::newRow("five numbers") << "/MediaBox [0 0 595 842 1]" + font << QByteArray() << "MediaBox";
-        QTest::newRow("no width") << "/MediaBox [0 0 0 842]" + font << QByteArray() << "MediaBox";
-        QTest::newRow("a damaged crop box") << a4 + "/CropBox [9.9.9 0 500 800]" + font << QByteArray() << "CropBox";
-        QTest::newRow("a box damaged up the tree") << font << QByteArray("/MediaBox [0 0 595 /A4]") << "MediaBox";
-        QTest::newRow("a font cut short") << a4 + "/Resources << /Font << /F1 5 0 R >> >>" << QByteArray() << "fonts";
-        QTest::newRow("a font up the tree cut short") << a4 << QByteArray("/Resources << /Font << /F1 5 0 R >> >>")
-                                                     << "fonts";
-        QTest::newRow("fonts that are not a dictionary") << a4 + "/Resources << /Font [6 0 R] >>" << QByteArray()
-                                                         << "fonts";
-        QTest::newRow("a box and fonts given up the tree") << QByteArray() << a4 + font << QString();
-        QTest::newRow("no box") << font << QByteArray() << QString();
-        QTest::newRow("a box turned around") << "/MediaBox [595 842 0 0]" + font << QByteArray() << QString();
+        const QByteArray content = " /Contents 4 0 R";
+        QTest::newRow("a number readers take as 0") << "/MediaBox [-. 0 595 842]" + font + content << QByteArray()
+                                                    << "MediaBox";
+        QTest::newRow("a string in the box") << "/MediaBox [0 0 595 (842)]" + font + content << QByteArray()
+                                             << "MediaBox";
+        QTest::newRow("five numbers") << "/MediaBox [0 0 595 842 1]" + font + content << QByteArray() << "MediaBox";
+        QTest::newRow("no width") << "/MediaBox [0 0 0 842]" + font + content << QByteArray() << "MediaBox";
+        QTest::newRow("a damaged crop box") << a4 + "/CropBox [9.9.9 0 500 800]" + font + content << QByteArray()
+                                            << "CropBox";
+        QTest::newRow("a box damaged up the tree") << font + content << QByteArray("/MediaBox [0 0 595 /A4]")
+                                                   << "MediaBox";
+        QTest::newRow("a font cut short") << a4 + "/Resources << /Font << /F1 5 0 R >> >>" + content << QByteArray()
+                                          << "fonts";
+        QTest::newRow("a font up the tree cut short") << a4 + content
+                                                      << QByteArray("/Resources << /Font << /F1 5 0 R >> >>")
+                                                      << "fonts";
+        QTest::newRow("fonts that are not a dictionary") << a4 + "/Resources << /Font [6 0 R] >>" + content
+                                                         << QByteArray() << "fonts";
+        QTest::newRow("content that is missing") << page + " /Contents 9 0 R" << QByteArray() << "content";
+        QTest::newRow("a content list with a missing object") << page + " /Contents [4 0 R 9 0 R]" << QByteArray()
+                                                              << "content";
+        QTest::newRow("a content list with a number") << page + " /Contents [4 0 R 7]" << QByteArray() << "content";
+        QTest::newRow("content that is a dictionary") << page + " /Contents 5 0 R" << QByteArray() << "content";
+        QTest::newRow("a box and fonts given up the tree") << content << a4 + font << QString();
+        QTest::newRow("no box") << font + content << QByteArray() << QString();
+        QTest::newRow("a box turned around") << "/MediaBox [595 842 0 0]" + font + content << QByteArray() << QString();
+        QTest::newRow("annotations that are not a list") << page + content + " /Annots (none)" << QByteArray()
+                                                         << QString();
+        QTest::newRow("annotations that are missing") << page + content + " /Annots 9 0 R" << QByteArray()
+                                                      << QString();
     }
     void pagesReadersShowTheirOwnWay()
     {
@@ -1086,7 +1075,7 @@ private slots:
         const QString src = tempPath("src.pdf");
         QVERIFY(vellox_test::writeFile(
             src, rawPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 " + treeKeys + " >>",
-                         "<< /Type /Page /Parent 2 0 R " + pageKeys + " /Contents 4 0 R >>",
+                         "<< /Type /Page /Parent 2 0 R " + pageKeys + " >>",
                          rawStream("BT /F1 12 Tf 72 400 Td (Body 1) Tj ET"),
                          // A font dictionary cut short by the content of another object.
                          "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Enc) Tj ET\nendstream",
