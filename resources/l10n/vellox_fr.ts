@@ -1042,6 +1042,18 @@ Dans ce cas, les fichiers d&#x27;origine ne doivent pas être dans le dossier de
         <source>The font %1 has no characters %2, and the installed fonts that have them cannot be embedded (%3): they are drawn as empty boxes.</source>
         <translation>La police %1 n&#x27;a pas les caractères %2, et les polices installées qui les ont ne peuvent pas être incorporées (%3) : ils sont dessinés comme des rectangles vides.</translation>
     </message>
+    <message>
+        <source>The size of page %1 cannot be read: its %2 is damaged.</source>
+        <translation>La taille de la page %1 ne peut pas être lue : son entrée %2 est endommagée.</translation>
+    </message>
+    <message>
+        <source>The fonts of page %1 cannot be read: the file is damaged.</source>
+        <translation>Les polices de la page %1 ne peuvent pas être lues : le fichier est endommagé.</translation>
+    </message>
+    <message>
+        <source>The content of page %1 cannot be read: the file is damaged.</source>
+        <translation>Le contenu de la page %1 ne peut pas être lu : le fichier est endommagé.</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>

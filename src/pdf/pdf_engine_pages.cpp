@@ -29,6 +29,64 @@ std::optional<Box> boxOf(QPDFObjectHandle h)
     return b;
 }
 
+// The page box of `page` (on the page or up its page tree) that is given
+// but cannot be read as a rectangle, or a media box with no area: readers
+// take such a page each their own way, so where it shows, and where the
+// stamp shows on it, cannot be known. Nullptr when the boxes can be read.
+const char* unreadableBox(QPDFObjectHandle page)
+{
+    QPDFPageObjectHelper ph(page);
+    for (const char* key : {"/MediaBox", "/CropBox"}) {
+        QPDFObjectHandle box = ph.getAttribute(key, false);
+        if (!box.isNull() && !box.isRectangle())
+            return key + 1;
+    }
+    QPDFObjectHandle media = ph.getAttribute("/MediaBox", false);
+    if (!media.isNull() && !boxOf(media))
+        return "MediaBox";
+    return nullptr;
+}
+
+// True when the fonts `page` names in its resources (or the resources
+// themselves) cannot be read. Such a font is damaged: readers show its text
+// in a font of their own, while a copy that keeps only what can be read
+// would lose the text.
+bool unreadableFonts(QPDFObjectHandle page)
+{
+    QPDFObjectHandle resources = QPDFPageObjectHelper(page).getAttribute("/Resources", false);
+    if (resources.isNull())
+        return false;
+    if (!resources.isDictionary())
+        return true;
+    QPDFObjectHandle fonts = resources.getKey("/Font");
+    if (fonts.isNull())
+        return false;
+    if (!fonts.isDictionary())
+        return true;
+    for (auto& [name, font] : fonts.getDictAsMap()) {
+        if (!font.isDictionary())
+            return true;
+    }
+    return false;
+}
+
+// True when the page lists content that cannot be read: an object that is
+// missing, damaged beyond reading, or not a stream. Readers show such a
+// page each their own way (nothing of it, or what they make of the damaged
+// object), and a copy would keep neither.
+bool unreadableContent(QPDFObjectHandle page)
+{
+    QPDFObjectHandle contents = page.getKey("/Contents");
+    if (contents.isArray()) {
+        for (QPDFObjectHandle& item : contents.getArrayAsVector()) {
+            if (!item.isStream())
+                return true;
+        }
+        return false;
+    }
+    return !contents.isStream() && (contents.isIndirect() || !contents.isNull());
+}
+
 }  // namespace
 
 void PdfEngine::Impl::openPage(int index)
@@ -356,6 +414,30 @@ bool PdfEngine::EditPage(int page)
             d->report(kErrBadPage, tr("There is no page %1 in the document.").arg(page), kTypeUsage);
             return false;
         }
+        // A page that readers may show otherwise than the copy would is not
+        // opened: the run names it rather than hand over a wrong copy.
+        QPDFObjectHandle pageObject = d->out->getAllPages().at(size_t(page - 1));
+        if (const char* box = unreadableBox(pageObject)) {
+            d->report(kErrDamaged,
+                      tr("The size of page %1 cannot be read: its %2 is damaged.").arg(page).arg(QLatin1String(box)),
+                      kTypeFile);
+            return false;
+        }
+        if (unreadableFonts(pageObject)) {
+            d->report(kErrDamaged, tr("The fonts of page %1 cannot be read: the file is damaged.").arg(page),
+                      kTypeFile);
+            return false;
+        }
+        if (unreadableContent(pageObject)) {
+            d->report(kErrDamaged, tr("The content of page %1 cannot be read: the file is damaged.").arg(page),
+                      kTypeFile);
+            return false;
+        }
+        // A list of annotations that is not a list holds none, and readers
+        // refuse to show the page at all.
+        QPDFObjectHandle annots = pageObject.getKey("/Annots");
+        if (!annots.isArray() && (annots.isIndirect() || !annots.isNull()))
+            pageObject.removeKey("/Annots");
         d->openPage(page - 1);
         return true;
     } catch (const std::exception& e) {

@@ -148,6 +148,30 @@ void drawSmallStamp(PdfEngine& en, int page)
     en.WriteAngleText(QString("STAMP%1").arg(page), 0, 40, 20, 0, 0);
 }
 
+// A PDF written object by object, object n being `bodies[n - 1]` (object 1
+// the catalog), with a right cross-reference table.
+QByteArray rawPdf(const QList<QByteArray>& bodies)
+{
+    QByteArray pdf = "%PDF-1.4\n";
+    QList<qsizetype> offsets;
+    for (qsizetype i = 0; i < bodies.size(); ++i) {
+        offsets << pdf.size();
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + bodies.at(i) + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(bodies.size() + 1) + "\n0000000000 65535 f \n";
+    for (const qsizetype offset : offsets)
+        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(bodies.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
+        + QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+QByteArray rawStream(const QByteArray& data)
+{
+    return "<< /Length " + QByteArray::number(data.size()) + " >>\nstream\n" + data + "\nendstream";
+}
+
 }  // namespace
 
 class PdfEngineTest : public PlainTestCase
@@ -992,6 +1016,87 @@ private slots:
         QVERIFY2(ur->box.top() > 20 && ur->box.top() < 35, qPrintable(QString::number(ur->box.top())));
         // The page's own text is still there.
         QVERIFY(vellox_test::pdfText(out, 1).contains("Sample page 1"));
+    }
+
+    // A page that readers show each their own way takes no stamp, and the
+    // page is named: a media box or crop box that cannot be read, a media
+    // box with no area, a font that cannot be read (readers show its text in
+    // a font of their own; a copy would lose it), content that is missing or
+    // not a stream (readers draw nothing of the page, or what they make of
+    // the damaged object). Boxes and fonts that can be read, on the page or
+    // up the page tree, open the page; so does a page without content, and
+    // one whose list of annotations is not a list (which readers refuse to
+    // show at all): it is left out.
+    void pagesReadersShowTheirOwnWay_data()
+    {
+        QTest::addColumn<QByteArray>("pageKeys");
+        QTest::addColumn<QByteArray>("treeKeys");
+        QTest::addColumn<QString>("refusedFor");  // a word of the message; empty: the page opens
+        const QByteArray font = " /Resources << /Font << /F1 6 0 R >> >>";
+        const QByteArray page = "/MediaBox [0 0 595 842]" + font;
+        const QByteArray a4 = "/MediaBox [0 0 595 842] ";
+        const QByteArray content = " /Contents 4 0 R";
+        QTest::newRow("a number readers take as 0") << "/MediaBox [-. 0 595 842]" + font + content << QByteArray()
+                                                    << "MediaBox";
+        QTest::newRow("a string in the box") << "/MediaBox [0 0 595 (842)]" + font + content << QByteArray()
+                                             << "MediaBox";
+        QTest::newRow("five numbers") << "/MediaBox [0 0 595 842 1]" + font + content << QByteArray() << "MediaBox";
+        QTest::newRow("no width") << "/MediaBox [0 0 0 842]" + font + content << QByteArray() << "MediaBox";
+        QTest::newRow("a damaged crop box") << a4 + "/CropBox [9.9.9 0 500 800]" + font + content << QByteArray()
+                                            << "CropBox";
+        QTest::newRow("a box damaged up the tree") << font + content << QByteArray("/MediaBox [0 0 595 /A4]")
+                                                   << "MediaBox";
+        QTest::newRow("a font cut short") << a4 + "/Resources << /Font << /F1 5 0 R >> >>" + content << QByteArray()
+                                          << "fonts";
+        QTest::newRow("a font up the tree cut short") << a4 + content
+                                                      << QByteArray("/Resources << /Font << /F1 5 0 R >> >>")
+                                                      << "fonts";
+        QTest::newRow("fonts that are not a dictionary") << a4 + "/Resources << /Font [6 0 R] >>" + content
+                                                         << QByteArray() << "fonts";
+        QTest::newRow("content that is missing") << page + " /Contents 9 0 R" << QByteArray() << "content";
+        QTest::newRow("a content list with a missing object") << page + " /Contents [4 0 R 9 0 R]" << QByteArray()
+                                                              << "content";
+        QTest::newRow("a content list with a number") << page + " /Contents [4 0 R 7]" << QByteArray() << "content";
+        QTest::newRow("content that is a dictionary") << page + " /Contents 5 0 R" << QByteArray() << "content";
+        QTest::newRow("a box and fonts given up the tree") << content << a4 + font << QString();
+        QTest::newRow("no box") << font + content << QByteArray() << QString();
+        QTest::newRow("a box turned around") << "/MediaBox [595 842 0 0]" + font + content << QByteArray() << QString();
+        QTest::newRow("annotations that are not a list") << page + content + " /Annots (none)" << QByteArray()
+                                                         << QString();
+        QTest::newRow("annotations that are missing") << page + content + " /Annots 9 0 R" << QByteArray()
+                                                      << QString();
+    }
+    void pagesReadersShowTheirOwnWay()
+    {
+        QFETCH(QByteArray, pageKeys);
+        QFETCH(QByteArray, treeKeys);
+        QFETCH(QString, refusedFor);
+        const QString src = tempPath("src.pdf");
+        QVERIFY(vellox_test::writeFile(
+            src, rawPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 " + treeKeys + " >>",
+                         "<< /Type /Page /Parent 2 0 R " + pageKeys + " >>",
+                         rawStream("BT /F1 12 Tf 72 400 Td (Body 1) Tj ET"),
+                         // A font dictionary cut short by the content of another object.
+                         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Enc) Tj ET\nendstream",
+                         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"})));
+        const QString out = tempPath("out.pdf");
+        RecordingEngine e;
+        QVERIFY(e.CreateNewPDF(out));
+        QVERIFY(e.OpenImportFile(src, 0, QString()) >= 0);
+        QCOMPARE(e.ImportPDFFile(1, 1.0, 1.0), 1);
+        e.CloseImportFile();
+        QCOMPARE(e.EditPage(1), refusedFor.isEmpty());
+        if (!refusedFor.isEmpty()) {
+            QVERIFY(e.hasError(PdfEngine::kErrDamaged));
+            QVERIFY2(e.GetErrorMessage().contains("page 1") && e.GetErrorMessage().contains(refusedFor),
+                     qPrintable(e.GetErrorMessage()));
+            return;
+        }
+        drawSmallStamp(e, 1);
+        QVERIFY(e.EndPage());
+        QVERIFY(e.CloseFile());
+        const QString text = vellox_test::pdfText(out, 1);
+        QVERIFY2(text.contains("Body 1") && text.contains("STAMP1"), qPrintable(text));
     }
 
     // Text is extractable, characters the chosen font lacks come from another
