@@ -354,6 +354,10 @@ StampDataReadResult read(const QString& path, bool forPreferences)
     TextLineReader reader;
     if (std::optional<IoError> error = reader.open(path)) {
         result.error = error;
+        // A folder, a pipe or a device holds no stamp data: refused at once
+        // (the reader never waits on a pipe).
+        const QFileInfo info(path);
+        result.refused = !forPreferences && info.exists() && !info.isFile();
         return result;
     }
     // Opened: a regular file, which can be looked at whole before any value

@@ -9,6 +9,7 @@
 #include "platform/write_test.h"
 #include "stamping/my_dynapdf.h"
 #include "stamping/output_names.h"
+#include "stamping/run_messages.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -37,7 +38,7 @@ bool createOutputFile(const RunSettings& settings, const QString& source, const 
     };
     name = settings.fl_change_nom ? patternName() : output_names::safeFileName(base);
     file = folder.absoluteFilePath(name);
-    if (!output_names::isUsableFileName(name) || QFileInfo::exists(file)) {
+    if (!output_names::isUsableFileName(name) || output_names::isHiddenName(name) || QFileInfo::exists(file)) {
         name = patternName();
         file = folder.absoluteFilePath(name);
     }
@@ -50,6 +51,16 @@ bool createOutputFile(const RunSettings& settings, const QString& source, const 
     };
     if (!output_names::isUsableFileName(name))
         return noName();
+    // A stamped copy is never a file the user cannot see: a name rule that
+    // gives a name beginning with a dot (an empty rule, a rule of the number
+    // alone with an empty number) is refused, rather than written hidden or
+    // silently under another name than the rule's.
+    if (output_names::isHiddenName(name)) {
+        Desktop::instance().beep();
+        Desktop::instance().beep();
+        Desktop::instance().messageBox(run_messages::hiddenName(name), QDir::toNativeSeparators(settings.dest_folder));
+        return false;
+    }
     // The source itself is never the output, whatever the name rule gives
     // ("#f" alone with the source in the destination folder, a link to it).
     if (output_names::sameFile(file, source)) {
