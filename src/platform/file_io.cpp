@@ -212,11 +212,13 @@ HeldFolder::~HeldFolder()
         ::close(m_fd);
 }
 
+// The folder is held by a path descriptor: it reaches the names in the
+// folder without needing the right to list them.
 std::optional<IoError> HeldFolder::open(const QString& path)
 {
     int fd;
     do {
-        fd = ::open(nativePath(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        fd = ::open(nativePath(path).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return IoError::fromErrno(errno);
@@ -232,7 +234,7 @@ std::optional<IoError> HeldFolder::open(const HeldFolder& parent, const QString&
     int fd;
     do {
         fd = ::openat(parent.m_fd, QFile::encodeName(name).constData(),
-                      O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+                      O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return IoError::fromErrno(errno);
