@@ -15,8 +15,8 @@
 // no page of it included); the message the user would have seen is printed. A stamp-data file that is not one, or
 // that cannot be read whole (a folder, a pipe), ends it at once (exit status 1).
 
-#include "app/globals.h"
-#include "app/translation.h"
+#include "shared/globals.h"
+#include "shared/translation.h"
 #include "main_window/stamp_data_file.h"
 #include "pdf/pdf_engine.h"
 #include "platform/desktop.h"

@@ -4,9 +4,9 @@
 
 #include "vellox_test.h"
 
-#include "app/translation.h"
 #include "file_size_limit.h"
 #include "pdf/pdf_engine.h"
+#include "shared/translation.h"
 #include "stamping/stamp_run.h"
 
 #include <QDir>
