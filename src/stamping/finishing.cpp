@@ -41,6 +41,7 @@ bool placeAs(StampedFile& out, const QString& wanted, const output_placing::Plac
     if (placed.outcome != output_placing::Placed::Done) {
         if (placed.outcome == output_placing::Placed::FolderGone)
             run_messages::tell(run_messages::folderGone(out.source, out.folder->path()));
+        out.cancelled = placed.outcome == output_placing::Placed::Cancelled;
         if (error)
             *error = placed.error;
         return false;
