@@ -51,6 +51,16 @@ bool createOutputFile(const RunSettings& settings, const QString& source, const 
     };
     if (!output_names::isUsableFileName(name))
         return noName();
+    // The source itself is never the output, whatever the name rule gives
+    // ("#f" alone with the source in the destination folder, a link to it).
+    if (output_names::sameFile(file, source)) {
+        name = output_names::freeName(folder.absolutePath(), name);
+        if (name.isEmpty())
+            return noName();
+        file = folder.absoluteFilePath(name);
+    }
+    if (!testOutputFile(file))
+        return false;
     // A stamped copy is never a file the user cannot see: a name rule that
     // gives a name beginning with a dot (an empty rule, a rule of the number
     // alone with an empty number) is refused, rather than written hidden or
@@ -61,15 +71,7 @@ bool createOutputFile(const RunSettings& settings, const QString& source, const 
         Desktop::instance().messageBox(run_messages::hiddenName(name), QDir::toNativeSeparators(settings.dest_folder));
         return false;
     }
-    // The source itself is never the output, whatever the name rule gives
-    // ("#f" alone with the source in the destination folder, a link to it).
-    if (output_names::sameFile(file, source)) {
-        name = output_names::freeName(folder.absolutePath(), name);
-        if (name.isEmpty())
-            return noName();
-        file = folder.absoluteFilePath(name);
-    }
-    return testOutputFile(file);
+    return true;
 }
 
 bool testOutputFile(const QString& file)
