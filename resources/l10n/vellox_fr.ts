@@ -672,6 +672,20 @@ Dans ce cas, les fichiers d&#x27;origine ne doivent pas être dans le dossier de
         <translation>La copie tamponnée de « %1 » n&#x27;a pas pu être écrite. Rien n&#x27;a été écrit.</translation>
     </message>
     <message>
+        <source>The destination folder &quot;%1&quot; was moved, removed or replaced while &quot;%2&quot; was being stamped. Nothing was written.</source>
+        <translation>Le dossier de destination « %1 » a été déplacé, supprimé ou remplacé pendant le tamponnage de « %2 ». Rien n&#x27;a été écrit.</translation>
+    </message>
+    <message>
+        <source>%1
+The stamped copy was to be &quot;%2&quot; in the folder &quot;%3&quot;.</source>
+        <translation>%1
+La copie tamponnée devait être « %2 » dans le dossier « %3 ».</translation>
+    </message>
+    <message>
+        <source>The name rule gives the name &quot;%1&quot;, which begins with a dot: file managers hide such a file. Change the name rule. Nothing was written.</source>
+        <translation>La règle de nom donne le nom « %1 », qui commence par un point : les gestionnaires de fichiers cachent un tel fichier. Modifiez la règle de nom. Rien n&#x27;a été écrit.</translation>
+    </message>
+    <message>
         <source>The page list &quot;%1&quot; names no page of &quot;%2&quot;, whose last page is %3. The file was not stamped and nothing was written.</source>
         <translation>La liste de pages « %1 » ne désigne aucune page de « %2 », dont la dernière page est la page %3. Le fichier n&#x27;a pas été tamponné et rien n&#x27;a été écrit.</translation>
     </message>

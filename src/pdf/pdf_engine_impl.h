@@ -158,6 +158,7 @@ struct PdfEngine::Impl
     // Output document
     std::shared_ptr<QPDF> out;
     QString outPath;
+    int outFd = -1;                    // the caller's open file the output goes to, or -1
     bool adopted = false;              // the output is the import document itself
     QString adoptedPath;               // the file it was read from
     std::map<int, QString> docInfo;
