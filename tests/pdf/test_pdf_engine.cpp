@@ -869,14 +869,14 @@ private slots:
         const QString out = tempPath("out.pdf");
         RecordingEngine e;
         QVERIFY2(stampFile(e, src, out, drawSmallStamp), qPrintable(e.GetErrorMessage()));
-        QVERIFY(e.hasWarning());
-        QVERIFY2(e.reports.first().message.contains("page 1"), qPrintable(e.reports.first().message));
         QCOMPARE(vellox_test::pdfPageCount(out), 2);
         for (int page = 1; page <= 2; ++page) {
             const QString text = vellox_test::pdfText(out, page);
             QVERIFY2(text.contains(QString("Sample page %1").arg(page)) && text.contains(QString("STAMP%1").arg(page)),
                      qPrintable(text));
         }
+        QVERIFY(e.hasWarning());
+        QVERIFY2(e.reports.first().message.contains("page 1"), qPrintable(e.reports.first().message));
         // The stamp is drawn where it was placed: its red text.
         const QImage shown = render(out, 1);
         int red = 0;
