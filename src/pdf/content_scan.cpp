@@ -462,6 +462,26 @@ constexpr std::array<unsigned char, 256> kTok = [] {
     return t;
 }();
 
+// The first of the bytes that end, nest or escape in a string, \ ( ), from
+// `j` on; `len` when none is. Sixteen bytes are looked at a time where the
+// processor can.
+inline size_t nextStringMark(const unsigned char* data, size_t j, size_t len)
+{
+#if defined(__SSE2__)
+    const __m128i open = _mm_set1_epi8('('), close = _mm_set1_epi8(')'), escape = _mm_set1_epi8('\\');
+    for (; j + 16 <= len; j += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + j));
+        const int marks = _mm_movemask_epi8(
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, open), _mm_cmpeq_epi8(v, close)), _mm_cmpeq_epi8(v, escape)));
+        if (marks)
+            return j + size_t(__builtin_ctz(unsigned(marks)));
+    }
+#endif
+    while (j < len && !(kClass[data[j]] & kStringMark))
+        ++j;
+    return j;
+}
+
 inline bool isRegular(unsigned char c)
 {
     return kTok[c] == kTokNumber || kTok[c] == kTokLetter;
@@ -616,10 +636,13 @@ void ContentSyntax::endWord()
 size_t ContentSyntax::readTokens(const unsigned char* data, size_t i, size_t len)
 {
     while (i < len) {
+        // White space is passed over before the token is told by its kind.
+        while (kTok[data[i]] == kTokWhite)
+            if (++i == len)
+                return len;
         const unsigned char c = data[i];
         switch (kTok[c]) {
         case kTokWhite:
-            ++i;
             break;
         case kTokNumber: {
             // A sign, digits, one point and digits; anything else (a second
@@ -677,9 +700,10 @@ size_t ContentSyntax::readTokens(const unsigned char* data, size_t i, size_t len
             int nesting = 1;
             size_t j = i + 1;
             for (; j < len; ++j) {
+                j = nextStringMark(data, j, len);
+                if (j == len)
+                    break;
                 const unsigned char d = data[j];
-                if (!(kClass[d] & kStringMark))
-                    continue;
                 if (d == '\\') {
                     if (++j == len)
                         break;
