@@ -32,6 +32,7 @@ bool placeAs(StampedFile& out, const QString& wanted, const output_placing::Plac
 {
     const output_placing::Placed placed = output_placing::place(out.outFile, wanted, how);
     if (placed.outcome != output_placing::Placed::Done) {
+        out.cancelled = placed.outcome == output_placing::Placed::Cancelled;
         if (error)
             *error = placed.error;
         return false;
@@ -60,7 +61,7 @@ output_placing::Placing placing(const StampedFile& out, const RunSettings& setti
 bool renameRange(StampedFile& out, const RunSettings& settings, const RunMemory& memory)
 {
     QString wanted = out.outName;
-    const bool numbered = settings.pageListOn || (settings.allPagesOn && settings.incrementOn);
+    const bool numbered = settings.pageListOn || (settings.fl_allPages && settings.fl_Increment);
     if (settings.fl_change_nom && out.n > 1 && numbered) {
         QString range;
         if (settings.fl_deci) {

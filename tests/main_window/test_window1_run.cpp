@@ -4,17 +4,27 @@
 
 #include "main_window_case.h"
 
+#include "dialogs/list_to_stamp.h"
 #include "shared/globals.h"
 #include "shared/translation.h"
 #include "dialogs/window_list.h"
+#include "pdf/pdf_engine.h"
+#include "platform/file_io.h"
 #include "stamping/run_guard.h"
 #include "stamping/run_settings.h"
+#include "stamping/stamp_run.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <cerrno>
+#include <stdexcept>
 
 class TestWindow1Run : public MainWindowCase
 {
@@ -62,14 +72,17 @@ private slots:
         }
         w->TextField2->setText(QStringLiteral("Exhibit #x (#f)"));
         w->fl_zero = true;
-        w->fl_list_of_files = true;
-        w->fl_delete_FXC = true;
-        w->nb_cara_todel = 3;
+        // The strip option comes with a list's run, not from the window.
+        w->fl_delete_FXC = false;
+        w->nb_cara_todel = 5;
+        stamping::ListRun list;
+        list.fl_delete_FXC = true;
+        list.nb_cara_todel = 3;
         Globals::positionH = -1;
         Globals::angleRot = 12.5;
         Globals::type_Plomek = 2;
 
-        const stamping::RunSettings s = w->runSettings();
+        const stamping::RunSettings s = w->runSettings(&list);
         for (size_t i = 0; i < 7; ++i)
             QCOMPARE(s.fields.text[i], texts.at(qsizetype(i)));
         QCOMPARE(s.fields.size[1], 14.5);
@@ -78,10 +91,8 @@ private slots:
         QCOMPARE(s.separ, QStringLiteral("-"));
         QCOMPARE(s.pageListOn, listed);
         QCOMPARE(s.pageList, listed ? QStringLiteral("2>4#d") : QString());
-        QCOMPARE(s.allPagesOn, !listed);
         QCOMPARE(s.fl_allPages, !listed);
-        QCOMPARE(s.incrementOn, !listed);
-        QCOMPARE(s.nameRuleField, QStringLiteral("Exhibit #x (#f)"));
+        QCOMPARE(s.fl_Increment, !listed);
         QCOMPARE(s.composedName, QStringLiteral("Exhibit #x (#f)"));
         QCOMPARE(s.fl_zero, true);
         QCOMPARE(s.fl_list_of_files, true);
@@ -91,6 +102,62 @@ private slots:
         QCOMPARE(s.angleRot, 12.5);
         QCOMPARE(s.type_Plomek, int64_t(2));
         QCOMPARE(s.dest_folder, out);
+        QVERIFY(!w->runSettings().fl_list_of_files);
+    }
+
+    // Whatever fails inside a run (here the desktop, while telling that a
+    // file is gone) ends that file only, with a message naming it, on every
+    // road into the run: nothing reaches the event loop, and a list goes on
+    // with its next file.
+    void failureInsideTheRunIsReported_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::newRow("drop") << "drop";
+        QTest::newRow("open command") << "open";
+        QTest::newRow("list of files") << "list";
+    }
+    void failureInsideTheRunIsReported()
+    {
+        QFETCH(QString, road);
+        struct Failing : ScriptedDesktop {
+            void messageBox(const QString& text, const QString& explanation) override
+            {
+                if (text.contains(QStringLiteral("bad.pdf")))
+                    throw std::runtime_error("no room to show it");
+                ScriptedDesktop::messageBox(text, explanation);
+            }
+        } failing;
+        Desktop::setInstance(&failing);
+        const auto restore = qScopeGuard([this] { Desktop::setInstance(&desk); });
+        w->TextField2->setText(QStringLiteral("#x #f"));
+        w->DataTF[0]->setText(QStringLiteral("1"));
+        const QString a = tempPath(QStringLiteral("in/a.pdf"));
+        const QString c = tempPath(QStringLiteral("in/c.pdf"));
+        const QString bad = tempPath(QStringLiteral("in/bad.pdf"));  // never made
+        QDir().mkpath(tempPath(QStringLiteral("in")));
+        QVERIFY(vellox_test::makeSamplePdf(a, 1) && vellox_test::makeSamplePdf(c, 1));
+        if (road == QLatin1String("open"))
+            failing.expect(ScriptedDesktop::OpenFiles, QStringList{bad});
+        failing.expect(ScriptedDesktop::Message);
+
+        if (road == QLatin1String("drop")) {
+            DragItem item(bad);
+            w->Event_DropObject(item);
+        } else if (road == QLatin1String("open")) {
+            QVERIFY(w->_FileOpen_Action());
+        } else {
+            DragItem item(QStringList{a, bad, c});
+            w->Event_DropObject(item);
+            const QList<List_to_stamp*> lists = vellox_test::openLists();
+            QCOMPARE(lists.size(), 1);
+            lists.first()->PushButton2()->click();
+        }
+
+        QCOMPARE(failing.unexpected, QStringList());
+        QCOMPARE(failing.texts("message"), QStringList{Translation::dc_error() + QStringLiteral("no room to show it")});
+        QCOMPARE(failing.calls.last().explanation, QDir::toNativeSeparators(bad));
+        QVERIFY(!RunGuard::runInProgress());
+        QCOMPARE(outputs(), road == QLatin1String("list") ? QStringList({"1 a.pdf", "2 c.pdf"}) : QStringList());
     }
 
     // What a run produced is shown: the next number, the report line, the
@@ -148,6 +215,151 @@ private slots:
         QCOMPARE(Globals::list_pieces, report.chopped(4) + QLatin1Char('\n'));
         QCOMPARE(list->TextArea1()->toPlainText(), Globals::list_pieces);
         QVERIFY(outputs().contains(report));
+    }
+
+    // A run that writes nothing leaves every field as it found it, wherever
+    // it stops: the page list keeps its split code and the number its value,
+    // so that the next try splits the file into its pieces. A cancelled file
+    // is told in the message area.
+    void runThatWritesNothingKeepsTheFields_data()
+    {
+        QTest::addColumn<QString>("stop");
+        QTest::newRow("name taken, cancelled") << "cancel";
+        QTest::newRow("source changed while written") << "failure";
+        QTest::newRow("page list names no page") << "refusal";
+    }
+    void runThatWritesNothingKeepsTheFields()
+    {
+        QFETCH(QString, stop);
+        const QString src = tempPath(QStringLiteral("geom.pdf"));
+        const QString other = tempPath(QStringLiteral("other.pdf"));
+        QVERIFY(vellox_test::makeSamplePdf(src, 5, QStringLiteral("Body")));
+        QVERIFY(vellox_test::makeSamplePdf(other, 5, QStringLiteral("Other")));
+        Globals::composedName = QStringLiteral("Piece #x - #f");
+        w->TextField2->setText(Globals::composedName);
+        w->DataTF[0]->setText(QStringLiteral("19"));
+        w->CB_que_pages->setChecked(true);
+        const QString pages = stop == QStringLiteral("refusal") ? QStringLiteral("50#d") : QStringLiteral("1-3-5#d");
+        w->TextField1->setText(pages);
+        const QString taken = out + QStringLiteral("/Piece 19 - geom.pdf");
+        QVERIFY(vellox_test::writeFile(taken, "older"));
+        const QString label = w->Label10->text();
+
+        if (stop == QStringLiteral("cancel")) {
+            desk.expect(ScriptedDesktop::NameTaken, int(Desktop::CancelFile));
+        } else {
+            if (stop == QStringLiteral("failure")) {
+                PdfEngine::beforeWriting = [&] {
+                    QTest::qSleep(20);  // past the clock's step, so that the file's times move
+                    vellox_test::writeFile(src, vellox_test::readFile(other));
+                };
+                desk.expect(ScriptedDesktop::Caution, int(Desktop::CautionDefault));
+            }
+            desk.expect(ScriptedDesktop::Message);
+        }
+        DragItem item(src);
+        w->do_Number_pdf_file(item);
+        PdfEngine::beforeWriting = nullptr;
+
+        QCOMPARE(desk.unexpected, QStringList());
+        QCOMPARE(desk.pendingAnswers(), 0);
+        QCOMPARE(w->TextField1->text(), pages);
+        QCOMPARE(w->DataTF[0]->text(), QStringLiteral("19"));
+        QCOMPARE(Globals::list_pieces, QString());
+        QCOMPARE(outputs(), QStringList{QStringLiteral("Piece 19 - geom.pdf")});
+        QCOMPARE(vellox_test::readFile(taken), QByteArray("older"));
+        if (stop == QStringLiteral("cancel"))
+            QCOMPARE(w->Label10->text(),
+                     QCoreApplication::translate("MainWindow", "Stamping cancelled, no pdf file created : ")
+                         + QStringLiteral("\ngeom.pdf"));
+        else
+            QCOMPARE(w->Label10->text(), label);
+        if (stop == QStringLiteral("refusal"))
+            return;
+
+        // The next try, replacing the file of that name, splits the pieces.
+        desk.clear();
+        desk.expect(ScriptedDesktop::NameTaken, int(Desktop::Replace));
+        w->do_Number_pdf_file(item);
+        QCOMPARE(desk.unexpected, QStringList());
+        QCOMPARE(w->TextField1->text(), QStringLiteral("1-3-5"));
+        QCOMPARE(w->DataTF[0]->text(), QStringLiteral("22"));
+        const QStringList made = outputs();
+        QCOMPARE(made.size(), 2);
+        QVERIFY(made.contains(QStringLiteral("Piece 19 - geom.pdf")));
+        const QString folder = made.at(made.indexOf(QStringLiteral("Piece 19 - geom.pdf")) == 0 ? 1 : 0);
+        QVERIFY2(folder.startsWith(Translation::dc_Pieces_spc()), qPrintable(folder));
+        QCOMPARE(QDir(out + QLatin1Char('/') + folder).entryList(QDir::Files),
+                 (QStringList{"Piece 19.pdf", "Piece 20.pdf", "Piece 21.pdf"}));
+        QCOMPARE(vellox_test::pdfPageCount(taken), 5);
+    }
+
+    // The list of stamped pieces holds each exhibit once: a file stamped
+    // again under the name of one listed before, replacing it, takes over
+    // its line; a file kept beside it is listed as well.
+    void listHoldsEachExhibitOnce_data()
+    {
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<QString>("secondSource");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("list");
+        QTest::newRow("replaced, same source") << "Piece #x - #f" << "geom.pdf" << int(Desktop::Replace)
+                                               << "Piece 19 - geom\n";
+        QTest::newRow("replaced from another source") << "Piece #x" << "deed.pdf" << int(Desktop::Replace)
+                                                      << "Piece 19 deed\n";
+        QTest::newRow("both kept") << "Piece #x - #f" << "geom.pdf" << int(Desktop::KeepBoth)
+                                   << "Piece 19 - geom\nPiece 19 - geom (2)\n";
+    }
+    void listHoldsEachExhibitOnce()
+    {
+        QFETCH(QString, rule);
+        QFETCH(QString, secondSource);
+        QFETCH(int, answer);
+        QFETCH(QString, list);
+        auto* window = new Window_list;
+        Globals::mWindow_List = window;
+        Globals::composedName = rule;
+        w->TextField2->setText(rule);
+        QVERIFY(QDir().mkpath(tempPath(QStringLiteral("in"))));
+        const QString first = tempPath(QStringLiteral("in/geom.pdf"));
+        const QString second = tempPath(QStringLiteral("in/") + secondSource);
+        QVERIFY(vellox_test::makeSamplePdf(first, 1));
+        QVERIFY(vellox_test::makeSamplePdf(second, 1));
+        w->DataTF[0]->setText(QStringLiteral("19"));
+        DragItem one(first);
+        w->do_Number_pdf_file(one);
+        QCOMPARE(w->DataTF[0]->text(), QStringLiteral("20"));
+
+        w->DataTF[0]->setText(QStringLiteral("19"));
+        desk.expect(ScriptedDesktop::NameTaken, answer);
+        DragItem two(second);
+        w->do_Number_pdf_file(two);
+        QCOMPARE(desk.unexpected, QStringList());
+        QCOMPARE(desk.pendingAnswers(), 0);
+        QCOMPARE(Globals::list_pieces, list);
+        QCOMPARE(window->TextArea1()->toPlainText(), list);
+    }
+
+    // A destination folder that has disappeared: the message says what
+    // failed and which folder, then the system's reason.
+    void destinationFolderGone()
+    {
+        const QString gone = out + QStringLiteral("/Exhibits");
+        Globals::dest_folder = gone;
+        const QString src = tempPath(QStringLiteral("deed.pdf"));
+        QVERIFY(vellox_test::makeSamplePdf(src, 1));
+        w->DataTF[0]->setText(QStringLiteral("5"));
+        desk.expect(ScriptedDesktop::Message);
+        DragItem item(src);
+        w->do_Number_pdf_file(item);
+        QCOMPARE(desk.unexpected, QStringList());
+        QCOMPARE(desk.texts(QStringLiteral("message")),
+                 QStringList{QStringLiteral("Nothing was stamped: no file can be written in the destination folder "
+                                            "\"%1\".")
+                                 .arg(gone)});
+        QCOMPARE(desk.calls.last().explanation, QStringLiteral("Error : 2 ") + IoError::fromErrno(ENOENT).message);
+        QCOMPARE(w->DataTF[0]->text(), QStringLiteral("5"));
+        QVERIFY(!QFileInfo::exists(gone));
     }
 
     void noDestination()

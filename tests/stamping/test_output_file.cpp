@@ -178,8 +178,8 @@ private slots:
         Globals::fl_display_stampedPDF = false;
         stamping::RunSettings s = settings(listRun);
         s.setNumber(number);  // with the composed-number state
-        s.fl_allPages = s.allPagesOn = true;
-        s.fl_Increment = s.incrementOn = true;
+        s.fl_allPages = true;
+        s.fl_Increment = true;
         output_placing::ListAnswer listAnswer;
         const QDir dest(Globals::dest_folder);
         const QString rangeName = QStringLiteral("Piece  3 to 5 - report.pdf");
@@ -250,9 +250,12 @@ private slots:
         QVERIFY(!createOutputFile(src, QStringLiteral("1"), outFile, outName));
         const QStringList messages = desk.texts("message");
         QCOMPARE(messages.size(), 1);
-        QVERIFY2(messages.first().startsWith(Translation::dc_error() + QStringLiteral("2 ")), qPrintable(messages.first()));
-        // The message says which folder it is about.
-        QCOMPARE(desk.calls.last().explanation, QDir::toNativeSeparators(Globals::dest_folder));
+        // What failed and which folder, then the system's reason.
+        QCOMPARE(messages.first(), QStringLiteral("Nothing was stamped: no file can be written in the destination "
+                                                  "folder \"%1\".")
+                                       .arg(QDir::toNativeSeparators(Globals::dest_folder)));
+        QVERIFY2(desk.calls.last().explanation.startsWith(Translation::dc_error() + QStringLiteral("2 ")),
+                 qPrintable(desk.calls.last().explanation));
     }
 };
 
