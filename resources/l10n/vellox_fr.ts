@@ -801,6 +801,18 @@ La copie tamponnée devait être « %2 » dans le dossier « %3 ».</transla
         <translation>Le contenu de la page %1 est endommagé : ses états graphiques sont déséquilibrés au point de ne pouvoir être réparés. Le tampon peut être mal placé sur cette page.</translation>
     </message>
     <message>
+        <source>The content of page %1 is damaged: an operator lacks operands, and readers stop drawing the page there. The page's content was set apart so that the stamp shows above it.</source>
+        <translation>Le contenu de la page %1 est endommagé : un opérateur manque d&#x27;opérandes, et les lecteurs cessent d&#x27;afficher la page à cet endroit. Le contenu de la page a été mis à part pour que le tampon s&#x27;affiche par-dessus.</translation>
+    </message>
+    <message>
+        <source>The content of page %1 is damaged: it cannot be decoded. The page's content was set apart so that the stamp shows above it.</source>
+        <translation>Le contenu de la page %1 est endommagé : il ne peut pas être décodé. Le contenu de la page a été mis à part pour que le tampon s&#x27;affiche par-dessus.</translation>
+    </message>
+    <message>
+        <source>The content of page %1 is damaged: it ends inside an unfinished string, array, dictionary or inline image, which would take in the stamp. The page's content was set apart so that the stamp shows above it.</source>
+        <translation>Le contenu de la page %1 est endommagé : il se termine à l&#x27;intérieur d&#x27;une chaîne, d&#x27;un tableau, d&#x27;un dictionnaire ou d&#x27;une image en ligne inachevés, qui absorberaient le tampon. Le contenu de la page a été mis à part pour que le tampon s&#x27;affiche par-dessus.</translation>
+    </message>
+    <message>
         <source>A colour profile</source>
         <translation>Un profil de couleur</translation>
     </message>
@@ -1019,6 +1031,10 @@ La copie tamponnée devait être « %2 » dans le dossier « %3 ».</transla
     <message>
         <source>page %1 lists more than %2 annotations</source>
         <translation>la page %1 contient plus de %2 annotations</translation>
+    </message>
+    <message>
+        <source>page %1 cannot be read</source>
+        <translation>la page %1 est illisible</translation>
     </message>
     <message>
         <source>its pages list more than %1 annotations</source>

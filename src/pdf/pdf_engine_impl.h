@@ -128,6 +128,7 @@ struct OpenPage
     int index = -1;
     QPDFObjectHandle page;
     Box box;
+    Box media;                             // the whole page, as its MediaBox gives it
     int rotate = 0;
     bool orientationSet = false;
     std::string ops;                       // the stamp's content, empty until something is drawn
@@ -303,6 +304,8 @@ struct PdfEngine::Impl
     void scanPage(const std::vector<QPDFObjectHandle>& contents, ContentBalance& balance,
                   pdf_internal::ContentScan& scan);
     bool endPage();
+    bool isolateContent(pdf_internal::OpenPage& p, const std::vector<QPDFObjectHandle>& contents,
+                        ContentSyntax::Fault fault);
     pdf_internal::JoinedContents& joinedContents();
     bool contentShared(QPDFObjGen og);
     bool joinInPlace(QPDFObjectHandle source, const pdf_internal::ContentScan& scan, int opened,
