@@ -307,7 +307,7 @@ private slots:
         QFETCH(QString, name);
         stamping::RunSettings s = settings(number);
         s.fl_change_nom = true;
-        s.composedName = s.nameRuleField = rule;
+        s.composedName = rule;
         desk.expect(ScriptedDesktop::Message);
         const stamping::RunResult r = stamping::stampFile(s, source(QStringLiteral("deed.pdf"), 1));
         QVERIFY(!r.stamped);
