@@ -974,7 +974,7 @@ La copie tamponnée devait être « %2 » dans le dossier « %3 ».</transla
     </message>
     <message>
         <source>The font &quot;%1&quot; cannot be embedded (%2): the stamp is written in &quot;%3&quot; instead.</source>
-        <translation>La police &quot;%1&quot; ne peut pas être incorporée (%2) : le tampon est écrit en &quot;%3&quot; à la place.</translation>
+        <translation>La police « %1 » ne peut pas être incorporée (%2) : le tampon est écrit en « %3 » à la place.</translation>
     </message>
     <message>
         <source>it is a variable font</source>
