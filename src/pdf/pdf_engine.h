@@ -248,5 +248,6 @@ public:
 private:
     struct Impl;
     std::unique_ptr<Impl> d;
+    bool startOutput(const QString& name, int fd);
     friend struct Impl;
 };

@@ -232,18 +232,7 @@ bool PdfEngine::CreateNewPDF(const QString& file)
         d->report(kErrWriteFailed, tr("\"%1\" is a folder.").arg(local_file::decode(path)), kTypeFile);
         return false;
     }
-    try {
-        auto pdf = std::make_shared<QPDF>();
-        pdf->setSuppressWarnings(true);
-        pdf->emptyPDF();
-        d->out = pdf;
-        d->outPath = local_file::decode(path);
-        return true;
-    } catch (const std::exception& e) {
-        d->fail(e, tr("The new document"));
-        d->resetOutput();
-        return false;
-    }
+    return startOutput(local_file::decode(path), -1);
 }
 
 bool PdfEngine::CreateNewPDF(int fd, const QString& name)
@@ -253,6 +242,13 @@ bool PdfEngine::CreateNewPDF(int fd, const QString& name)
         d->report(kErrWriteFailed, tr("No output file was given."), kTypeFile | kTypeUsage);
         return false;
     }
+    return startOutput(name, fd);
+}
+
+// An empty document that Close writes to the path, or into the open file fd
+// when it is not -1.
+bool PdfEngine::startOutput(const QString& name, int fd)
+{
     try {
         auto pdf = std::make_shared<QPDF>();
         pdf->setSuppressWarnings(true);
