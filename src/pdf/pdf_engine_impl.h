@@ -215,6 +215,7 @@ struct PdfEngine::Impl
     QPDFObjectHandle flateName;
     std::shared_ptr<pdf_internal::SourceFile> inFile;      // the import file, read again at known offsets
     std::shared_ptr<pdf_internal::SourceFile> outFile;     // the same for an output that is the import document
+    std::set<QPDFObjGen> openedPages;        // the output's pages opened for editing
     int pagesVersion = 0;                    // changes whenever pages are added or replaced
     int contentUsesVersion = -1;
     std::vector<QPDFObjGen> contentUses;     // content streams of all pages, sorted (one entry a use)
@@ -304,6 +305,7 @@ struct PdfEngine::Impl
     void scanPage(const std::vector<QPDFObjectHandle>& contents, ContentBalance& balance,
                   pdf_internal::ContentScan& scan);
     bool endPage();
+    bool checkUnopenedPages();
     bool isolateContent(pdf_internal::OpenPage& p, const std::vector<QPDFObjectHandle>& contents,
                         ContentSyntax::Fault fault);
     pdf_internal::JoinedContents& joinedContents();

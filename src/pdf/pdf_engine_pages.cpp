@@ -122,7 +122,81 @@ bool unreadableContent(QPDFObjectHandle page)
     return !contents.isStream() && (contents.isIndirect() || !contents.isNull());
 }
 
+// True when "endstream" follows, past blanks, the byte `end` of `file`.
+bool endstreamAt(const SourceFile& file, int64_t end)
+{
+    static constexpr std::string_view keyword = "endstream";
+    std::string tail;
+    for (const size_t size : {size_t(64), keyword.size()}) {
+        if (!file.read(end, size, tail))
+            continue;
+        const size_t start = tail.find_first_not_of(std::string_view(" \t\r\n\f\0", 6));
+        return start != std::string::npos && std::string_view(tail).substr(start).starts_with(keyword);
+    }
+    return false;
+}
+
+// True when a content stream of `page`, read from `file` (the file of
+// `pdf`), is not followed there by "endstream": its stored length is wrong
+// and the keyword that would end it is damaged as well. QPDF then ends the
+// stream at the next "endobj", while readers read on to the next
+// "endstream", which may be another object's, and draw that as well.
+bool unsureContentEnd(QPDFObjectHandle page, QPDF& pdf, const SourceFile* file)
+{
+    if (!file)
+        return false;
+    for (QPDFObjectHandle s : QPDFPageObjectHelper(page).getPageContents()) {
+        // (A stream made here has no offset, or 0, where no object starts.)
+        const int64_t offset = s.getParsedOffset();
+        if (s.getOwningQPDF() != &pdf || offset <= 0)
+            continue;
+        // Most streams end where their /Length says; only the others are
+        // read to learn where QPDF ended them.
+        QPDFObjectHandle length = s.getDict().getKey("/Length");
+        if (length.isInteger() && length.getIntValue() >= 0 && endstreamAt(*file, offset + length.getIntValue()))
+            continue;
+        const std::shared_ptr<Buffer> raw = s.getRawStreamData();
+        if (!raw || !endstreamAt(*file, offset + int64_t(raw->getSize())))
+            return true;
+    }
+    return false;
+}
+
+QString fontsDamaged(int page)
+{
+    return tr("The fonts of page %1 cannot be read: the file is damaged.").arg(page);
+}
+
+QString contentDamaged(int page)
+{
+    return tr("The content of page %1 cannot be read: the file is damaged.").arg(page);
+}
+
 }  // namespace
+
+// Checks the pages that go into the copy without being opened for the
+// damage that QPDF repairs otherwise than readers do: the copy would hold
+// QPDF's repair of a font or of the content, and readers would show the
+// page otherwise than they show it in the source. False, with the page
+// named, at the first such page.
+bool PdfEngine::Impl::checkUnopenedPages()
+{
+    const std::vector<QPDFObjectHandle> pages = out->getAllPages();
+    for (size_t i = 0; i < pages.size(); ++i) {
+        QPDFObjectHandle p = pages[i];
+        if (openedPages.count(p.getObjGen()))
+            continue;
+        if (unreadableFonts(p)) {
+            report(kErrDamaged, fontsDamaged(int(i + 1)), kTypeFile);
+            return false;
+        }
+        if (unsureContentEnd(p, *out, outFile.get())) {
+            report(kErrDamaged, contentDamaged(int(i + 1)), kTypeFile);
+            return false;
+        }
+    }
+    return true;
+}
 
 void PdfEngine::Impl::openPage(int index)
 {
@@ -542,15 +616,18 @@ bool PdfEngine::EditPage(int page)
             return false;
         }
         if (unreadableFonts(pageObject)) {
-            d->report(kErrDamaged, tr("The fonts of page %1 cannot be read: the file is damaged.").arg(page),
-                      kTypeFile);
+            d->report(kErrDamaged, fontsDamaged(page), kTypeFile);
             return false;
         }
-        if (unreadableContent(pageObject)) {
-            d->report(kErrDamaged, tr("The content of page %1 cannot be read: the file is damaged.").arg(page),
-                      kTypeFile);
+        // (A page opened before holds the stamp's content, no longer the
+        // stored one.)
+        const bool openedBefore = d->openedPages.count(pageObject.getObjGen()) > 0;
+        if (unreadableContent(pageObject)
+            || (!openedBefore && unsureContentEnd(pageObject, *d->out, d->outFile.get()))) {
+            d->report(kErrDamaged, contentDamaged(page), kTypeFile);
             return false;
         }
+        d->openedPages.insert(pageObject.getObjGen());
         // A list of annotations that is not a list holds none, and readers
         // refuse to show the page at all.
         QPDFObjectHandle annots = pageObject.getKey("/Annots");
