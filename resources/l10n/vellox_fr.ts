@@ -664,6 +664,10 @@ Dans ce cas, les fichiers d&#x27;origine ne doivent pas être dans le dossier de
         <translation>Le fichier « %1 » ne peut pas être lu comme un document PDF (il est peut-être endommagé, protégé par un mot de passe ou sans pages). Il n&#x27;a pas été tamponné et rien n&#x27;a été écrit.</translation>
     </message>
     <message>
+        <source>The file &quot;%1&quot; has a damaged page that readers would show otherwise in a stamped copy. It was not stamped and nothing was written.</source>
+        <translation>Le fichier « %1 » a une page endommagée que les lecteurs montreraient autrement dans une copie tamponnée. Il n&#x27;a pas été tamponné et rien n&#x27;a été écrit.</translation>
+    </message>
+    <message>
         <source>Stamping of &quot;%1&quot; was stopped. Nothing was written.</source>
         <translation>Le tamponnage de « %1 » a été arrêté. Rien n&#x27;a été écrit.</translation>
     </message>

@@ -745,6 +745,32 @@ private slots:
         }
     }
 
+    // A page that also lists /Kids (a dictionary, or the page tree's root)
+    // is a page to poppler, and stays one in the copy, in its place: the
+    // copy shows as many pages as the source, each stamped.
+    void pageThatListsKids_data()
+    {
+        QTest::addColumn<bool>("node");
+        QTest::newRow("a dictionary") << false;
+        QTest::newRow("the root node") << true;
+    }
+    void pageThatListsKids()
+    {
+        QFETCH(bool, node);
+        const QString src = tempPath("src.pdf");
+        QVERIFY(hostile_pdfs::pageWithKids(src, 3, 2, node));
+        QCOMPARE(vellox_test::pdfPageCount(src), 3);
+        const QString out = tempPath("out.pdf");
+        RecordingEngine e;
+        QVERIFY2(stampFile(e, src, out, drawSmallStamp), qPrintable(e.GetErrorMessage()));
+        QCOMPARE(vellox_test::pdfPageCount(out), 3);
+        for (int page = 1; page <= 3; ++page) {
+            const QString text = vellox_test::pdfText(out, page);
+            QVERIFY2(text.contains(QString("Body %1").arg(page)) && text.contains(QString("STAMP%1").arg(page)),
+                     qPrintable(text));
+        }
+    }
+
     // A page whose dictionary the file holds but that cannot be read is
     // still a page to readers: the file is refused, naming the page, rather
     // than stamped with that page missing and the later ones moved up.
