@@ -239,6 +239,7 @@ struct PdfEngine::Impl
     // warning about `what` (`plural` when it names several things); false
     // when the handler asks to stop.
     bool drain(QPDF& pdf, const QString& what, bool plural = false);
+    bool numbersReadAlike(QPDF& pdf, const std::vector<QPDFExc>& warnings, const QString& what);
     // Reports an exception thrown inside the PDF library while working on
     // `what`: a file, or (`file` false) a step of the work, which damage in
     // the document made fail.

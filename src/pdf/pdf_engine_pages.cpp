@@ -176,9 +176,9 @@ QString contentDamaged(int page)
 
 // Checks the pages that go into the copy without being opened for the
 // damage that QPDF repairs otherwise than readers do: the copy would hold
-// QPDF's repair of a font or of the content, and readers would show the
-// page otherwise than they show it in the source. False, with the page
-// named, at the first such page.
+// QPDF's repair of a font or of the content (nothing, for an object it
+// cannot read), and readers would show the page otherwise than they show
+// it in the source. False, with the page named, at the first such page.
 bool PdfEngine::Impl::checkUnopenedPages()
 {
     const std::vector<QPDFObjectHandle> pages = out->getAllPages();
@@ -190,7 +190,7 @@ bool PdfEngine::Impl::checkUnopenedPages()
             report(kErrDamaged, fontsDamaged(int(i + 1)), kTypeFile);
             return false;
         }
-        if (unsureContentEnd(p, *out, outFile.get())) {
+        if (unreadableContent(p) || unsureContentEnd(p, *out, outFile.get())) {
             report(kErrDamaged, contentDamaged(int(i + 1)), kTypeFile);
             return false;
         }

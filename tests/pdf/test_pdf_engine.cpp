@@ -1403,23 +1403,28 @@ private slots:
     // whose stored length is wrong and whose "endstream" is damaged too
     // (QPDF ends it at "endobj", poppler reads on into the next object's
     // stream), a font dictionary cut short (the copy would hold QPDF's
-    // repair, in which poppler finds no font). The run refuses the file,
-    // naming the page, and writes nothing; a wrong length with its
+    // repair, in which poppler finds no font), a width that readers take
+    // for a number and QPDF for a string. The run refuses the file, naming
+    // the page or the object, and writes nothing; a wrong length with its
     // "endstream" in place is read alike by all, and the page is stamped.
     void damageReadersTakeOtherwise_data()
     {
         QTest::addColumn<QByteArray>("fontRef");
         QTest::addColumn<QByteArray>("contentRef");
         QTest::addColumn<bool>("stampPage2");
-        QTest::addColumn<QString>("refusedFor");  // a word of the message; empty: the copy is written
+        QTest::addColumn<QStringList>("refusedFor");  // words of the message; empty: the copy is written
+        const QStringList content{"page 2", "content"};
         for (const bool stamped : {true, false}) {
             const char* how = stamped ? "stamped" : "not stamped";
             QTest::addRow("content read past its end, %s", how) << QByteArray("6 0 R") << QByteArray("8 0 R") << stamped
-                                                                << "content";
+                                                                << content;
             QTest::addRow("a font cut short, %s", how) << QByteArray("7 0 R") << QByteArray("11 0 R") << stamped
-                                                       << "fonts";
+                                                       << QStringList{"page 2", "fonts"};
+            QTest::addRow("a width that QPDF does not read as a number, %s", how)
+                << QByteArray("12 0 R") << QByteArray("11 0 R") << stamped
+                << QStringList{"object 12 0", "number", "-."};
             QTest::addRow("a wrong length, its end in place, %s", how) << QByteArray("6 0 R") << QByteArray("10 0 R")
-                                                                       << stamped << QString();
+                                                                       << stamped << QStringList();
         }
     }
     void damageReadersTakeOtherwise()
@@ -1427,11 +1432,9 @@ private slots:
         QFETCH(QByteArray, fontRef);
         QFETCH(QByteArray, contentRef);
         QFETCH(bool, stampPage2);
-        QFETCH(QString, refusedFor);
+        QFETCH(QStringList, refusedFor);
         const QByteArray body2 = "BT /F1 12 Tf 72 400 Td (Body 2) Tj ET\n";
-        const QString src = tempPath("src.pdf");
-        QVERIFY(vellox_test::writeFile(
-            src, withoutXref(rawPdf({
+        QList<QByteArray> objects{
                      "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
                      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 6 0 R >> >> "
                      "/Contents 5 0 R >>",
@@ -1444,7 +1447,15 @@ private slots:
                      rawStream("BT /F1 12 Tf 72 300 Td (Other) Tj ET"),
                      "<< /Length 10 >>\nstream\n" + body2 + "endstream",
                      rawStream(body2),
-                 }))));
+        };
+        if (fontRef == "12 0 R") {
+            // Poppler takes "-." for 0, QPDF for a string, which poppler takes
+            // for a damaged list of widths and ignores.
+            objects << "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /FirstChar 32 /LastChar 33 "
+                       "/Widths [-. 278] /Encoding /WinAnsiEncoding >>";
+        }
+        const QString src = tempPath("src.pdf");
+        QVERIFY(vellox_test::writeFile(src, withoutXref(rawPdf(objects))));
         if (contentRef == "8 0 R") {
             // Poppler shows the next object's text on the page.
             QVERIFY2(vellox_test::pdfText(src, 2).contains("Other"), qPrintable(vellox_test::pdfText(src, 2)));
@@ -1467,8 +1478,8 @@ private slots:
         QCOMPARE(ok, refusedFor.isEmpty());
         if (!refusedFor.isEmpty()) {
             QVERIFY(e.hasError(PdfEngine::kErrDamaged));
-            QVERIFY2(e.GetErrorMessage().contains("page 2") && e.GetErrorMessage().contains(refusedFor),
-                     qPrintable(e.GetErrorMessage()));
+            for (const QString& word : refusedFor)
+                QVERIFY2(e.GetErrorMessage().contains(word), qPrintable(e.GetErrorMessage()));
             QVERIFY(!QFile::exists(out));
             QCOMPARE(otherFiles(QFileInfo(out).path(), {"src.pdf"}), QStringList());
             return;
