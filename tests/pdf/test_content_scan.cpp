@@ -2,6 +2,7 @@
 
 #include "pdf/content_scan.h"
 
+#include <QRandomGenerator>
 #include <string>
 
 namespace {
@@ -165,6 +166,41 @@ private slots:
                 }
                 s.finish();
                 QVERIFY2(int(s.fault()) == fault, qPrintable(QString("cut at %1, step %2: %3").arg(at).arg(step).arg(int(s.fault()))));
+            }
+        }
+    }
+
+    // Content of every kind of token, strung together at random and read in
+    // pieces cut at random: wherever the cuts fall, the scan gives what it
+    // gives when the content is read whole.
+    void piecesReadAsWhole()
+    {
+        const QList<QByteArray> tokens{
+            "q",         "Q",          "1",         "-2.5",       "5.-5",      ".5",       "1q",       "50re",
+            "re",        "Td",         "Tj",        "cm",         "w",         "TJ",       "true",     "null",
+            "/Name",     "/W",         "(a (b) \\) c)", "(", ")",      "<0041>",   "<",        ">",
+            "<<",        ">>",         "[",         "]",          "{",         "%q Q\n",  "\r\n",   " ",
+            "BI /W 4 /H 1 /BPC 8 /CS /G ID xEIQ EI ", "BI /W 2 /H 1 /F /AHx ID 00> EI ", "BI /IM true /W 8 /H 2 ID ab\nEI",
+            "ID",        "EI",        "BDC",        "\x80\xff",  "#",
+        };
+        QRandomGenerator random(20261214);
+        for (int sample = 0; sample < 400; ++sample) {
+            QByteArray content;
+            const int count = 1 + int(random.bounded(40));
+            for (int k = 0; k < count; ++k)
+                content += tokens.at(int(random.bounded(tokens.size()))) + (random.bounded(3) ? " " : "");
+            ContentScanner whole;
+            whole.feed(std::string_view(content.constData(), size_t(content.size())));
+            whole.finish();
+            for (int round = 0; round < 4; ++round) {
+                QList<int> cuts;
+                for (int at = 1; at < content.size(); ++at)
+                    if (random.bounded(round + 2) == 0)
+                        cuts.append(at);
+                const ContentScanner pieces = scanOf(content, cuts);
+                QVERIFY2(pieces.fault() == whole.fault() && pieces.finalDepth() == whole.finalDepth()
+                             && pieces.minDepth() == whole.minDepth(),
+                         content.toPercentEncoding(" /()<>[]{}").constData());
             }
         }
     }
