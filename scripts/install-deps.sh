@@ -18,6 +18,10 @@ PACKAGES=(
   icc-profiles-free
   # independent PDF reader used by the tests
   poppler-utils libpoppler-cpp-dev
+  # independent text layout the tests compare with: the fribidi and hb-shape commands
+  libfribidi-bin libharfbuzz-bin
+  # fonts of the scripts the tests lay out (Devanagari, Khmer)
+  fonts-lohit-deva fonts-khmeros
 )
 
 missing=()
