@@ -14,8 +14,8 @@
 // exit status is not 0 when a file could not be stamped (a page list naming
 // no page of it included); the message the user would have seen is printed. A stamp-data file that is not one ends it at once (exit status 1).
 
-#include "app/globals.h"
-#include "app/translation.h"
+#include "shared/globals.h"
+#include "shared/translation.h"
 #include "main_window/stamp_data_file.h"
 #include "pdf/pdf_engine.h"
 #include "platform/desktop.h"

@@ -5,13 +5,6 @@
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/layers.cmake)
 
-set(shared_headers)
-foreach(file IN LISTS VELLOX_SHARED_FILES)
-  if(file MATCHES "\\.h$")
-    list(APPEND shared_headers ${file})
-  endif()
-endforeach()
-
 set(faults)
 # Checks the #include lines of `file` against what layer `layer` may include.
 function(check_file file layer)
@@ -20,8 +13,7 @@ function(check_file file layer)
     if(line MATCHES "include[ \t]*\"(([^/\"]+)/[^\"]+)\"")
       set(header ${CMAKE_MATCH_1})
       set(folder ${CMAKE_MATCH_2})
-      if(NOT folder IN_LIST may_include_${layer}
-         AND NOT ((layer STREQUAL "shared" OR layer STREQUAL "stamping") AND header IN_LIST shared_headers))
+      if(NOT folder IN_LIST may_include_${layer})
         list(APPEND faults "src/${file}: ${line} (the ${layer} layer may include from: ${may_include_${layer}})")
       endif()
     elseif(layer IN_LIST core_only AND line MATCHES "include[ \t]*<Qt(Gui|Widgets|Network|PrintSupport|Svg|Test)")
@@ -46,9 +38,6 @@ foreach(folder IN LISTS folders)
   foreach(file IN LISTS files)
     check_file(${file} ${folder})
   endforeach()
-endforeach()
-foreach(file IN LISTS VELLOX_SHARED_FILES)
-  check_file(${file} shared)
 endforeach()
 
 if(faults)

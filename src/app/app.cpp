@@ -1,8 +1,8 @@
 #include "app/app.h"
 
-#include "app/globals.h"
+#include "shared/globals.h"
 #include "app/menubar1.h"
-#include "app/translation.h"
+#include "shared/translation.h"
 #include "dialogs/about_box.h"
 #include "dialogs/window_list.h"
 #include "platform/desktop.h"

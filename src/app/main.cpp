@@ -1,8 +1,8 @@
 #include "app/app.h"
-#include "app/file_types.h"
-#include "app/globals.h"
+#include "shared/file_types.h"
+#include "shared/globals.h"
 #include "app/menubar1.h"
-#include "app/translation.h"
+#include "shared/translation.h"
 #include "dialogs/window_list.h"
 #include "main_window/window1.h"
 

@@ -1,6 +1,6 @@
 #include "app/pictures.h"
 
-#include "app/globals.h"
+#include "shared/globals.h"
 #include "base/log.h"
 
 PictureCache::PictureCache(QString name, Loader loader)

@@ -2,7 +2,7 @@
 
 #include "app/app.h"
 #include "app/pictures.h"
-#include "app/translation.h"
+#include "shared/translation.h"
 #include "dialogs/window_frame.h"
 #include "platform/desktop.h"
 

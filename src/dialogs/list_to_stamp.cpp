@@ -1,7 +1,7 @@
 #include "dialogs/list_to_stamp.h"
 
 #include "base/log.h"
-#include "app/translation.h"
+#include "shared/translation.h"
 #include "dialogs/window_frame.h"
 #include "main_window/window1.h"
 #include "numbering/text_number.h"

@@ -1,7 +1,7 @@
 #include "dialogs/options_inc.h"
 
-#include "app/globals.h"
-#include "app/translation.h"
+#include "shared/globals.h"
+#include "shared/translation.h"
 #include "dialogs/window_frame.h"
 
 #include <QLabel>

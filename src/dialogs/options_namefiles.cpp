@@ -1,6 +1,6 @@
 #include "dialogs/options_namefiles.h"
 
-#include "app/translation.h"
+#include "shared/translation.h"
 #include "dialogs/window_frame.h"
 
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "dialogs/window_list.h"
 
 #include "app/app.h"
-#include "app/globals.h"
-#include "app/translation.h"
+#include "shared/globals.h"
+#include "shared/translation.h"
 #include "platform/desktop.h"
 
 #include <QAction>

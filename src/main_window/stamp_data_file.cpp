@@ -1,6 +1,6 @@
 #include "main_window/stamp_data_file.h"
 
-#include "app/globals.h"
+#include "shared/globals.h"
 #include "numbering/text_number.h"
 #include "platform/write_test.h"
 

@@ -1,7 +1,7 @@
 #include "main_window/version_check.h"
 
 #include "base/log.h"
-#include "app/translation.h"
+#include "shared/translation.h"
 #include "numbering/text_number.h"
 #include "platform/desktop.h"
 

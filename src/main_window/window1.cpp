@@ -5,7 +5,7 @@
 #include "main_window/window1.h"
 
 #include "app/menubar1.h"
-#include "app/translation.h"
+#include "shared/translation.h"
 #include "platform/desktop.h"
 #include "stamping/run_guard.h"
 

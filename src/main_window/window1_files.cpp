@@ -3,9 +3,9 @@
 
 #include "main_window/window1.h"
 
-#include "app/file_types.h"
-#include "app/globals.h"
-#include "app/translation.h"
+#include "shared/file_types.h"
+#include "shared/globals.h"
+#include "shared/translation.h"
 #include "dialogs/window_list.h"
 #include "main_window/stamp_data_file.h"
 #include "main_window/version_check.h"

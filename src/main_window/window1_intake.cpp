@@ -4,7 +4,7 @@
 
 #include "main_window/window1.h"
 
-#include "app/file_types.h"
+#include "shared/file_types.h"
 #include "dialogs/list_to_stamp.h"
 #include "platform/desktop.h"
 #include "stamping/intake.h"

@@ -4,9 +4,9 @@
 
 #include "main_window/window1.h"
 
-#include "app/globals.h"
+#include "shared/globals.h"
 #include "app/pictures.h"
-#include "app/translation.h"
+#include "shared/translation.h"
 #include "stamping/my_dynapdf.h"
 #include "stamping/stamp_drawing.h"
 #include "stamping/stamp_preview.h"

@@ -5,8 +5,8 @@
 
 #include "main_window/window1.h"
 
-#include "app/globals.h"
-#include "app/translation.h"
+#include "shared/globals.h"
+#include "shared/translation.h"
 #include "dialogs/window_list.h"
 #include "numbering/names.h"
 #include "stamping/run_guard.h"

@@ -4,8 +4,8 @@
 
 #include "main_window/window1.h"
 
-#include "app/globals.h"
-#include "app/translation.h"
+#include "shared/globals.h"
+#include "shared/translation.h"
 #include "main_window/locale_number.h"
 #include "numbering/text_number.h"
 

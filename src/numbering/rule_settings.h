@@ -1,6 +1,6 @@
 #pragma once
 // The settings that the numbering rules read. They are part of the
-// process-wide settings (Globals, app/globals.h), kept here so that the rules
+// process-wide settings (Globals, shared/globals.h), kept here so that the rules
 // need nothing above them.
 
 #include <QString>

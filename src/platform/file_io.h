@@ -15,7 +15,7 @@ struct IoError {
     // "Error : " (in the user's language), the number, one blank, the message.
     QString text() const;
     // The words before the number: the application passes in its text for
-    // them (app/translation.cpp), as this layer takes no texts of its own.
+    // them (shared/translation.cpp), as this layer takes no texts of its own.
     static void setWords(QString (*words)());
 };
 

@@ -5,7 +5,7 @@
 // user says so; the pieces folder and its pieces never replace anything.
 
 #include "base/log.h"
-#include "app/translation.h"
+#include "shared/translation.h"
 #include "numbering/names.h"
 #include "platform/desktop.h"
 #include "platform/file_io.h"

@@ -1,6 +1,6 @@
 #include "stamping/my_dynapdf.h"
 
-#include "app/globals.h"
+#include "shared/globals.h"
 #include "base/log.h"
 #include "platform/desktop.h"
 

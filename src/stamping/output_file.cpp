@@ -3,7 +3,7 @@
 
 #include "stamping/stamp_run.h"
 
-#include "app/translation.h"
+#include "shared/translation.h"
 #include "numbering/names.h"
 #include "platform/desktop.h"
 #include "platform/write_test.h"

@@ -1,6 +1,6 @@
 #include "stamping/rotation.h"
 
-#include "app/globals.h"
+#include "shared/globals.h"
 
 #include <cmath>
 

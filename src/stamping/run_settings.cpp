@@ -1,6 +1,6 @@
 #include "stamping/run_settings.h"
 
-#include "app/globals.h"
+#include "shared/globals.h"
 
 namespace stamping {
 

@@ -1,6 +1,6 @@
 #include "stamping/stamp_preview.h"
 
-#include "app/translation.h"
+#include "shared/translation.h"
 #include "numbering/names.h"
 #include "pdf/pdf_engine.h"
 

@@ -3,8 +3,8 @@
 
 #include "stamping/stamp_run.h"
 
-#include "app/file_types.h"
-#include "app/translation.h"
+#include "shared/file_types.h"
+#include "shared/translation.h"
 #include "numbering/increment.h"
 #include "numbering/names.h"
 #include "numbering/page_list.h"

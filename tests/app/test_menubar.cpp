@@ -1,5 +1,5 @@
 #include "app/menubar1.h"
-#include "app/translation.h"
+#include "shared/translation.h"
 #include "vellox_test.h"
 
 #include <QAction>

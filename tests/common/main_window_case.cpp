@@ -1,6 +1,6 @@
 #include "main_window_case.h"
 
-#include "app/globals.h"
+#include "shared/globals.h"
 #include "dialogs/list_to_stamp.h"
 #include "dialogs/window_list.h"
 

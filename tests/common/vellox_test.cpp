@@ -1,6 +1,6 @@
 #include "vellox_test.h"
 
-#include "app/globals.h"
+#include "shared/globals.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "app/translation.h"
+#include "shared/translation.h"
 #include "dialogs/about_box.h"
 #include "vellox_test.h"
 

@@ -3,7 +3,7 @@
 
 #include "vellox_test.h"
 
-#include "app/translation.h"
+#include "shared/translation.h"
 #include "dialogs/about_box.h"
 #include "dialogs/list_to_stamp.h"
 #include "dialogs/options_inc.h"

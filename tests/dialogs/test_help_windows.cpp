@@ -1,5 +1,5 @@
-#include "app/globals.h"
-#include "app/translation.h"
+#include "shared/globals.h"
+#include "shared/translation.h"
 #include "dialogs/options_inc.h"
 #include "dialogs/options_namefiles.h"
 #include "dialogs/options_pages.h"

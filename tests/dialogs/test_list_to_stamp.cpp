@@ -1,4 +1,4 @@
-#include "app/translation.h"
+#include "shared/translation.h"
 #include "dialogs/list_to_stamp.h"
 #include "main_window/window1.h"
 #include "stamping/run_guard.h"

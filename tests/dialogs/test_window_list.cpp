@@ -1,5 +1,5 @@
-#include "app/globals.h"
-#include "app/translation.h"
+#include "shared/globals.h"
+#include "shared/translation.h"
 #include "dialogs/window_list.h"
 #include "vellox_test.h"
 

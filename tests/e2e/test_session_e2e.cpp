@@ -4,8 +4,8 @@
 
 #include "vellox_test.h"
 
-#include "app/globals.h"
-#include "app/translation.h"
+#include "shared/globals.h"
+#include "shared/translation.h"
 #include "dialogs/window_list.h"
 #include "main_window/controls.h"
 #include "main_window/version_check.h"

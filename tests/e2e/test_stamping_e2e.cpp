@@ -1,8 +1,8 @@
 // Whole stamping runs on an offscreen main window: files dropped or listed,
 // stamped into the destination folder, and the results read back with poppler.
 
-#include "app/globals.h"
-#include "app/translation.h"
+#include "shared/globals.h"
+#include "shared/translation.h"
 #include "dialogs/list_to_stamp.h"
 #include "hostile_pdfs.h"
 #include "main_window_case.h"

@@ -3,7 +3,7 @@
 
 #include "main_window_case.h"
 
-#include "app/globals.h"
+#include "shared/globals.h"
 #include "app/pictures.h"
 
 #include <QImage>

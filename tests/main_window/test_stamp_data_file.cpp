@@ -1,5 +1,5 @@
-#include "app/globals.h"
-#include "app/translation.h"
+#include "shared/globals.h"
+#include "shared/translation.h"
 #include "main_window/stamp_data_file.h"
 #include "vellox_test.h"
 

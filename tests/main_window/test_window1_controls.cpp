@@ -5,8 +5,8 @@
 
 #include "main_window_case.h"
 
-#include "app/globals.h"
-#include "app/translation.h"
+#include "shared/globals.h"
+#include "shared/translation.h"
 #include "stamping/font_matching.h"
 
 #include <QApplication>

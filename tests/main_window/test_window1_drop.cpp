@@ -4,7 +4,7 @@
 
 #include "main_window_case.h"
 
-#include "app/globals.h"
+#include "shared/globals.h"
 #include "dialogs/list_to_stamp.h"
 #include "main_window/window1.h"
 #include "stamping/run_guard.h"

@@ -5,9 +5,9 @@
 #include "main_window_case.h"
 
 #include "app/app.h"
-#include "app/globals.h"
+#include "shared/globals.h"
 #include "app/menubar1.h"
-#include "app/translation.h"
+#include "shared/translation.h"
 #include "dialogs/window_list.h"
 #include "main_window/version_check.h"
 #include "platform/file_io.h"

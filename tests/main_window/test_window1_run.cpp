@@ -4,8 +4,8 @@
 
 #include "main_window_case.h"
 
-#include "app/globals.h"
-#include "app/translation.h"
+#include "shared/globals.h"
+#include "shared/translation.h"
 #include "dialogs/window_list.h"
 #include "stamping/run_guard.h"
 #include "stamping/run_settings.h"

@@ -3,7 +3,7 @@
 
 #include "vellox_test.h"
 
-#include "app/translation.h"
+#include "shared/translation.h"
 #include "main_window/window1.h"
 
 #include <QImage>

@@ -2,7 +2,7 @@
 // rule. Every call is bounded by construction (short texts, small page
 // counts), so the test checks that no rule crashes, hangs or breaks the
 // properties it always keeps.
-#include "app/globals.h"
+#include "shared/globals.h"
 #include "numbering/increment.h"
 #include "numbering/names.h"
 #include "numbering/page_list.h"

@@ -1,6 +1,6 @@
 #include "vellox_test.h"
 
-#include "app/globals.h"
+#include "shared/globals.h"
 #include "pdf/pdf_engine.h"
 #include "pdf_fixtures.h"
 #include "hostile_pdfs.h"

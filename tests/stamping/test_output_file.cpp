@@ -4,8 +4,8 @@
 
 #include "vellox_test.h"
 
-#include "app/globals.h"
-#include "app/translation.h"
+#include "shared/globals.h"
+#include "shared/translation.h"
 #include "stamping/output_placing.h"
 #include "stamping/run_messages.h"
 #include "stamping/stamp_run.h"

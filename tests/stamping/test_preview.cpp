@@ -4,8 +4,8 @@
 
 #include "vellox_test.h"
 
-#include "app/globals.h"
-#include "app/translation.h"
+#include "shared/globals.h"
+#include "shared/translation.h"
 #include "main_window/window1.h"
 #include "stamping/stamp_preview.h"
 

@@ -4,7 +4,7 @@
 
 #include "vellox_test.h"
 
-#include "app/globals.h"
+#include "shared/globals.h"
 #include "main_window/window1.h"
 #include "stamp_support.h"
 #include "stamping/stamp_preview.h"

@@ -3,7 +3,7 @@
 
 #include "vellox_test.h"
 
-#include "app/translation.h"
+#include "shared/translation.h"
 #include "stamping/run_messages.h"
 
 #include <QLocale>

@@ -4,7 +4,7 @@
 
 #include "vellox_test.h"
 
-#include "app/globals.h"
+#include "shared/globals.h"
 #include "stamp_support.h"
 #include "stamping/stamp_drawing.h"
 

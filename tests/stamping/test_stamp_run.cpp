@@ -4,7 +4,7 @@
 
 #include "vellox_test.h"
 
-#include "app/translation.h"
+#include "shared/translation.h"
 #include "stamping/stamp_run.h"
 
 #include <QDir>

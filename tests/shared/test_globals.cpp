@@ -1,4 +1,4 @@
-#include "app/globals.h"
+#include "shared/globals.h"
 #include "vellox_test.h"
 
 #include <QDir>

@@ -1,7 +1,6 @@
-#include "app/file_types.h"
-#include "app/globals.h"
-#include "app/pictures.h"
-#include "app/translation.h"
+#include "shared/file_types.h"
+#include "shared/globals.h"
+#include "shared/translation.h"
 #include "vellox_test.h"
 
 #include <QLocale>
@@ -89,47 +88,6 @@ private slots:
         QCOMPARE(pdfFilter, pdf);
         QCOMPARE(dataFilter, data);
         QVERIFY(!FileTypes1::Pdf().matches(QStringLiteral(".pdf")));  // a bare extension is no file name
-    }
-
-    void picturesFromResources()
-    {
-        const QImage* block = type1();
-        const QImage* round = type2();
-        QVERIFY(block && round);
-        QVERIFY(!block->isNull() && !round->isNull());
-        // Kept: the same picture object comes back.
-        QCOMPARE(type1(), block);
-        QCOMPARE(type2(), round);
-        QVERIFY(block->width() >= 118 && block->height() >= 79);
-        QVERIFY(!Globals::FindFile(QStringLiteral("vellox.desktop")).isEmpty());
-        QVERIFY(!Globals::FindFile(QStringLiteral("vellox-mime.xml")).isEmpty());
-    }
-
-    void missingPictureIsAskedForAgain()
-    {
-        int loads = 0;
-        bool present = false;
-        PictureCache cache(QStringLiteral("type2"), [&](const QString& name) {
-            ++loads;
-            if (!present)
-                return QImage();
-            QImage image(8, 6, QImage::Format_ARGB32);
-            image.fill(Qt::red);
-            image.setText(QStringLiteral("name"), name);
-            return image;
-        });
-        QVERIFY(!cache.picture());
-        QVERIFY(!cache.picture());
-        QCOMPARE(loads, 2);
-        present = true;
-        const QImage* loaded = cache.picture();
-        QVERIFY(loaded);
-        QCOMPARE(loaded->text(QStringLiteral("name")), QStringLiteral("type2"));
-        QCOMPARE(cache.picture(), loaded);
-        QCOMPARE(loads, 3);
-        // A name with no resource behind it gives none.
-        PictureCache missing(QStringLiteral("no-such-picture-4711"));
-        QVERIFY(!missing.picture());
     }
 };
 

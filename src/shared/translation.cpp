@@ -1,4 +1,4 @@
-#include "app/translation.h"
+#include "shared/translation.h"
 
 #include "platform/file_io.h"
 

@@ -1,5 +1,5 @@
-#include "app/globals.h"
-#include "app/translation.h"
+#include "shared/globals.h"
+#include "shared/translation.h"
 #include "vellox_test.h"
 
 #include <QCoreApplication>
@@ -288,7 +288,7 @@ private slots:
     void everyMessageHasAFrenchText()
     {
         const QDir src(QStringLiteral(VELLOX_FIXTURES_DIR "/../../src"));
-        QVERIFY(src.exists(QStringLiteral("app/translation.cpp")));
+        QVERIFY(src.exists(QStringLiteral("shared/translation.cpp")));
         // The French table itself: a text may rightly read the same in French.
         QTranslator french;
         QVERIFY(french.load(QLocale(QStringLiteral("fr_FR")), QStringLiteral("vellox"), QStringLiteral("_"),

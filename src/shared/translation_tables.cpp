@@ -1,6 +1,6 @@
-#include "app/globals.h"
+#include "shared/globals.h"
 #include "base/log.h"
-#include "app/translation.h"
+#include "shared/translation.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
