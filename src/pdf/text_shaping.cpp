@@ -49,15 +49,13 @@ struct Run
 // level, every sequence of runs at that level or higher is reversed.
 void toDisplayOrder(std::vector<Run>& runs)
 {
-    FriBidiLevel highest = 0;
-    FriBidiLevel lowestOdd = FriBidiLevel(-1);
+    int highest = 0;
+    int lowestOdd = FRIBIDI_BIDI_MAX_EXPLICIT_LEVEL + 2;
     for (const Run& r : runs) {
-        highest = std::max(highest, r.level);
+        highest = std::max(highest, int(r.level));
         if (r.level & 1)
-            lowestOdd = std::min(lowestOdd, r.level);
+            lowestOdd = std::min(lowestOdd, int(r.level));
     }
-    if (lowestOdd > highest)
-        return;
     for (int level = highest; level >= lowestOdd; --level) {
         for (auto it = runs.begin(); it != runs.end();) {
             if (it->level < level) {

@@ -106,6 +106,8 @@ private slots:
                                                    << QString::fromUtf8("Exhibit 12 חפסנ page 3");
         QTest::newRow("arabic word before digits") << QString::fromUtf8("Pièce مستند 12 du dossier")
                                                    << QString::fromUtf8("Pièce 12 دنتسم du dossier");
+        QTest::newRow("right-to-left line with latin and digits") << QString::fromUtf8("תיק abc 12 גד")
+                                                                  << QString::fromUtf8("דג abc 12 קית");
         QTest::newRow("embedding") << QStringLiteral("abc ") + kRLE + QString::fromUtf8("xyz אב") + kPDF +
                                           QStringLiteral(" end")
                                    << QString::fromUtf8("abc בא xyz end");
