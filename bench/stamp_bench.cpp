@@ -69,6 +69,8 @@ public:
     bool openFile(const QString&) override { return true; }
     bool openUrl(const QUrl&) override { return true; }
     bool optionKeyDown() override { return false; }
+    bool clipboardOutlivesApp() override { return true; }
+    void messageWithText(const QString& text, const QString&) override { messages << text; }
 };
 
 double peakMegabytes()

@@ -10,6 +10,8 @@ PACKAGES=(
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libgl-dev
   # the toolkit's own texts (dialog buttons) in the user's language
   qt6-translations-l10n
+  # X11 client library: whether a clipboard manager keeps the clipboard at quit
+  libxcb1-dev
   # PDF structure and fonts embedded in the PDF
   libqpdf-dev qpdf libfontconfig-dev libharfbuzz-dev libfribidi-dev zlib1g-dev
   # fonts present on a fresh machine ("Arial" is matched by Liberation Sans)

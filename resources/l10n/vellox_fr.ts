@@ -509,14 +509,14 @@ Elle est vidée quand vous quittez le programme.</translation>
     <message>
         <source>dc_explain_auto1</source>
         <extracomment>* The result with &quot;Automatic&quot; option depends of many parameters :</extracomment>
-        <translation>* Le résultat avec l&#x27;option &quot;Automatique&quot; dépend de plusieurs paramètres :</translation>
+        <translation>* Le résultat avec l&#x27;option « Automatique » dépend de plusieurs paramètres :</translation>
     </message>
     <message>
         <source>dc_explain_auto2</source>
         <extracomment>If you stamp a document with many pages and the &quot;All pages&quot; and &quot;and incrementing&quot; options on, the new number will be like &quot;Always the first member&quot;.
 In all other cases, it will be like &quot;Always the second member&quot;.</extracomment>
-        <translation>Si vous tamponnez un document de plusieurs pages avec les options &quot;Toutes les pages&quot; et &quot;et incrémenter&quot;, le nouveau numéro sera comme avec &quot;Toujours le premier membre&quot;.
-Dans tous les autres cas, il sera comme avec &quot;Toujours le second membre&quot;.</translation>
+        <translation>Si vous tamponnez un document de plusieurs pages avec les options « Toutes les pages » et « et incrémenter », le nouveau numéro sera comme avec « Toujours le premier membre ».
+Dans tous les autres cas, il sera comme avec « Toujours le second membre ».</translation>
     </message>
     <message>
         <source>dc_options_Num_Pages</source>
@@ -631,7 +631,7 @@ Dans tous les autres cas, il sera comme avec &quot;Toujours le second membre&quo
     <message>
         <source>dc_file_name3</source>
         <extracomment>For example, if you specify &quot;Piece n°#x - #f&quot;, the stamped file names will look like &quot;Piece n°1 - original_file_name&quot;.</extracomment>
-        <translation>Par exemple, si vous indiquez &quot;Pièce n°#x - #f&quot;, les noms des fichiers tamponnés ressembleront à &quot;Pièce n°1 - nom_du_fichier_original&quot;.</translation>
+        <translation>Par exemple, si vous indiquez « Pièce n°#x - #f », les noms des fichiers tamponnés ressembleront à « Pièce n°1 - nom_du_fichier_original ».</translation>
     </message>
     <message>
         <source>dc_file_name4</source>
@@ -645,43 +645,43 @@ Dans ce cas, les fichiers d&#x27;origine ne doivent pas être dans le dossier de
     <name>Stamping</name>
     <message>
         <source>The file &quot;%1&quot; cannot be found. It was not stamped.</source>
-        <translation>Le fichier &quot;%1&quot; est introuvable. Il n&#x27;a pas été tamponné.</translation>
+        <translation>Le fichier « %1 » est introuvable. Il n&#x27;a pas été tamponné.</translation>
     </message>
     <message>
         <source>&quot;%1&quot; is not a regular file (it is a folder, a device or a pipe). It was not stamped.</source>
-        <translation>&quot;%1&quot; n&#x27;est pas un fichier ordinaire (c&#x27;est un dossier, un périphérique ou un tube). Il n&#x27;a pas été tamponné.</translation>
+        <translation>« %1 » n&#x27;est pas un fichier ordinaire (c&#x27;est un dossier, un périphérique ou un tube). Il n&#x27;a pas été tamponné.</translation>
     </message>
     <message>
         <source>Page %1 of the file &quot;%2&quot; cannot take the stamp (the page is damaged). The file was not stamped and nothing was written.</source>
-        <translation>La page %1 du fichier &quot;%2&quot; ne peut pas recevoir le tampon (la page est endommagée). Le fichier n&#x27;a pas été tamponné et rien n&#x27;a été écrit.</translation>
+        <translation>La page %1 du fichier « %2 » ne peut pas recevoir le tampon (la page est endommagée). Le fichier n&#x27;a pas été tamponné et rien n&#x27;a été écrit.</translation>
     </message>
     <message>
         <source>The file &quot;%1&quot; is not a PDF file. It was not stamped.</source>
-        <translation>Le fichier &quot;%1&quot; n&#x27;est pas un fichier PDF. Il n&#x27;a pas été tamponné.</translation>
+        <translation>Le fichier « %1 » n&#x27;est pas un fichier PDF. Il n&#x27;a pas été tamponné.</translation>
     </message>
     <message>
         <source>The file &quot;%1&quot; cannot be read as a PDF document (it may be damaged, protected by a password or without pages). It was not stamped and nothing was written.</source>
-        <translation>Le fichier &quot;%1&quot; ne peut pas être lu comme un document PDF (il est peut-être endommagé, protégé par un mot de passe ou sans pages). Il n&#x27;a pas été tamponné et rien n&#x27;a été écrit.</translation>
+        <translation>Le fichier « %1 » ne peut pas être lu comme un document PDF (il est peut-être endommagé, protégé par un mot de passe ou sans pages). Il n&#x27;a pas été tamponné et rien n&#x27;a été écrit.</translation>
     </message>
     <message>
         <source>Stamping of &quot;%1&quot; was stopped. Nothing was written.</source>
-        <translation>Le tamponnage de &quot;%1&quot; a été arrêté. Rien n&#x27;a été écrit.</translation>
+        <translation>Le tamponnage de « %1 » a été arrêté. Rien n&#x27;a été écrit.</translation>
     </message>
     <message>
         <source>The stamped copy of &quot;%1&quot; could not be written. Nothing was written.</source>
-        <translation>La copie tamponnée de &quot;%1&quot; n&#x27;a pas pu être écrite. Rien n&#x27;a été écrit.</translation>
+        <translation>La copie tamponnée de « %1 » n&#x27;a pas pu être écrite. Rien n&#x27;a été écrit.</translation>
     </message>
     <message>
         <source>The page list &quot;%1&quot; names no page of &quot;%2&quot;, whose last page is %3. The file was not stamped and nothing was written.</source>
-        <translation>La liste de pages &quot;%1&quot; ne désigne aucune page de &quot;%2&quot;, dont la dernière page est la page %3. Le fichier n&#x27;a pas été tamponné et rien n&#x27;a été écrit.</translation>
+        <translation>La liste de pages « %1 » ne désigne aucune page de « %2 », dont la dernière page est la page %3. Le fichier n&#x27;a pas été tamponné et rien n&#x27;a été écrit.</translation>
     </message>
     <message>
         <source>A file named &quot;%1&quot; already exists in the destination folder.</source>
-        <translation>Un fichier nommé &quot;%1&quot; existe déjà dans le dossier de destination.</translation>
+        <translation>Un fichier nommé « %1 » existe déjà dans le dossier de destination.</translation>
     </message>
     <message>
         <source>Replace it with the stamped copy of &quot;%1&quot;, keep both (the new file is then named &quot;%2&quot;), or cancel the stamping of this file?</source>
-        <translation>Le remplacer par la copie tamponnée de &quot;%1&quot;, conserver les deux (le nouveau fichier est alors nommé &quot;%2&quot;) ou annuler le tamponnage de ce fichier ?</translation>
+        <translation>Le remplacer par la copie tamponnée de « %1 », conserver les deux (le nouveau fichier est alors nommé « %2 ») ou annuler le tamponnage de ce fichier ?</translation>
     </message>
     <message>
         <source>Replace</source>
@@ -701,11 +701,11 @@ Dans ce cas, les fichiers d&#x27;origine ne doivent pas être dans le dossier de
     </message>
     <message>
         <source>The stamped file could not be renamed &quot;%1&quot; (%2). It keeps the name &quot;%3&quot;.</source>
-        <translation>Le fichier tamponné n&#x27;a pas pu être renommé &quot;%1&quot; (%2). Il garde le nom &quot;%3&quot;.</translation>
+        <translation>Le fichier tamponné n&#x27;a pas pu être renommé « %1 » (%2). Il garde le nom « %3 ».</translation>
     </message>
     <message>
         <source>The stamped file could not be split into pieces (%1). The stamped file &quot;%2&quot; is kept.</source>
-        <translation>Le fichier tamponné n&#x27;a pas pu être décomposé en pièces (%1). Le fichier tamponné &quot;%2&quot; est conservé.</translation>
+        <translation>Le fichier tamponné n&#x27;a pas pu être décomposé en pièces (%1). Le fichier tamponné « %2 » est conservé.</translation>
     </message>
     <message>
         <source>Several pieces carry the same number. These pieces were given a suffix: %1.</source>
@@ -713,7 +713,7 @@ Dans ce cas, les fichiers d&#x27;origine ne doivent pas être dans le dossier de
     </message>
     <message>
         <source>No application is set to open PDF files, so the stamped file is not displayed. It was written: &quot;%1&quot;.</source>
-        <translation>Aucune application n&#x27;est définie pour ouvrir les fichiers PDF : le fichier tamponné n&#x27;est donc pas affiché. Il a bien été écrit : &quot;%1&quot;.</translation>
+        <translation>Aucune application n&#x27;est définie pour ouvrir les fichiers PDF : le fichier tamponné n&#x27;est donc pas affiché. Il a bien été écrit : « %1 ».</translation>
     </message>
     <message>
         <source>Error : Nil value</source>
@@ -730,6 +730,10 @@ Dans ce cas, les fichiers d&#x27;origine ne doivent pas être dans le dossier de
     <message>
         <source> --- Error : </source>
         <translation> --- Erreur : </translation>
+    </message>
+    <message>
+        <source>Nothing was stamped: no file can be written in the destination folder &quot;%1&quot;.</source>
+        <translation>Rien n&#x27;a été tamponné : aucun fichier ne peut être écrit dans le dossier de destination « %1 ».</translation>
     </message>
 </context>
 <context>
@@ -752,7 +756,7 @@ Dans ce cas, les fichiers d&#x27;origine ne doivent pas être dans le dossier de
     </message>
     <message>
         <source>The file &quot;%1&quot;</source>
-        <translation>Le fichier &quot;%1&quot;</translation>
+        <translation>Le fichier « %1 »</translation>
     </message>
     <message>
         <source>No import file is open.</source>
@@ -808,7 +812,7 @@ Dans ce cas, les fichiers d&#x27;origine ne doivent pas être dans le dossier de
     </message>
     <message>
         <source>The folder &quot;%1&quot; cannot be written.</source>
-        <translation>Impossible d&#x27;écrire dans le dossier &quot;%1&quot;.</translation>
+        <translation>Impossible d&#x27;écrire dans le dossier « %1 ».</translation>
     </message>
     <message>
         <source>The new document</source>
@@ -888,7 +892,7 @@ Dans ce cas, les fichiers d&#x27;origine ne doivent pas être dans le dossier de
     </message>
     <message>
         <source>The font &quot;%1&quot; is not installed.</source>
-        <translation>La police &quot;%1&quot; n&#x27;est pas installée.</translation>
+        <translation>La police « %1 » n&#x27;est pas installée.</translation>
     </message>
     <message>
         <source>No font request %1 is waiting for a replacement.</source>
@@ -900,7 +904,7 @@ Dans ce cas, les fichiers d&#x27;origine ne doivent pas être dans le dossier de
     </message>
     <message>
         <source>The colour profile &quot;%1&quot; cannot be read.</source>
-        <translation>Le profil de couleur &quot;%1&quot; ne peut pas être lu.</translation>
+        <translation>Le profil de couleur « %1 » ne peut pas être lu.</translation>
     </message>
     <message>
         <source>The colour profile</source>
@@ -928,7 +932,7 @@ Dans ce cas, les fichiers d&#x27;origine ne doivent pas être dans le dossier de
     </message>
     <message>
         <source>The font file &quot;%1&quot; cannot be used: %2</source>
-        <translation>Le fichier de police &quot;%1&quot; ne peut pas être utilisé : %2</translation>
+        <translation>Le fichier de police « %1 » ne peut pas être utilisé : %2</translation>
     </message>
     <message>
         <source>it cannot be read</source>
@@ -944,7 +948,7 @@ Dans ce cas, les fichiers d&#x27;origine ne doivent pas être dans le dossier de
     </message>
     <message>
         <source>The font &quot;%1&quot; cannot be embedded: %2</source>
-        <translation>La police &quot;%1&quot; ne peut pas être incorporée : %2</translation>
+        <translation>La police « %1 » ne peut pas être incorporée : %2</translation>
     </message>
     <message>
         <source>out of memory</source>
@@ -972,7 +976,7 @@ Dans ce cas, les fichiers d&#x27;origine ne doivent pas être dans le dossier de
     </message>
     <message>
         <source>&quot;%1&quot; is a folder.</source>
-        <translation>&quot;%1&quot; est un dossier.</translation>
+        <translation>« %1 » est un dossier.</translation>
     </message>
     <message>
         <source>%1 is not a regular file (it is a folder, a device or a pipe).</source>
@@ -1000,7 +1004,7 @@ Dans ce cas, les fichiers d&#x27;origine ne doivent pas être dans le dossier de
     </message>
     <message>
         <source>&quot;%1&quot; is not a colour profile.</source>
-        <translation>&quot;%1&quot; n&#x27;est pas un profil de couleur.</translation>
+        <translation>« %1 » n&#x27;est pas un profil de couleur.</translation>
     </message>
     <message>
         <source> and %1 more</source>
@@ -1019,23 +1023,27 @@ Dans ce cas, les fichiers d&#x27;origine ne doivent pas être dans le dossier de
     <name>MainWindow</name>
     <message>
         <source>The stamp data could not be saved to the file &quot;%1&quot;.</source>
-        <translation>Les données du tampon n&#x27;ont pas pu être enregistrées dans le fichier &quot;%1&quot;.</translation>
+        <translation>Les données du tampon n&#x27;ont pas pu être enregistrées dans le fichier « %1 ».</translation>
     </message>
     <message>
         <source>The stamp data could not be read from the file &quot;%1&quot;.</source>
-        <translation>Les données du tampon n&#x27;ont pas pu être lues dans le fichier &quot;%1&quot;.</translation>
+        <translation>Les données du tampon n&#x27;ont pas pu être lues dans le fichier « %1 ».</translation>
     </message>
     <message>
         <source>The preferences could not be saved to the file &quot;%1&quot;.</source>
-        <translation>Les préférences n&#x27;ont pas pu être enregistrées dans le fichier &quot;%1&quot;.</translation>
+        <translation>Les préférences n&#x27;ont pas pu être enregistrées dans le fichier « %1 ».</translation>
     </message>
     <message>
         <source>The preferences could not be read from the file &quot;%1&quot;.</source>
-        <translation>Les préférences n&#x27;ont pas pu être lues dans le fichier &quot;%1&quot;.</translation>
+        <translation>Les préférences n&#x27;ont pas pu être lues dans le fichier « %1 ».</translation>
     </message>
     <message>
         <source>Unable to write a file : </source>
         <translation>Impossible d&#x27;écrire un fichier : </translation>
+    </message>
+    <message>
+        <source>Stamping cancelled, no pdf file created : </source>
+        <translation>Tamponnage annulé, aucun fichier pdf créé : </translation>
     </message>
 </context>
 <context>
@@ -1053,15 +1061,29 @@ Dans ce cas, les fichiers d&#x27;origine ne doivent pas être dans le dossier de
     <name>StampData</name>
     <message>
         <source>The file &quot;%1&quot; does not hold stamp data. Nothing was loaded: every setting stays as it was.</source>
-        <translation>Le fichier &quot;%1&quot; ne contient pas de données de tampon. Rien n&#x27;a été chargé : tous les réglages restent inchangés.</translation>
+        <translation>Le fichier « %1 » ne contient pas de données de tampon. Rien n&#x27;a été chargé : tous les réglages restent inchangés.</translation>
     </message>
     <message>
         <source>The preferences file &quot;%1&quot; does not hold Vellox settings and was not read. Vellox starts with its default settings.</source>
-        <translation>Le fichier de préférences &quot;%1&quot; ne contient pas de réglages de Vellox et n&#x27;a pas été lu. Vellox démarre avec ses réglages par défaut.</translation>
+        <translation>Le fichier de préférences « %1 » ne contient pas de réglages de Vellox et n&#x27;a pas été lu. Vellox démarre avec ses réglages par défaut.</translation>
     </message>
     <message>
         <source>The preferences file &quot;%1&quot; does not hold Vellox settings and was not read; it is kept as &quot;%2&quot;. Vellox starts with its default settings.</source>
-        <translation>Le fichier de préférences &quot;%1&quot; ne contient pas de réglages de Vellox et n&#x27;a pas été lu ; il est conservé sous le nom &quot;%2&quot;. Vellox démarre avec ses réglages par défaut.</translation>
+        <translation>Le fichier de préférences « %1 » ne contient pas de réglages de Vellox et n&#x27;a pas été lu ; il est conservé sous le nom « %2 ». Vellox démarre avec ses réglages par défaut.</translation>
+    </message>
+</context>
+<context>
+    <name>App</name>
+    <message>
+        <source>The list of stamped pieces is on the clipboard only until Vellox quits: no clipboard manager keeps it afterwards. Paste it where you need it before closing this message, or copy it from here.</source>
+        <translation>La liste des pièces tamponnées reste dans le presse-papiers seulement jusqu&#x27;à la fermeture de Vellox : aucun gestionnaire de presse-papiers ne la conserve ensuite. Collez-la où vous en avez besoin avant de fermer ce message, ou copiez-la d&#x27;ici.</translation>
+    </message>
+</context>
+<context>
+    <name>About</name>
+    <message>
+        <source>© The Vellox contributors</source>
+        <translation>© Les contributeurs de Vellox</translation>
     </message>
 </context>
 </TS>

@@ -109,7 +109,18 @@ void App::Event_Close()
     if (Globals::list_pieces.isEmpty())
         return;
     QGuiApplication::clipboard()->setText(Globals::list_pieces);
-    Desktop::instance().messageBox(Translation::dc_list_copied());
+    Desktop& desktop = Desktop::instance();
+    if (desktop.clipboardOutlivesApp()) {
+        desktop.messageBox(Translation::dc_list_copied());
+        return;
+    }
+    // Nothing keeps the clipboard once we are gone: the list stays on it
+    // while the message is shown, and the message shows it to copy.
+    desktop.messageWithText(
+        QCoreApplication::translate("App", "The list of stamped pieces is on the clipboard only until Vellox quits: no "
+                                           "clipboard manager keeps it afterwards. Paste it where you need it before "
+                                           "closing this message, or copy it from here."),
+        Globals::list_pieces);
 }
 
 bool App::requestQuit()

@@ -48,7 +48,9 @@ public:
     bool _EditListPieces_Action();
 
     // Quitting: puts a non-empty list of stamped pieces on the clipboard and says so.
-    // Runs once, when the application quits.
+    // Where nothing keeps the clipboard once the application has quit, the
+    // message says so and shows the list to copy. Runs once, when the
+    // application quits.
     void Event_Close();
 
     // The quit item: closes the main window, then quits the application.

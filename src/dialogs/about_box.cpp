@@ -6,6 +6,7 @@
 #include "dialogs/window_frame.h"
 #include "platform/desktop.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -70,7 +71,7 @@ AboutSettings AboutSettings::defaults()
     return {QUrl(QStringLiteral("https://vellox.example/en/")),
             QUrl(QStringLiteral("https://vellox.example/fr/")),
             QStringLiteral("contact@vellox.example"),
-            QStringLiteral("© The Vellox contributors")};
+            QCoreApplication::translate("About", "© The Vellox contributors")};
 }
 
 AboutSettings AboutSettings::load()

@@ -24,6 +24,7 @@ struct AboutSettings
     QString contact;      // e-mail address
     QString copyright;
 
+    // The defaults, the contributors line in the user's language.
     static AboutSettings defaults();
     // The defaults, replaced by each value found in the settings that is usable:
     // pages must be https addresses with a host, the contact an e-mail address.

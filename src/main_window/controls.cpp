@@ -45,6 +45,71 @@ void Canvas::mouseReleaseEvent(QMouseEvent* event)
     event->accept();
 }
 
+// --- ChoiceCanvas ----------------------------------------------------------------
+
+ChoiceCanvas::ChoiceCanvas(QWidget* parent) : Canvas(parent)
+{
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void ChoiceCanvas::makeSet(const QList<ChoiceCanvas*>& pictures)
+{
+    for (ChoiceCanvas* picture : pictures)
+        picture->m_set = pictures;
+}
+
+void ChoiceCanvas::paintEvent(QPaintEvent* event)
+{
+    Canvas::paintEvent(event);
+    if (!hasFocus())
+        return;
+    // Inside the picture's own frame, so that both show.
+    QStyleOptionFocusRect frame;
+    frame.initFrom(this);
+    frame.rect = rect().adjusted(3, 3, -3, -3);
+    frame.backgroundColor = palette().color(QPalette::Window);
+    QPainter painter(this);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+}
+
+void ChoiceCanvas::keyPressEvent(QKeyEvent* event)
+{
+    const qsizetype at = m_set.indexOf(this);
+    qsizetype to = -1;
+    switch (event->key()) {
+    case Qt::Key_Space:
+        if (onChoose)
+            onChoose();
+        return;
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+        to = at - 1;
+        break;
+    case Qt::Key_Down:
+    case Qt::Key_Right:
+        to = at + 1;
+        break;
+    default:
+        Canvas::keyPressEvent(event);
+        return;
+    }
+    // The arrows stop at the ends of the set.
+    if (at >= 0 && to >= 0 && to < m_set.size())
+        m_set.at(to)->setFocus(Qt::TabFocusReason);
+}
+
+void ChoiceCanvas::focusInEvent(QFocusEvent* event)
+{
+    Canvas::focusInEvent(event);
+    update();
+}
+
+void ChoiceCanvas::focusOutEvent(QFocusEvent* event)
+{
+    Canvas::focusOutEvent(event);
+    update();
+}
+
 // --- SegmentedControl ---------------------------------------------------------------
 
 // One segment: a tool button that draws the style's focus frame while its

@@ -40,6 +40,31 @@ private:
     bool m_trackingClick = false;
 };
 
+// A canvas that is one of a set of pictures to choose from (the stamp kinds).
+// It takes the focus from the Tab key and then shows the style's focus frame;
+// space chooses it (`onChoose`), and the arrow keys move the focus to the
+// previous or the next picture of its set.
+class ChoiceCanvas : public Canvas
+{
+    Q_OBJECT
+public:
+    explicit ChoiceCanvas(QWidget* parent = nullptr);
+
+    std::function<void()> onChoose;
+
+    // Makes `pictures` one set, in the order the arrow keys go through them.
+    static void makeSet(const QList<ChoiceCanvas*>& pictures);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    QList<ChoiceCanvas*> m_set;
+};
+
 // A row of segments of which one is selected at a time. Selecting a segment
 // from code emits nothing; pressing one (by the mouse or the keyboard) emits
 // `action` with its index, also when it was already selected.

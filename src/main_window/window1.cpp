@@ -255,19 +255,23 @@ void Window1::_CreateControls0()
     GroupBox1->setToolTip(Translation::dc_help_chooseStamp());
     place(GroupBox1, 40, 12, 158, 226);
 
-    Canvas2 = new Canvas(GroupBox1);
+    Canvas2 = new ChoiceCanvas(GroupBox1);
     Canvas2->setObjectName(QStringLiteral("Canvas2"));
     place(Canvas2, 60, 48, 118, 79);
     Canvas2->onPaint = [this](QPainter& g) { Canvas2_Paint(g); };
     Canvas2->onMouseDown = [this](int x, int y) { return Canvas2_MouseDown(x, y); };
     Canvas2->onMouseUp = [this](int x, int y) { Canvas2_MouseUp(x, y); };
 
-    Canvas3 = new Canvas(GroupBox1);
+    Canvas3 = new ChoiceCanvas(GroupBox1);
     Canvas3->setObjectName(QStringLiteral("Canvas3"));
     place(Canvas3, 60, 139, 118, 79);
     Canvas3->onPaint = [this](QPainter& g) { Canvas3_Paint(g); };
     Canvas3->onMouseUp = [this](int x, int y) { Canvas3_MouseUp(x, y); };
     Canvas3->onMouseDown = [this](int x, int y) { return Canvas3_MouseDown(x, y); };
+    // Both pictures are reached with the Tab key and chosen with space.
+    Canvas2->onChoose = [this] { chooseKind(1); };
+    Canvas3->onChoose = [this] { chooseKind(2); };
+    ChoiceCanvas::makeSet({Canvas2, Canvas3});
 
     // Beyond the right edge: never seen.
     Label18 = makeLabel(c, QStringLiteral("Label18"), QString(), 823, 270, 132, 56, Qt::AlignLeft | Qt::AlignTop);
@@ -378,6 +382,8 @@ void Window1::_CreateControls0()
     connect(CB_add, &QCheckBox::toggled, this, &Window1::CB_add_Action);
 
     BevelButton2 = makeBevelButton(g, QStringLiteral("BevelButton2"), 722, 347);
+    // Each help button is named after the window it opens.
+    BevelButton2->setToolTip(Translation::dc_options_Num_Pages());
     connect(BevelButton2, &QToolButton::clicked, this, &Window1::BevelButton2_Action);
 
     BevelButton1 = makeBevelButton(g, QStringLiteral("BevelButton1"), 722, 318);
@@ -453,6 +459,7 @@ void Window1::_CreateControls1()
     connect(CB_cadre_tr, &QCheckBox::toggled, this, &Window1::CB_cadre_tr_Action);
 
     BevelButton3 = makeBevelButton(g, QStringLiteral("BevelButton3"), 722, 258);
+    BevelButton3->setToolTip(Translation::dc_file_name0());
     connect(BevelButton3, &QToolButton::clicked, this, &Window1::BevelButton3_Action);
 
     // The stamp-data group.
@@ -546,7 +553,8 @@ void Window1::_CreateControls2()
 
 void Window1::setTabOrder()
 {
-    QList<QWidget*> order;
+    // The stamp kind first, as it stands first in the window.
+    QList<QWidget*> order{Canvas2, Canvas3};
     for (SetTextField* f : DataTF)
         order << f;
     for (SetTextField* f : SizeTF)

@@ -14,6 +14,7 @@
 #include "platform/drag_item.h"
 #include "stamping/output_placing.h"
 
+#include <QHash>
 #include <QMainWindow>
 #include <array>
 #include <cstdint>
@@ -84,8 +85,8 @@ public:
     QLabel* Label22 = nullptr;              // "show / hide settings" line, shown while the settings are hidden
     Canvas* Canvas1 = nullptr;              // the stamp preview on a page, with the run report drawn in it
     QGroupBox* GroupBox1 = nullptr;         // "kind of stamp" group
-    Canvas* Canvas2 = nullptr;              // picture of the block stamp (kind 1); a click chooses it
-    Canvas* Canvas3 = nullptr;              // picture of the circular stamp (kind 2); a click chooses it
+    ChoiceCanvas* Canvas2 = nullptr;        // picture of the block stamp (kind 1); a click or space chooses it
+    ChoiceCanvas* Canvas3 = nullptr;        // picture of the circular stamp (kind 2); a click or space chooses it
     QLabel* Label18 = nullptr;              // unused, beyond the right edge
     QLabel* Label10 = nullptr;              // the run report (instructions, then the files made); hidden, the preview draws it
     QNetworkAccessManager* FileDownloader = nullptr;  // the new-version request
@@ -157,6 +158,8 @@ public:
     void Canvas3_Paint(QPainter& g);
     void Canvas3_MouseUp(int x, int y);
     bool Canvas3_MouseDown(int x, int y);
+    // Makes `kind` the current stamp kind (a click or space on its picture).
+    void chooseKind(int64_t kind);
     // The answer to the new-version request (main_window/window1_files.cpp):
     // the requested address, the HTTP status and the start of the body.
     void FileDownloader_FileReceived(const QUrl& url, int httpStatus, const QByteArray& body);
@@ -338,6 +341,11 @@ private:
     stamping::StampLayout measureStampLayout(const stamping::RunSettings& settings);
     // Puts the focus on a font-size field and selects its text.
     void selectSizeField(int index);
+    // The message area after a run whose file the user cancelled.
+    void showCancelled(const QString& source);
+    // Adds the line of a stamped file to the list of stamped pieces (and its
+    // window); a file that replaced one listed before takes over its line.
+    void listPiece(const QString& file, const QString& line);
     void Layout();
     void CreateControls();
     void _CreateControls0();
@@ -367,4 +375,7 @@ private:
     bool m_showingOffset = false;
     // Whether the user was told that no application opens PDF files.
     bool m_toldNoPdfViewer = false;
+    // The line of the list of stamped pieces given to each file stamped in
+    // this session, by the file's path.
+    QHash<QString, QString> m_listedLines;
 };

@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -29,6 +30,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <cerrno>
+#include <sys/stat.h>
 #include <limits>
 
 namespace {
@@ -97,6 +99,22 @@ void tellFileFailure(const char* what, const QString& path, const IoError& error
         QCoreApplication::translate("MainWindow", what).arg(QDir::toNativeSeparators(path)), error.text());
 }
 
+// Makes `path` and the folders above it that are missing; the error is the
+// one of the call that failed.
+std::optional<IoError> makeFolder(const QString& path)
+{
+    if (QFileInfo(path).isDir())
+        return std::nullopt;
+    const QString parent = QFileInfo(path).absolutePath();
+    if (parent != path && !QFileInfo::exists(parent)) {
+        if (std::optional<IoError> error = makeFolder(parent))
+            return error;
+    }
+    if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0 && !(errno == EEXIST && QFileInfo(path).isDir()))
+        return IoError::fromErrno(errno);
+    return std::nullopt;
+}
+
 }  // namespace
 
 void Window1::Event_Open()
@@ -160,16 +178,20 @@ void Window1::Event_Open()
 void Window1::Event_Close()
 {
     // The preferences always go to "Vellox2", created when missing; a failed
-    // creation shows up as the write error.
+    // creation is told with its own reason.
     const QString appData = appDataFolder();
     if (appData.isEmpty()) {
         Desktop::instance().messageBox(Translation::dc_prefs_unable());
         return;
     }
-    const QDir dir(appData);
-    if (!QFileInfo::exists(dir.filePath(kPrefsFolder)))
-        dir.mkpath(kPrefsFolder);
-    save_stamp_data(QDir(dir.filePath(kPrefsFolder)).filePath(kPrefsFile), true);
+    const QString folder = QDir(appData).filePath(kPrefsFolder);
+    const QString prefs = QDir(folder).filePath(kPrefsFile);
+    if (const std::optional<IoError> error = makeFolder(folder)) {
+        tellFileFailure(QT_TRANSLATE_NOOP("MainWindow", "The preferences could not be saved to the file \"%1\"."),
+                        prefs, *error);
+        return;
+    }
+    save_stamp_data(prefs, true);
     // Closing the main window quits the application: the application object
     // watches this window's close (App::setMainWindow).
 }

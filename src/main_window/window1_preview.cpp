@@ -112,16 +112,18 @@ bool Window1::Canvas3_MouseDown(int x, int y)
 // A release inside the picture (not on its edge) chooses its stamp kind.
 void Window1::Canvas2_MouseUp(int x, int y)
 {
-    if (x > 0 && x < Canvas2->width() && y > 0 && y < Canvas2->height()) {
-        Globals::type_Plomek = 1;
-        updateTF();
-    }
+    if (x > 0 && x < Canvas2->width() && y > 0 && y < Canvas2->height())
+        chooseKind(1);
 }
 
 void Window1::Canvas3_MouseUp(int x, int y)
 {
-    if (x > 0 && x < Canvas3->width() && y > 0 && y < Canvas3->height()) {
-        Globals::type_Plomek = 2;
-        updateTF();
-    }
+    if (x > 0 && x < Canvas3->width() && y > 0 && y < Canvas3->height())
+        chooseKind(2);
+}
+
+void Window1::chooseKind(int64_t kind)
+{
+    Globals::type_Plomek = kind;
+    updateTF();
 }

@@ -14,6 +14,8 @@
 #include "stamping/stamp_run.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -75,9 +77,7 @@ void Window1::do_Number_pdf_file(DragItem& item)
     // 3. The run.
     const stamping::RunResult result = stamping::stampFile(settings, item.FolderItem(), runMemory());
 
-    // 4. What stands even when the run ended early: the measure, the size
-    // field to mend, the page list as expanded, the increment's memory.
-    fl_zero = result.fl_zero;
+    // 4. What stands whatever the run did: the measure, the size field to mend.
     if (result.stampHeight) {
         h_plomek = *result.stampHeight;
         if (result.widest >= 0)
@@ -85,14 +85,22 @@ void Window1::do_Number_pdf_file(DragItem& item)
     }
     if (result.unusableSize >= 0)
         selectSizeField(result.unusableSize);
+    // A run that wrote nothing leaves every field as it found it: the page
+    // list keeps its split code and the number its value, so that the next
+    // try makes what this one would have made. A file the user cancelled
+    // is reported in the message area; a refusal or a failure has told why.
+    if (!result.stamped) {
+        if (result.cancelled)
+            showCancelled(item.FolderItem());
+        return;
+    }
+
+    // 5. The page list as expanded, the increment's memory, the next number.
+    fl_zero = result.fl_zero;
     if (result.fl_toDecompose)
         Globals::fl_toDecompose = *result.fl_toDecompose;
     if (result.pageListShown)
         TextField1->setText(*result.pageListShown);
-    if (!result.stamped)
-        return;
-
-    // 5. Next number.
     if (result.nextNumber)
         DataTF[0]->setText(*result.nextNumber);
 
@@ -101,7 +109,31 @@ void Window1::do_Number_pdf_file(DragItem& item)
     Canvas1->requestRepaint();
 
     // 7. List of stamped pieces.
-    Globals::list_pieces += result.piecesLine + numbering::kLineEnd.toString();
+    listPiece(result.file.outFile, result.piecesLine);
+}
+
+void Window1::showCancelled(const QString& source)
+{
+    Label10->setText(QCoreApplication::translate("MainWindow", "Stamping cancelled, no pdf file created : ")
+                     + numbering::kLineEnd.toString() + QFileInfo(source).fileName());
+    Canvas1->requestRepaint();
+}
+
+void Window1::listPiece(const QString& file, const QString& line)
+{
+    // Each exhibit is listed once: a file that took the place of one listed
+    // before (the user chose to replace it) takes over its line.
+    const QString lineEnd = numbering::kLineEnd.toString();
+    const QString earlier = m_listedLines.value(file);
+    QStringList lines = Globals::list_pieces.split(lineEnd);
+    const qsizetype at = earlier.isEmpty() ? -1 : lines.lastIndexOf(earlier);
+    if (at >= 0) {
+        lines[at] = line;
+        Globals::list_pieces = lines.join(lineEnd);
+    } else {
+        Globals::list_pieces += line + lineEnd;
+    }
+    m_listedLines.insert(file, line);
     if (Globals::mWindow_List)
         Globals::mWindow_List->TextArea1()->setPlainText(Globals::list_pieces);
 }

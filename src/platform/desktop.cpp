@@ -2,16 +2,27 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMimeDatabase>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QVBoxLayout>
+
+#include <QtGui/qguiapplication_platform.h>
+#if QT_CONFIG(xcb)
+#include <xcb/xcb.h>
+#include <cstdlib>
+#include <cstring>
+#endif
 
 namespace {
 Desktop* installed = nullptr;
@@ -25,20 +36,31 @@ QWidget* dialogParent()
 // or path) gets places where the box may wrap it.
 constexpr int kLongestRun = 32;
 
-// `text` with a zero-width space after each "/" and inside every long run of
-// characters without a blank, so that a message naming a long file wraps and
-// its box stays on the screen. Nothing visible is added.
+// `text` with places where the box may wrap it, so that a message naming a
+// long file wraps and its box stays on the screen: before each "/" (a path
+// is broken before a folder's name, the "/" kept with what follows, never
+// left at the end of a line) and inside every long run of characters
+// without a blank. Nothing visible is added.
 QString wrappable(const QString& text)
 {
-    const QChar breakHere(0x200B);
+    const QChar breakHere(0x200B);     // zero-width space
+    const QChar keepTogether(0x2060);  // word joiner
     QString out;
-    out.reserve(text.size() + text.size() / kLongestRun + 8);
+    out.reserve(text.size() + text.size() / 4 + 8);
     int run = 0;
     for (const QChar c : text) {
+        if (c == QLatin1Char('/')) {
+            if (run > 0)
+                out += breakHere;
+            out += c;
+            out += keepTogether;
+            run = 0;
+            continue;
+        }
         out += c;
         if (c.isSpace()) {
             run = 0;
-        } else if (c == QLatin1Char('/') || ++run >= kLongestRun) {
+        } else if (++run >= kLongestRun) {
             out += breakHere;
             run = 0;
         }
@@ -61,6 +83,30 @@ void setPlainTexts(QMessageBox& box, const QString& text, const QString& explana
         }
     }
 }
+#if QT_CONFIG(xcb)
+// Whether a program owns the X11 selection CLIPBOARD_MANAGER: a clipboard
+// manager that takes the clipboard over from a program that quits.
+bool x11ClipboardManagerRuns()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return false;
+    static const char name[] = "CLIPBOARD_MANAGER";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, std::strlen(name), name), nullptr);
+    const xcb_atom_t selection = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(atom);
+    if (selection == XCB_ATOM_NONE)
+        return false;  // no program ever named it
+    xcb_get_selection_owner_reply_t* owner =
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr);
+    const bool owned = owner && owner->owner != XCB_WINDOW_NONE;
+    std::free(owner);
+    return owned;
+}
+#endif
+
 }  // namespace
 
 Desktop& Desktop::instance()
@@ -202,4 +248,44 @@ bool QtDesktop::openUrl(const QUrl& url)
 bool QtDesktop::optionKeyDown()
 {
     return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier);
+}
+
+bool QtDesktop::clipboardOutlivesApp()
+{
+    const QString platform = QGuiApplication::platformName();
+    // These systems keep what was put on the clipboard.
+    if (platform == QLatin1String("windows") || platform == QLatin1String("cocoa"))
+        return true;
+#if QT_CONFIG(xcb)
+    if (platform == QLatin1String("xcb"))
+        return x11ClipboardManagerRuns();
+#endif
+    // Elsewhere (Wayland, a screen-less platform) nothing tells whether
+    // anything keeps it: it is not counted on.
+    return false;
+}
+
+void QtDesktop::messageWithText(const QString& text, const QString& content)
+{
+    QDialog box(dialogParent());
+    box.setWindowTitle(QCoreApplication::applicationName());
+    auto* layout = new QVBoxLayout(&box);
+    auto* label = new QLabel(wrappable(text), &box);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    layout->addWidget(label);
+    auto* area = new QPlainTextEdit(&box);
+    area->setObjectName(QStringLiteral("selectableText"));
+    area->setReadOnly(true);
+    area->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    area->setPlainText(content);
+    area->setTabChangesFocus(true);
+    area->selectAll();
+    layout->addWidget(area);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &box);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+    layout->addWidget(buttons);
+    box.resize(480, 360);
+    area->setFocus();
+    box.exec();
 }

@@ -65,6 +65,14 @@ public:
     virtual bool openUrl(const QUrl& url) = 0;
     // State of the Option (Alt) key at the moment of the call.
     virtual bool optionKeyDown() = 0;
+    // Whether text put on the clipboard stays there once the application has
+    // quit: the system keeps it, or a clipboard manager takes it over (on
+    // X11, a program owns the CLIPBOARD_MANAGER selection; the toolkit hands
+    // the clipboard to it at exit). Without one, the text goes with us.
+    virtual bool clipboardOutlivesApp() = 0;
+    // Modal message box with an OK button that also shows `content` as text
+    // the user can select and copy, all of it selected to begin with.
+    virtual void messageWithText(const QString& text, const QString& content) = 0;
 };
 
 // The real desktop, over QMessageBox, QFileDialog, QDesktopServices and friends.
@@ -83,4 +91,6 @@ public:
     bool openFile(const QString& path) override;
     bool openUrl(const QUrl& url) override;
     bool optionKeyDown() override;
+    bool clipboardOutlivesApp() override;
+    void messageWithText(const QString& text, const QString& content) override;
 };

@@ -32,6 +32,7 @@ bool placeAs(StampedFile& out, const QString& wanted, const output_placing::Plac
 {
     const output_placing::Placed placed = output_placing::place(out.outFile, wanted, how);
     if (placed.outcome != output_placing::Placed::Done) {
+        out.cancelled = placed.outcome == output_placing::Placed::Cancelled;
         if (error)
             *error = placed.error;
         return false;

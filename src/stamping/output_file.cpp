@@ -9,6 +9,7 @@
 #include "platform/write_test.h"
 #include "stamping/my_dynapdf.h"
 #include "stamping/output_names.h"
+#include "stamping/run_messages.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -65,7 +66,11 @@ bool testOutputFile(const QString& file)
 {
     // The proof is made with a file of its own in the same folder: a file
     // already at `file` is only replaced once the new output is complete.
-    return WriteTest::folderIsWritable(QFileInfo(file).absolutePath());
+    const QString folder = QFileInfo(file).absolutePath();
+    const std::optional<IoError> error = WriteTest::probe(folder);
+    if (error)
+        run_messages::tell(run_messages::destinationUnwritable(folder), error->text());
+    return !error;
 }
 
 void initPdf(MyDynaPDFMBS& engine, const RunSettings& settings)

@@ -146,4 +146,10 @@ QString noPdfViewer(const QString& writtenPath)
         .arg(nameOf(writtenPath));
 }
 
+QString destinationUnwritable(const QString& folder)
+{
+    return tr("Nothing was stamped: no file can be written in the destination folder \"%1\".")
+        .arg(QDir::toNativeSeparators(folder));
+}
+
 }  // namespace run_messages

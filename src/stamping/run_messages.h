@@ -32,6 +32,9 @@ QString renameFailed(const QString& wanted, const QString& kept, const QString& 
 QString splitFailed(const QString& stampedName, const QString& reason);
 QString piecesRenamed(const QStringList& names);
 QString noPdfViewer(const QString& writtenPath);
+// No file can be written in the destination folder `folder` (its path is
+// given whole): the reason goes in the explanation.
+QString destinationUnwritable(const QString& folder);
 
 // Keeps the wait cursor on screen for the life of the object, and lets
 // tell() lift it while a message is shown.

@@ -242,8 +242,10 @@ RunResult stampFile(const RunSettings& settings, const QString& source, const Ru
     // 17. The final name (the range name, or the name rule's name beside the
     // pieces). A file the user cancelled, or that could take no name, leaves
     // nothing behind and reports nothing as done.
-    if (!(split ? splitPieces(out, s, memory) : renameRange(out, s, memory)))
+    if (!(split ? splitPieces(out, s, memory) : renameRange(out, s, memory))) {
+        result.cancelled = out.cancelled;
         return result;
+    }
     work.placed();
     result.stamped = true;
 

@@ -41,6 +41,9 @@ struct RunResult
     // What the user was told when the run ended before a file was made,
     // when the run told it itself (empty otherwise).
     QString failure;
+    // The user cancelled the file when its final name was found taken:
+    // nothing was written, and nothing was told.
+    bool cancelled = false;
     // A font size that cannot be drawn ended the run: its member (0 the
     // number, 1 to 6 the lines); -1 otherwise.
     int unusableSize = -1;

@@ -16,4 +16,5 @@ struct StampedFile {
     int64_t n = 0;         // pages the run covered
     QStringList numbers;   // the number of each stamped page, in page order
     QList<int64_t> pages;  // the stamped pages, ascending
+    bool cancelled = false;  // the user cancelled the file when its final name was taken
 };

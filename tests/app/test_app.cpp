@@ -67,23 +67,54 @@ private slots:
         QVERIFY(!EditListPieces()->isChecked());
     }
 
+    // At quit the list of stamped pieces goes on the clipboard. Where the
+    // clipboard outlives the application the message says it was copied;
+    // where it does not, the message says so and shows the list to copy.
     void clipboardAtQuit_data()
     {
         QTest::addColumn<QString>("pieces");
-        QTest::newRow("pieces stamped") << QStringLiteral("Piece 1 - brief\nPiece 2 - annex.pdf contract\n");
-        QTest::newRow("nothing stamped") << QString();
+        QTest::addColumn<bool>("kept");
+        const QString pieces = QStringLiteral("Piece 1 - brief\nPiece 2 - annex.pdf contract\n");
+        QTest::newRow("pieces stamped, clipboard kept") << pieces << true;
+        QTest::newRow("pieces stamped, no clipboard manager") << pieces << false;
+        QTest::newRow("nothing stamped") << QString() << false;
     }
     void clipboardAtQuit()
     {
         QFETCH(QString, pieces);
+        QFETCH(bool, kept);
         QGuiApplication::clipboard()->setText(QStringLiteral("held before"));
         Globals::list_pieces = pieces;
+        desk.clipboardKept = kept;
+        QString onClipboardWhileShown;
+        struct Watch : ScriptedDesktop {
+            QString* seen = nullptr;
+            void messageWithText(const QString& text, const QString& content) override
+            {
+                *seen = QGuiApplication::clipboard()->text();
+                ScriptedDesktop::messageWithText(text, content);
+            }
+        } watch;
+        watch.seen = &onClipboardWhileShown;
+        watch.clipboardKept = kept;
+        Desktop::setInstance(&watch);
         if (!pieces.isEmpty())
-            desk.expect(ScriptedDesktop::Message);
+            watch.expect(kept ? ScriptedDesktop::Message : ScriptedDesktop::MessageWithText);
         app->Event_Close();
+        Desktop::setInstance(&desk);
+        QCOMPARE(watch.unexpected, QStringList());
         QCOMPARE(QGuiApplication::clipboard()->text(), pieces.isEmpty() ? QStringLiteral("held before") : pieces);
-        QCOMPARE(desk.texts(QStringLiteral("message")),
-                 pieces.isEmpty() ? QStringList() : QStringList{Translation::dc_list_copied()});
+        QCOMPARE(watch.texts(QStringLiteral("message")),
+                 pieces.isEmpty() || !kept ? QStringList() : QStringList{Translation::dc_list_copied()});
+        if (pieces.isEmpty() || kept) {
+            QCOMPARE(watch.count(QStringLiteral("messageWithText")), 0);
+            return;
+        }
+        QCOMPARE(watch.count(QStringLiteral("messageWithText")), 1);
+        const ScriptedDesktop::Call& told = watch.calls.last();
+        QVERIFY2(told.text.contains(QStringLiteral("only until Vellox quits")), qPrintable(told.text));
+        QCOMPARE(told.explanation, pieces);
+        QCOMPARE(onClipboardWhileShown, pieces);
     }
 
     void listWindowFollowsTheCheckMark()

@@ -29,6 +29,7 @@ void ScriptedDesktop::clear()
     m_answers.clear();
     optionKey = false;
     fileOpens = true;
+    clipboardKept = true;
 }
 
 bool ScriptedDesktop::take(Kind kind, const QString& what, QVariant* answer)
@@ -47,6 +48,13 @@ void ScriptedDesktop::messageBox(const QString& text, const QString& explanation
     calls.append({QStringLiteral("message"), text, explanation});
     QVariant ignored;
     take(Message, QStringLiteral("message: ") + text + QLatin1Char(' ') + explanation, &ignored);
+}
+
+void ScriptedDesktop::messageWithText(const QString& text, const QString& content)
+{
+    calls.append({QStringLiteral("messageWithText"), text, content});
+    QVariant ignored;
+    take(MessageWithText, QStringLiteral("message with text: ") + text, &ignored);
 }
 
 bool ScriptedDesktop::questionOkCancel(const QString& text, const QString& explanation)

@@ -12,19 +12,19 @@
 class ScriptedDesktop : public Desktop
 {
 public:
-    enum Kind { Message, Question, Caution, NameTaken, OpenFiles, SaveFile, ChooseFolder };
+    enum Kind { Message, Question, Caution, NameTaken, OpenFiles, SaveFile, ChooseFolder, MessageWithText };
 
     struct Call {
         QString kind;        // "message", "question", "caution", "nameTaken", "open", "save", "folder", "beep",
-                             // "openFile", "openUrl"
+                             // "openFile", "openUrl", "messageWithText"
         QString text;        // the message, title or path
-        QString explanation; // informative text, filter or suggested name
+        QString explanation; // informative text, filter, suggested name or the selectable text
         QString buttons;     // caution dialog: default caption, then "|" and the third button's caption (if any);
                              // name taken: the captions of its buttons and check box, joined by "|"
     };
 
     // Scripts the answer of the next dialog of this kind:
-    //  Message: ignored; Question: bool; Caution: Desktop::CautionAnswer;
+    //  Message, MessageWithText: ignored; Question: bool; Caution: Desktop::CautionAnswer;
     //  NameTaken: Desktop::NameTakenAnswer, or a list of it and the bool the
     //  "for the rest of the list" check box is left at;
     //  OpenFiles: QStringList; SaveFile, ChooseFolder: QString.
@@ -34,6 +34,7 @@ public:
     QStringList unexpected;   // dialogs nobody scripted
     bool optionKey = false;   // what optionKeyDown() answers
     bool fileOpens = true;    // what openFile() answers (false: no application for the file)
+    bool clipboardKept = true;  // what clipboardOutlivesApp() answers
 
     int count(const QString& kind) const;
     QStringList texts(const QString& kind) const;
@@ -52,6 +53,8 @@ public:
     bool openFile(const QString& path) override;
     bool openUrl(const QUrl& url) override;
     bool optionKeyDown() override { return optionKey; }
+    bool clipboardOutlivesApp() override { return clipboardKept; }
+    void messageWithText(const QString& text, const QString& content) override;
 
 private:
     bool take(Kind kind, const QString& what, QVariant* answer);

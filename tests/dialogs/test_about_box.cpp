@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLocale>
 #include <QPointer>
 #include <QPushButton>
 #include <QSettings>
@@ -55,6 +56,32 @@ private slots:
         QCOMPARE(box.PushButton2()->text(), QStringLiteral("OK"));
         QVERIFY(box.PushButton2()->isDefault());
     }
+
+    // The default contributors line follows the user's language; a line set
+    // in the settings is shown as it is.
+    void contributorsLineInTheUsersLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("English") << "en_US" << "© The Vellox contributors";
+        QTest::newRow("French") << "fr_FR" << "© Les contributeurs de Vellox";
+    }
+    void contributorsLineInTheUsersLanguage()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, line);
+        Translation::installTables(QLocale(locale));
+        const AboutSettings defaults = AboutSettings::defaults();
+        WAbout box(defaults);
+        const QString shown = box.Label2()->text();
+        AboutSettings set = defaults;
+        set.copyright = QStringLiteral("© 2024 Maker");
+        WAbout other(set);
+        Translation::removeTables();
+        QCOMPARE(shown, line);
+        QCOMPARE(other.Label2()->text(), QStringLiteral("© 2024 Maker"));
+    }
+
 
     void productPageByLanguage_data()
     {

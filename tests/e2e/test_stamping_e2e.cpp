@@ -322,7 +322,9 @@ private slots:
         } else {
             QCOMPARE(outputs(), (QStringList{"Piece 7 to 9.pdf", "Piece 7.pdf"}));
             QCOMPARE(w->DataTF[0]->text(), QStringLiteral("7"));
-            QCOMPARE(w->Label10->text(), label);
+            // The message area tells that this file was cancelled.
+            QVERIFY(w->Label10->text() != label);
+            QVERIFY(w->Label10->text().endsWith(QStringLiteral("\nother.pdf")));
             QCOMPARE(Globals::list_pieces, list);
         }
         if (answer != int(Desktop::Replace)) {
@@ -639,7 +641,7 @@ private slots:
                                          << "Le fichier";
         QTest::newRow("user password, French") << "password" << "fr_FR" << "est protégé par un mot de passe"
                                                << "Le fichier";
-        QTest::newRow("no pages, French") << "empty" << "fr_FR" << "Le fichier \"x.pdf\" n'a aucune page."
+        QTest::newRow("no pages, French") << "empty" << "fr_FR" << "Le fichier «\u00a0x.pdf\u00a0» n'a aucune page."
                                           << "Le fichier";
     }
     void unreadableSource()
@@ -667,7 +669,10 @@ private slots:
         drop({src});
 
         QCOMPARE(desk.texts("message").size(), 1);
-        QVERIFY(desk.texts("message").first().contains(QStringLiteral("\"x.pdf\"")));
+        // The file's name quoted as the language quotes it.
+        const QString quoted = locale == QStringLiteral("fr_FR") ? QStringLiteral("\u00ab\u00a0x.pdf\u00a0\u00bb")
+                                                                 : QStringLiteral("\"x.pdf\"");
+        QVERIFY(desk.texts("message").first().contains(quoted));
         QVERIFY2(desk.texts("message").first().startsWith(message), qPrintable(desk.texts("message").first()));
         QVERIFY2(desk.calls.first().explanation.contains(reason), qPrintable(desk.calls.first().explanation));
         QCOMPARE(outputs(), QStringList());

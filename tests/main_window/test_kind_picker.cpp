@@ -6,6 +6,7 @@
 #include "shared/globals.h"
 #include "app/pictures.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -75,6 +76,45 @@ private slots:
             QVERIFY(painted(expected) > 100);
             QVERIFY(std::abs(painted(*shown[i]) - painted(expected)) < painted(expected) / 10);
         }
+    }
+
+    // Both pictures are in reach of the keyboard: the Tab key visits each,
+    // the focused one shows the style's focus frame, space chooses it, and
+    // the arrow keys move between the two.
+    void keyboardChoosesTheKind()
+    {
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        Globals::type_Plomek = 1;
+        w->updateTF();
+        const QImage unfocused = w->Canvas2->grab().toImage();
+        w->DataTF[0]->setFocus();
+        QList<QWidget*> visited;
+        for (int i = 0; i < 80 && !visited.contains(w->Canvas3); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited << QApplication::focusWidget();
+        }
+        QVERIFY(visited.contains(w->Canvas2));
+        QVERIFY(visited.contains(w->Canvas3));
+        QCOMPARE(visited.indexOf(w->Canvas3), visited.indexOf(w->Canvas2) + 1);
+
+        w->Canvas2->setFocus(Qt::TabFocusReason);
+        QVERIFY2(w->Canvas2->grab().toImage() != unfocused, "no focus frame drawn");
+        QTest::keyClick(w->Canvas2, Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), w->Canvas3);
+        QCOMPARE(w->Canvas2->grab().toImage(), unfocused);
+        QCOMPARE(Globals::type_Plomek, 1);  // moving the focus chooses nothing
+        QTest::keyClick(w->Canvas3, Qt::Key_Space);
+        QCOMPARE(Globals::type_Plomek, 2);
+        QVERIFY(w->DataTF[5]->isHidden());
+        QTest::keyClick(w->Canvas3, Qt::Key_Right);  // the last picture: the focus stays
+        QCOMPARE(QApplication::focusWidget(), w->Canvas3);
+        QTest::keyClick(w->Canvas3, Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), w->Canvas2);
+        QTest::keyClick(w->Canvas2, Qt::Key_Space);
+        QCOMPARE(Globals::type_Plomek, 1);
+        QVERIFY(!w->DataTF[5]->isHidden());
     }
 
     // A press on a picture and its release: only a release strictly inside

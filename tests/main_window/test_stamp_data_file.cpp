@@ -572,7 +572,7 @@ private slots:
         for (qsizetype i = 0; i < french.size(); ++i) {
             QVERIFY2(french.at(i) != english.at(i) && !french.at(i).contains(QLatin1Char('%')),
                      qPrintable(french.at(i)));
-            QVERIFY(french.at(i).contains(i == 0 ? QStringLiteral("\"firm.vlxdt\"") : QStringLiteral("\"/cases/firm.vlxdt\"")));
+            QVERIFY(french.at(i).contains(i == 0 ? QStringLiteral("«\u00a0firm.vlxdt\u00a0»") : QStringLiteral("«\u00a0/cases/firm.vlxdt\u00a0»")));
         }
     }
 

@@ -79,8 +79,10 @@ private slots:
         QCOMPARE(w->SegmentedControl3->selectedSegment(), 0);
         QCOMPARE(w->DataTF[0]->placeholderText(), QString());
         QCOMPARE(w->DataTF[6]->placeholderText(), Translation::dc_cue_mail());
-        for (QToolButton* b : {w->BevelButton1, w->BevelButton2, w->BevelButton3})
-            QCOMPARE(b->toolTip(), Translation::dc_help_inc_Options());
+        // Each "?" is named after the window it opens.
+        QCOMPARE(w->BevelButton1->toolTip(), Translation::dc_help_inc_Options());
+        QCOMPARE(w->BevelButton2->toolTip(), Translation::dc_options_Num_Pages());
+        QCOMPARE(w->BevelButton3->toolTip(), Translation::dc_file_name0());
         QVERIFY(w->CB_compresse->isChecked());
         QVERIFY(w->DisclosureTriangle1->isChecked());
         QVERIFY(!shown(w->Label22));

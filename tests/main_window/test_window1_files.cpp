@@ -31,6 +31,7 @@
 #include <QTcpSocket>
 #include <cerrno>
 #include <memory>
+#include <sys/stat.h>
 
 using vellox_test::linesOf;
 using vellox_test::readFile;
@@ -248,6 +249,31 @@ private slots:
         QVERIFY(QFileInfo(prefsPath()).isDir());
     }
 
+    // The settings folder cannot be made at quit: the message gives the
+    // reason of the call that failed (making the folder), not the one of
+    // writing into a folder that is not there.
+    void settingsFolderRefusedAtQuit()
+    {
+        const QString refusing = vellox_test::unwritableFolder(tempDir());
+        if (refusing.isEmpty())
+            QSKIP("no folder refuses new folders here");
+        // The application data lie in a home folder where nothing can be made.
+        qputenv("HOME", QFile::encodeName(refusing));
+        const QString folder = appData() + QStringLiteral("/Vellox2");
+        errno = 0;
+        QCOMPARE(::mkdir(QFile::encodeName(refusing + QStringLiteral("/probe")).constData(), 0777), -1);
+        const IoError reason = IoError::fromErrno(errno);
+        desk.expect(ScriptedDesktop::Message);
+        w->Event_Close();
+        qputenv("HOME", QFile::encodeName(home));
+        QCOMPARE(desk.unexpected, QStringList());
+        QCOMPARE(desk.texts(QStringLiteral("message")),
+                 QStringList{QStringLiteral("The preferences could not be saved to the file \"%1\".")
+                                 .arg(folder + QStringLiteral("/VelloxPref"))});
+        QVERIFY(reason.code != ENOENT);
+        QCOMPARE(desk.calls.last().explanation, reason.text());
+    }
+
     // A destination that fails the write test, then cancel: the error, two
     // beeps, "Unable to write a file : Choose another folder!", the dialog
     // again, two beeps, no destination.
@@ -285,10 +311,10 @@ private slots:
         QTest::newRow("load") << "en_US" << false << "The stamp data could not be read from the file \"%1\"."
                               << "Error : ";
         QTest::newRow("save, French") << "fr_FR" << true
-                                      << "Les données du tampon n'ont pas pu être enregistrées dans le fichier \"%1\"."
+                                      << "Les données du tampon n'ont pas pu être enregistrées dans le fichier «\u00a0%1\u00a0»."
                                       << "Erreur : ";
         QTest::newRow("load, French") << "fr_FR" << false
-                                      << "Les données du tampon n'ont pas pu être lues dans le fichier \"%1\"."
+                                      << "Les données du tampon n'ont pas pu être lues dans le fichier «\u00a0%1\u00a0»."
                                       << "Erreur : ";
     }
     void stampDataFailuresSayWhatAndWhy()

@@ -7,14 +7,19 @@
 #include "shared/globals.h"
 #include "shared/translation.h"
 #include "dialogs/window_list.h"
+#include "pdf/pdf_engine.h"
+#include "platform/file_io.h"
 #include "stamping/run_guard.h"
 #include "stamping/run_settings.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <cerrno>
 
 class TestWindow1Run : public MainWindowCase
 {
@@ -148,6 +153,151 @@ private slots:
         QCOMPARE(Globals::list_pieces, report.chopped(4) + QLatin1Char('\n'));
         QCOMPARE(list->TextArea1()->toPlainText(), Globals::list_pieces);
         QVERIFY(outputs().contains(report));
+    }
+
+    // A run that writes nothing leaves every field as it found it, wherever
+    // it stops: the page list keeps its split code and the number its value,
+    // so that the next try splits the file into its pieces. A cancelled file
+    // is told in the message area.
+    void runThatWritesNothingKeepsTheFields_data()
+    {
+        QTest::addColumn<QString>("stop");
+        QTest::newRow("name taken, cancelled") << "cancel";
+        QTest::newRow("source changed while written") << "failure";
+        QTest::newRow("page list names no page") << "refusal";
+    }
+    void runThatWritesNothingKeepsTheFields()
+    {
+        QFETCH(QString, stop);
+        const QString src = tempPath(QStringLiteral("geom.pdf"));
+        const QString other = tempPath(QStringLiteral("other.pdf"));
+        QVERIFY(vellox_test::makeSamplePdf(src, 5, QStringLiteral("Body")));
+        QVERIFY(vellox_test::makeSamplePdf(other, 5, QStringLiteral("Other")));
+        Globals::composedName = QStringLiteral("Piece #x - #f");
+        w->TextField2->setText(Globals::composedName);
+        w->DataTF[0]->setText(QStringLiteral("19"));
+        w->CB_que_pages->setChecked(true);
+        const QString pages = stop == QStringLiteral("refusal") ? QStringLiteral("50#d") : QStringLiteral("1-3-5#d");
+        w->TextField1->setText(pages);
+        const QString taken = out + QStringLiteral("/Piece 19 - geom.pdf");
+        QVERIFY(vellox_test::writeFile(taken, "older"));
+        const QString label = w->Label10->text();
+
+        if (stop == QStringLiteral("cancel")) {
+            desk.expect(ScriptedDesktop::NameTaken, int(Desktop::CancelFile));
+        } else {
+            if (stop == QStringLiteral("failure")) {
+                PdfEngine::beforeWriting = [&] {
+                    QTest::qSleep(20);  // past the clock's step, so that the file's times move
+                    vellox_test::writeFile(src, vellox_test::readFile(other));
+                };
+                desk.expect(ScriptedDesktop::Caution, int(Desktop::CautionDefault));
+            }
+            desk.expect(ScriptedDesktop::Message);
+        }
+        DragItem item(src);
+        w->do_Number_pdf_file(item);
+        PdfEngine::beforeWriting = nullptr;
+
+        QCOMPARE(desk.unexpected, QStringList());
+        QCOMPARE(desk.pendingAnswers(), 0);
+        QCOMPARE(w->TextField1->text(), pages);
+        QCOMPARE(w->DataTF[0]->text(), QStringLiteral("19"));
+        QCOMPARE(Globals::list_pieces, QString());
+        QCOMPARE(outputs(), QStringList{QStringLiteral("Piece 19 - geom.pdf")});
+        QCOMPARE(vellox_test::readFile(taken), QByteArray("older"));
+        if (stop == QStringLiteral("cancel"))
+            QCOMPARE(w->Label10->text(),
+                     QCoreApplication::translate("MainWindow", "Stamping cancelled, no pdf file created : ")
+                         + QStringLiteral("\ngeom.pdf"));
+        else
+            QCOMPARE(w->Label10->text(), label);
+        if (stop == QStringLiteral("refusal"))
+            return;
+
+        // The next try, replacing the file of that name, splits the pieces.
+        desk.clear();
+        desk.expect(ScriptedDesktop::NameTaken, int(Desktop::Replace));
+        w->do_Number_pdf_file(item);
+        QCOMPARE(desk.unexpected, QStringList());
+        QCOMPARE(w->TextField1->text(), QStringLiteral("1-3-5"));
+        QCOMPARE(w->DataTF[0]->text(), QStringLiteral("22"));
+        const QStringList made = outputs();
+        QCOMPARE(made.size(), 2);
+        QVERIFY(made.contains(QStringLiteral("Piece 19 - geom.pdf")));
+        const QString folder = made.at(made.indexOf(QStringLiteral("Piece 19 - geom.pdf")) == 0 ? 1 : 0);
+        QVERIFY2(folder.startsWith(Translation::dc_Pieces_spc()), qPrintable(folder));
+        QCOMPARE(QDir(out + QLatin1Char('/') + folder).entryList(QDir::Files),
+                 (QStringList{"Piece 19.pdf", "Piece 20.pdf", "Piece 21.pdf"}));
+        QCOMPARE(vellox_test::pdfPageCount(taken), 5);
+    }
+
+    // The list of stamped pieces holds each exhibit once: a file stamped
+    // again under the name of one listed before, replacing it, takes over
+    // its line; a file kept beside it is listed as well.
+    void listHoldsEachExhibitOnce_data()
+    {
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<QString>("secondSource");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("list");
+        QTest::newRow("replaced, same source") << "Piece #x - #f" << "geom.pdf" << int(Desktop::Replace)
+                                               << "Piece 19 - geom\n";
+        QTest::newRow("replaced from another source") << "Piece #x" << "deed.pdf" << int(Desktop::Replace)
+                                                      << "Piece 19 deed\n";
+        QTest::newRow("both kept") << "Piece #x - #f" << "geom.pdf" << int(Desktop::KeepBoth)
+                                   << "Piece 19 - geom\nPiece 19 - geom (2)\n";
+    }
+    void listHoldsEachExhibitOnce()
+    {
+        QFETCH(QString, rule);
+        QFETCH(QString, secondSource);
+        QFETCH(int, answer);
+        QFETCH(QString, list);
+        auto* window = new Window_list;
+        Globals::mWindow_List = window;
+        Globals::composedName = rule;
+        w->TextField2->setText(rule);
+        QVERIFY(QDir().mkpath(tempPath(QStringLiteral("in"))));
+        const QString first = tempPath(QStringLiteral("in/geom.pdf"));
+        const QString second = tempPath(QStringLiteral("in/") + secondSource);
+        QVERIFY(vellox_test::makeSamplePdf(first, 1));
+        QVERIFY(vellox_test::makeSamplePdf(second, 1));
+        w->DataTF[0]->setText(QStringLiteral("19"));
+        DragItem one(first);
+        w->do_Number_pdf_file(one);
+        QCOMPARE(w->DataTF[0]->text(), QStringLiteral("20"));
+
+        w->DataTF[0]->setText(QStringLiteral("19"));
+        desk.expect(ScriptedDesktop::NameTaken, answer);
+        DragItem two(second);
+        w->do_Number_pdf_file(two);
+        QCOMPARE(desk.unexpected, QStringList());
+        QCOMPARE(desk.pendingAnswers(), 0);
+        QCOMPARE(Globals::list_pieces, list);
+        QCOMPARE(window->TextArea1()->toPlainText(), list);
+    }
+
+    // A destination folder that has disappeared: the message says what
+    // failed and which folder, then the system's reason.
+    void destinationFolderGone()
+    {
+        const QString gone = out + QStringLiteral("/Exhibits");
+        Globals::dest_folder = gone;
+        const QString src = tempPath(QStringLiteral("deed.pdf"));
+        QVERIFY(vellox_test::makeSamplePdf(src, 1));
+        w->DataTF[0]->setText(QStringLiteral("5"));
+        desk.expect(ScriptedDesktop::Message);
+        DragItem item(src);
+        w->do_Number_pdf_file(item);
+        QCOMPARE(desk.unexpected, QStringList());
+        QCOMPARE(desk.texts(QStringLiteral("message")),
+                 QStringList{QStringLiteral("Nothing was stamped: no file can be written in the destination folder "
+                                            "\"%1\".")
+                                 .arg(gone)});
+        QCOMPARE(desk.calls.last().explanation, QStringLiteral("Error : 2 ") + IoError::fromErrno(ENOENT).message);
+        QCOMPARE(w->DataTF[0]->text(), QStringLiteral("5"));
+        QVERIFY(!QFileInfo::exists(gone));
     }
 
     void noDestination()

@@ -6,9 +6,13 @@
 #include "shared/translation.h"
 #include "main_window/window1.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QImage>
 #include <QLabel>
 #include <QLocale>
+#include <QTimer>
+#include <QToolButton>
 
 class TestWindow1TextsFit : public VelloxTestCase
 {
@@ -31,6 +35,40 @@ private slots:
         const QStringList cut = vellox_test::cutCaptions(&w, 800);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
         QVERIFY(!w.Label14->geometry().intersects(w.Dest_Label->geometry()));
+    }
+
+    // Each "?" carries the name of the help window it opens, in the user's
+    // language; the one of the numbering keeps its own.
+    void helpButtonsNamedAfterTheirWindows_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("pageList");
+        QTest::addColumn<QString>("fileNames");
+        QTest::newRow("English") << "en_US" << "Page numbering options" << "File name composition";
+        QTest::newRow("French") << "fr_FR" << "Options de numérotation des pages"
+                                << "Composition des noms de fichiers";
+    }
+    void helpButtonsNamedAfterTheirWindows()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, pageList);
+        QFETCH(QString, fileNames);
+        Translation::installTables(QLocale(locale));
+        Window1 w;
+        QCOMPARE(w.BevelButton1->toolTip(), Translation::dc_help_inc_Options());
+        const QList<QPair<QToolButton*, QString>> buttons{{w.BevelButton2, pageList}, {w.BevelButton3, fileNames}};
+        for (const auto& [button, name] : buttons) {
+            QCOMPARE(button->toolTip(), name);
+            QString title;
+            QTimer::singleShot(0, [&] {
+                if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                    title = dialog->windowTitle();
+                    dialog->reject();
+                }
+            });
+            button->click();
+            QCOMPARE(title, name);
+        }
     }
 
     // The message label lies beyond the right edge; the preview shows its

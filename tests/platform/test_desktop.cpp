@@ -6,7 +6,9 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QScreen>
+#include <QTextLayout>
 #include <QTimer>
 
 // The real message boxes show file names and library messages exactly as
@@ -37,8 +39,8 @@ private slots:
             for (QLabel* label : box->findChildren<QLabel*>()) {
                 if (label->text().isEmpty() || !label->pixmap().isNull())
                     continue;
-                // Places where a long name may wrap are not seen.
-                shown << label->text().remove(QChar(0x200B));
+                // Places where a long name may wrap (or not) are not seen.
+                shown << label->text().remove(QChar(0x200B)).remove(QChar(0x2060));
                 formats << label->textFormat();
             }
             box->reject();
@@ -131,7 +133,7 @@ private slots:
                 return;
             frame = box->frameGeometry();
             for (QLabel* label : box->findChildren<QLabel*>())
-                shown << label->text().remove(QChar(0x200B));
+                shown << label->text().remove(QChar(0x200B)).remove(QChar(0x2060));
             box->accept();
         });
         QtDesktop().messageBox(text, explanation);
@@ -141,6 +143,70 @@ private slots:
         if (!explanation.isEmpty())
             QVERIFY(shown.contains(explanation));
     }
+
+    // A message that shows a text to keep (the list of stamped pieces at
+    // quit): the text is there whole, read-only, selected and focused so
+    // that the copy key takes it, and Return closes the box.
+    void messageWithTextShowsItToCopy()
+    {
+        const QString list = QStringLiteral("Piece 1 - <b>brief</b>\nPiece 2 - annex\n");
+        QString shown;
+        QString selected;
+        bool readOnly = false;
+        bool focused = false;
+        bool closed = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            auto* area = box ? box->findChild<QPlainTextEdit*>() : nullptr;
+            if (!area)
+                return;
+            shown = area->toPlainText();
+            selected = area->textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+            readOnly = area->isReadOnly();
+            focused = box->focusWidget() == area;
+            QTest::keyClick(box, Qt::Key_Return);
+            closed = !box->isVisible();
+        });
+        QtDesktop().messageWithText(QStringLiteral("Nothing keeps the clipboard."), list);
+        QCOMPARE(shown, list);
+        QCOMPARE(selected, list);
+        QVERIFY(readOnly);
+        QVERIFY(focused);
+        QVERIFY(closed);
+    }
+
+    // A long path is broken before a "/": each "/" stays with the name that
+    // follows it, and no line of the box ends with one.
+    void pathsBreakBeforeTheirSlashes()
+    {
+        const QString path = QStringLiteral("/srv/") + QString(20, QLatin1Char('d')).append(QLatin1Char('/')).repeated(12)
+                             + QStringLiteral("Pi\u00e8ce_12-contrat.pdf");
+        QStringList lines;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            for (QLabel* label : box->findChildren<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
+                QTextLayout layout(label->text(), label->font());
+                layout.beginLayout();
+                for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+                    line.setLineWidth(label->contentsRect().width());
+                layout.endLayout();
+                for (int i = 0; i < layout.lineCount(); ++i) {
+                    const QTextLine line = layout.lineAt(i);
+                    lines << label->text().mid(line.textStart(), line.textLength()).remove(QChar(0x200B))
+                                 .remove(QChar(0x2060)).trimmed();
+                }
+            }
+            box->accept();
+        });
+        QtDesktop().messageBox(QStringLiteral("Le dossier de destination est introuvable."), path);
+        QVERIFY2(lines.size() > 1, qPrintable(lines.join(QLatin1Char('|'))));
+        QCOMPARE(lines.join(QString()), path);
+        for (const QString& line : std::as_const(lines))
+            QVERIFY2(!line.endsWith(QLatin1Char('/')), qPrintable(lines.join(QLatin1Char('|'))));
+    }
+
 
     // Escape or the close box of the library-error dialog count as its cancel
     // button: the operation stops rather than going on after an error.

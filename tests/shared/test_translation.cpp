@@ -284,7 +284,9 @@ private slots:
     }
 
     // Every text the program writes for the user through a table context
-    // (tr, translate, QT_TRANSLATE_NOOP in the sources and headers) has a French text.
+    // (tr, translate, QT_TRANSLATE_NOOP in the sources and headers) has a French
+    // text, and French texts quote names between « and » (with no-break
+    // spaces), never between straight double quotes.
     void everyMessageHasAFrenchText()
     {
         const QDir src(QStringLiteral(VELLOX_FIXTURES_DIR "/../../src"));
@@ -306,6 +308,13 @@ private slots:
             return text.replace(QStringLiteral("\\\""), QStringLiteral("\"")).replace(QStringLiteral("\\n"), QStringLiteral("\n"));
         };
         QStringList missing;
+        QStringList badQuotes;
+        const auto quotesRight = [](const QString& text) {
+            const QString open = QStringLiteral("\u00ab\u00a0");
+            const QString close = QStringLiteral("\u00a0\u00bb");
+            return !text.contains(QLatin1Char('"')) && text.count(QChar(0xAB)) == text.count(open)
+                   && text.count(QChar(0xBB)) == text.count(close) && text.count(open) == text.count(close);
+        };
         int seen = 0;
         // A file's helper may be defined in a header it includes.
         const QRegularExpression include(QStringLiteral("#include \"([^\"]+)\""));
@@ -338,12 +347,21 @@ private slots:
                 ++seen;
                 const QByteArray c = ctx.toUtf8();
                 const QByteArray t = text.toUtf8();
-                if (french.translate(c.constData(), t.constData()).isEmpty())
+                const QString frenchText = french.translate(c.constData(), t.constData());
+                if (frenchText.isEmpty())
                     missing << ctx + QStringLiteral(": ") + text;
+                if (!quotesRight(frenchText))
+                    badQuotes << frenchText;
             }
+        }
+        for (const Translation::Constant& constant : Translation::all()) {
+            const QString frenchText = french.translate("Translation", constant.name);
+            if (!quotesRight(frenchText))
+                badQuotes << frenchText;
         }
         QVERIFY(seen > 50);
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char('\n'))));
+        QVERIFY2(badQuotes.isEmpty(), qPrintable(badQuotes.join(QLatin1Char('\n'))));
     }
 
     void noTableForOtherLanguages()

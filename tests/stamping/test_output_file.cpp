@@ -250,9 +250,12 @@ private slots:
         QVERIFY(!createOutputFile(src, QStringLiteral("1"), outFile, outName));
         const QStringList messages = desk.texts("message");
         QCOMPARE(messages.size(), 1);
-        QVERIFY2(messages.first().startsWith(Translation::dc_error() + QStringLiteral("2 ")), qPrintable(messages.first()));
-        // The message says which folder it is about.
-        QCOMPARE(desk.calls.last().explanation, QDir::toNativeSeparators(Globals::dest_folder));
+        // What failed and which folder, then the system's reason.
+        QCOMPARE(messages.first(), QStringLiteral("Nothing was stamped: no file can be written in the destination "
+                                                  "folder \"%1\".")
+                                       .arg(QDir::toNativeSeparators(Globals::dest_folder)));
+        QVERIFY2(desk.calls.last().explanation.startsWith(Translation::dc_error() + QStringLiteral("2 ")),
+                 qPrintable(desk.calls.last().explanation));
     }
 };
 
