@@ -16,14 +16,14 @@
 
 #include "shared/globals.h"
 #include "shared/translation.h"
-#include "main_window/stamp_data_file.h"
 #include "pdf/pdf_engine.h"
 #include "platform/desktop.h"
 #include "platform/file_io.h"
 #include "stamping/font_matching.h"
+#include "stamping/stamp_data_file.h"
 #include "stamping/stamp_run.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -103,33 +103,25 @@ std::optional<stamping::RunSettings> loadStampData(const QString& path, Desktop&
 {
     // The font menu starts on the saved font.
     chooseFont(Globals::myFont, desktop);
-    const StampDataReadResult read = StampDataFile::read(path, false);
+    // A new window's values, less what the file gave.
+    StampData data = StampData::fromGlobals();
+    const StampDataReadResult read = StampDataFile::read(path, false, data);
     if (read.refused) {
         desktop.messageBox(StampDataFile::refusedText(path), QDir::toNativeSeparators(path));
         return std::nullopt;
     }
     if (read.error)
         reportIoError(*read.error);
-    // What the window's controls keep of the stored settings: a position or
-    // kind beyond the choices comes back to the first.
-    if (Globals::positionH < -2 || Globals::positionH > 2)
-        Globals::positionH = 0;
-    if (Globals::positionV < 0 || Globals::positionV > 1)
-        Globals::positionV = 0;
-    if (Globals::type_Plomek != 1)
-        Globals::type_Plomek = 2;
+    data.toGlobals();
+    // What the window's controls keep of the stored settings.
+    Globals::keepWithinChoices();
     chooseFont(Globals::myFont, desktop);
 
     stamping::RunSettings settings = stamping::RunSettings::fromGlobals();
-    // The window's defaults, less what the file gave.
-    static const char* const sizes[7] = {"20", "14", "12", "10", "10", "10", "10"};
     for (size_t i = 0; i < 7; ++i)
-        settings.fields.size[i] =
-            stamping::stampSize(read.fontSizes.value(qsizetype(i), QString::fromLatin1(sizes[i])));
-    if (read.stampLines) {
-        for (size_t i = 1; i <= 6; ++i)
-            settings.fields.text[i] = read.stampLines->value(qsizetype(i) - 1);
-    }
+        settings.fields.size[i] = stamping::stampSize(data.fontSizes[i]);
+    for (size_t i = 1; i <= 6; ++i)
+        settings.fields.text[i] = data.stampLines[i - 1];
     return settings;
 }
 
@@ -147,7 +139,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     // The debug log (one line per number) is not part of the measure.
     QLoggingCategory::setFilterRules(QStringLiteral("vellox.debug=false"));
 
@@ -202,8 +194,8 @@ int main(int argc, char** argv)
     settings.dest_folder = QDir(out).absolutePath();
     settings.fl_display_stampedPDF = false;
     settings.pageListOn = !pages.isEmpty();
-    settings.fl_allPages = settings.allPagesOn = allPages && !settings.pageListOn;
-    settings.fl_Increment = settings.incrementOn = increment;
+    settings.fl_allPages = allPages && !settings.pageListOn;
+    settings.fl_Increment = increment;
     settings.pageList = pages;
     if (!number.isEmpty())
         settings.setNumber(number);

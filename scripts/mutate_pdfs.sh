@@ -2,22 +2,47 @@
 # Mutation harness: stamps damaged copies of PDFs and reports what a law
 # office must never see.
 #
-#   scripts/mutate_pdfs.sh [-b BUILD] [-n COPIES] [-t SECONDS] [-s FIRST-SEED] [PDF...]
+#   scripts/mutate_pdfs.sh [-b BUILD] [-n COPIES] [-t SECONDS] [-s FIRST-SEED]
+#                          [-o FOLDER] [-r] [PDF...]
+#
+#   -b BUILD    the build whose bench/stamp_bench and tools/pdf_mutate run;
+#               by default build-asan (`make sanitize`) when it has them, else build
+#   -n COPIES   damaged copies of each document (default 30)
+#   -t SECONDS  time limit of one stamping run (default 60)
+#   -s SEED     the seed of each document's first copy (default 1); copy i
+#               has seed SEED+i, and the same seed always gives the same copy
+#   -o FOLDER   where the findings are kept (default: a new folder in $TMPDIR)
+#   -r          re-check: the PDFs given are stamped as they stand, no damage
+#               made (e.g. the copy.pdf of earlier findings, after a change)
 #
 # Each PDF (by default: the generated sample documents, a document of the
 # benchmark generator, and up to 20 PDFs under /usr/share/doc) is also
 # expanded with qpdf --qdf, so that changes reach the page content, not only
-# compressed bytes. For each, COPIES damaged copies (tools/pdf_mutate, seeds
-# counting from FIRST-SEED) are stamped by BUILD/bench/stamp_bench, on every
-# page, with a time limit, every other one split into pieces. Reported:
-#   crash      the bench died of a signal
-#   sanitizer  AddressSanitizer / UndefinedBehaviorSanitizer reported an error
-#   hang       the time limit was reached
-#   stray      a refused copy left files in the destination, or a stamped one
-#              left anything but PDFs and their folders (temporary files)
-#   changed    the damaged copy itself was changed
-# Each finding keeps its copy and the bench's output in the findings folder.
-# BUILD defaults to build-asan (`make sanitize`) when it exists, else build.
+# compressed bytes. For each, COPIES damaged copies (tools/pdf_mutate) are
+# stamped by BUILD/bench/stamp_bench, with a time limit, alternately on every
+# page and split into pieces by the page list "1>3#d" (with -r: each file both
+# ways). The stamp's first line is a word no source holds. Reported, of any run:
+#   crash       the bench died of a signal
+#   sanitizer   AddressSanitizer / UndefinedBehaviorSanitizer reported an error
+#   hang        the time limit was reached
+#   stray       a refused copy left files in the destination, or a stamped one
+#               left anything but PDFs and their folders (temporary files)
+#   changed     the damaged copy itself was changed
+# and of a run that reported success, read with poppler (pdfinfo, pdftotext):
+#   nofile      no stamped file, or more than one, in the destination
+#   unreadable  poppler cannot read the stamped file or one of its pieces
+#   pages       the stamped file, or its pieces together, has another page
+#               count than poppler shows for the copy
+#   nostamp     a page the run stamped, or a piece's first page, does not
+#               show the stamp's word
+#   sideways    the stamp's word shows, but not upright (its box taller than wide)
+#   lostwords   a word poppler reads on a page of the copy is missing from the
+#               same page of the stamped file
+# A copy that poppler cannot read itself is checked for its stamps only (it is
+# counted in the summary). Each finding keeps, in its folder, the copy
+# (copy.pdf), the damage made (changes), the run's arguments (how), the
+# bench's output (stdout, stderr), what poppler found (poppler) and the
+# stamped files (out/). The summary counts the findings of each class.
 # Exits 1 when anything was found.
 set -euo pipefail
 
@@ -30,13 +55,17 @@ build=""
 copies=30
 limit=60
 seed=1
-while getopts "b:n:t:s:h" opt; do
+findings=""
+recheck=0
+while getopts "b:n:t:s:o:rh" opt; do
     case $opt in
     b) build=$OPTARG ;;
     n) copies=$OPTARG ;;
     t) limit=$OPTARG ;;
     s) seed=$OPTARG ;;
-    *) sed -n '2,24p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
+    o) findings=$OPTARG ;;
+    r) recheck=1 ;;
+    *) sed -n '2,46p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
     esac
 done
 shift $((OPTIND - 1))
@@ -48,15 +77,24 @@ mutate=$build/tools/pdf_mutate
 for tool in "$bench" "$mutate"; do
     [ -x "$tool" ] || { echo "mutate_pdfs: $tool is missing: build it first (make build, or make sanitize)" >&2; exit 2; }
 done
-command -v qpdf > /dev/null || { echo "mutate_pdfs: qpdf is needed" >&2; exit 2; }
+for tool in qpdf pdfinfo pdftotext; do
+    command -v $tool > /dev/null || { echo "mutate_pdfs: $tool is needed (qpdf, poppler-utils)" >&2; exit 2; }
+done
+[ $recheck -eq 0 ] || [ $# -gt 0 ] || { echo "mutate_pdfs: -r needs the PDFs to stamp" >&2; exit 2; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/mutate-pdfs.XXXXXX")
-findings=$work/findings
+[ -n "$findings" ] || findings=$work/findings
 mkdir -p "$work/in" "$findings" "$work/home"
+findings=$(cd "$findings" && pwd)
+
+# The stamp: the bench's block stamp, its first line a word that no source
+# holds, so that poppler's text of a page shows whether the stamp is there.
+mark=Xqzvlxmark
+{ echo "$mark"; sed -n '2,$p' "$repo/bench/block_stamp.vlxdt"; } > "$work/stamp.vlxdt"
 
 # The documents to damage.
 inputs=("$@")
-if [ ${#inputs[@]} -eq 0 ]; then
+if [ $recheck -eq 0 ] && [ ${#inputs[@]} -eq 0 ]; then
     make_sample_pdfs "$work/in"
     inputs=("$work/in"/*.pdf)
     if [ -x "$build/bench/make_bench_pdf" ]; then
@@ -68,71 +106,259 @@ if [ ${#inputs[@]} -eq 0 ]; then
     done < <(find /usr/share/doc -name '*.pdf' -size -3M 2>/dev/null | LC_ALL=C sort | head -20)
 fi
 # Each also in expanded form, its streams uncompressed.
-expanded=()
-for f in "${inputs[@]}"; do
-    x="$work/in/$(basename "$f" .pdf).qdf.pdf"
-    qpdf --qdf --object-streams=disable "$f" "$x" > /dev/null 2>&1 || [ $? -eq 3 ] || continue
-    expanded+=("$x")
-done
-inputs+=("${expanded[@]}")
+if [ $recheck -eq 0 ]; then
+    expanded=()
+    for f in "${inputs[@]}"; do
+        x="$work/in/$(basename "$f" .pdf).qdf.pdf"
+        qpdf --qdf --object-streams=disable "$f" "$x" > /dev/null 2>&1 || [ $? -eq 3 ] || continue
+        expanded+=("$x")
+    done
+    inputs+=("${expanded[@]}")
+fi
 
 export QT_QPA_PLATFORM=offscreen HOME=$work/home XDG_CONFIG_HOME=$work/home/.config
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=0:allocator_may_return_null=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 
-echo "mutate_pdfs: ${#inputs[@]} documents x $copies copies, $limit s each, with $bench"
-runs=0 found=0 refused=0 stamped=0
-for f in "${inputs[@]}"; do
-    for ((i = 0; i < copies; i++)); do
-        s=$((seed + i))
-        name="$(basename "$f" .pdf)-$s"
-        copy="$work/copy.pdf" out="$work/out"
-        rm -rf "$out" "$copy"
-        "$mutate" "$f" "$copy" "$s" > "$work/changes"
-        before=$(md5sum < "$copy")
-        args=(--all-pages --increment)
-        [ $((i % 2)) -eq 0 ] || args=(--increment --pages "1>3#d")
-        status=0
-        # (The shell's own word on a crash is left out: the findings say it.)
-        (timeout -k 5 "$limit" "$bench" --stamp-data "$repo/bench/block_stamp.vlxdt" --number 1 "${args[@]}" \
-            --out "$out" "$copy" > "$work/stdout" 2> "$work/stderr"; exit $?) 2> /dev/null || status=$?
-        runs=$((runs + 1))
-        what=()
-        if [ $status -eq 124 ] || [ $status -eq 137 ]; then
-            what+=(hang)
-        elif [ $status -gt 128 ]; then
-            what+=("crash (signal $((status - 128)))")
+# --- What poppler reads ---------------------------------------------------
+
+# The page count poppler gives a file; nothing when it cannot read it.
+poppler_pages() {
+    timeout -k 5 60 pdfinfo "$1" 2> /dev/null | awk '/^Pages:/ { print $2 }' || true
+}
+
+# Every word poppler reads in a file, one line each: page, word, width and
+# height of its box (in the page as shown). Fails when poppler cannot read it.
+poppler_words() {
+    local status=0
+    timeout -k 5 120 pdftotext -q -bbox "$1" "$2.html" > /dev/null 2>&1 || status=$?
+    [ $status -eq 0 ] || { rm -f "$2.html"; return 1; }
+    LC_ALL=C awk '
+        function attr(s, name,   i, rest) {
+            i = index(s, " " name "=\"")
+            if (!i) return 0
+            rest = substr(s, i + length(name) + 3)
+            return substr(rest, 1, index(rest, "\"") - 1) + 0
+        }
+        /<page / { page++; next }
+        /<word / {
+            text = $0
+            sub(/^[^>]*>/, "", text)
+            sub(/<\/word>.*$/, "", text)
+            printf "%d\t%s\t%.2f\t%.2f\n", page, text, attr($0, "xMax") - attr($0, "xMin"), attr($0, "yMax") - attr($0, "yMin")
+        }' "$2.html" > "$2"
+    rm -f "$2.html"
+}
+
+# The pages of `words` (a file of poppler_words) among FIRST..LAST that do
+# not show the stamp's word, then those that show it only sideways:
+# "missing: 2 5" and "sideways: 3" lines, nothing when all is well.
+stamp_pages() {  # words first last
+    LC_ALL=C awk -F'\t' -v mark="$mark" -v first="$2" -v last="$3" '
+        index($2, mark) { seen[$1] = 1; if ($3 > $4) upright[$1] = 1 }
+        END {
+            for (p = first; p <= last; p++) {
+                if (!(p in seen)) missing = missing " " p
+                else if (!(p in upright)) sideways = sideways " " p
+            }
+            if (missing != "") print "missing:" missing
+            if (sideways != "") print "sideways:" sideways
+        }' "$1"
+}
+
+# The words of each page of the copy that the same page of the stamped file
+# lacks (as often as the copy has them), one line per page, the first few.
+lost_words() {  # copy-words out-words
+    LC_ALL=C awk -F'\t' '
+        FILENAME == ARGV[1] { want[$1 SUBSEP $2]++; next }
+        { have[$1 SUBSEP $2]++ }
+        END {
+            for (k in want) {
+                if (have[k] >= want[k]) continue
+                split(k, part, SUBSEP)
+                lost[part[1]]++
+                if (lost[part[1]] <= 5) words[part[1]] = words[part[1]] " " part[2]
+            }
+            for (p in lost) print "page " p ": " lost[p] " words lost:" words[p]
+        }' "$1" "$2" | LC_ALL=C sort -t' ' -k2,2n
+}
+
+# Reads the stamped output of a run that reported success; adds the classes
+# found to `what` and writes what poppler found to $work/poppler.
+# Arguments: the copy, its page count by poppler (empty: unreadable), the
+# destination, the last page the run stamps (0: every page), split or not.
+check_output() {
+    local copy=$1 source_pages=$2 out=$3 last=$4 split=$5
+    local report=$work/poppler classes=()
+    : > "$report"
+    local whole=() pieces=() f
+    while IFS= read -r f; do whole+=("$f"); done < <(find "$out" -mindepth 1 -maxdepth 1 -name '*.pdf' | LC_ALL=C sort)
+    while IFS= read -r f; do pieces+=("$f"); done < <(find "$out" -mindepth 2 -name '*.pdf' | LC_ALL=C sort)
+    if [ ${#whole[@]} -ne 1 ]; then
+        echo "${#whole[@]} stamped files in the destination" >> "$report"
+        what+=(nofile)
+        return
+    fi
+    local out_pages
+    out_pages=$(poppler_pages "${whole[0]}")
+    if [ -z "$out_pages" ] || ! poppler_words "${whole[0]}" "$work/out.words"; then
+        echo "poppler cannot read ${whole[0]#"$out"/}" >> "$report"
+        what+=(unreadable)
+        return
+    fi
+    if [ -n "$source_pages" ] && [ "$out_pages" -ne "$source_pages" ]; then
+        echo "the copy has $source_pages pages, the stamped file $out_pages" >> "$report"
+        classes+=(pages)
+    fi
+    local stamped=$out_pages
+    [ "$last" -eq 0 ] || [ "$last" -gt "$out_pages" ] || stamped=$last
+    local marks
+    marks=$(stamp_pages "$work/out.words" 1 "$stamped")
+    if [ -n "$marks" ]; then
+        echo "stamped file, pages $marks" >> "$report"
+        grep -q '^missing' <<< "$marks" && classes+=(nostamp)
+        grep -q '^sideways' <<< "$marks" && classes+=(sideways)
+    fi
+    # The page's own words, where both have the same pages.
+    if [ -n "$source_pages" ] && [ "$out_pages" -eq "$source_pages" ] \
+        && poppler_words "$copy" "$work/copy.words"; then
+        local lost
+        lost=$(lost_words "$work/copy.words" "$work/out.words")
+        if [ -n "$lost" ]; then
+            printf '%s\n' "$lost" >> "$report"
+            classes+=(lostwords)
         fi
-        if grep -qE 'ERROR: (Address|Leak|Memory|Thread)Sanitizer|runtime error:' "$work/stderr"; then
-            what+=(sanitizer)
+    fi
+    # The pieces: one for each stamped page, from it to the next one, all
+    # together the whole file.
+    if [ "$split" = 1 ] && [ "$stamped" -ge 2 ]; then
+        local total=0 piece pages
+        if [ ${#pieces[@]} -ne "$stamped" ]; then
+            echo "${#pieces[@]} pieces for $stamped stamped pages" >> "$report"
+            classes+=(pages)
         fi
-        if [ "$before" != "$(md5sum < "$copy")" ]; then
-            what+=(changed)
-        fi
-        if [ $status -eq 1 ]; then
-            refused=$((refused + 1))
-            if [ -n "$(find "$out" -mindepth 1 2>/dev/null | head -1)" ]; then what+=("stray (refused, yet wrote files)"); fi
-        elif [ $status -eq 0 ]; then
-            stamped=$((stamped + 1))
-            if [ -n "$(find "$out" -mindepth 1 ! -type d ! -name '*.pdf' 2>/dev/null | head -1)" ]; then
-                what+=("stray (left other files)")
+        for piece in "${pieces[@]}"; do
+            pages=$(poppler_pages "$piece")
+            if [ -z "$pages" ] || ! poppler_words "$piece" "$work/piece.words"; then
+                echo "poppler cannot read ${piece#"$out"/}" >> "$report"
+                classes+=(unreadable)
+                continue
             fi
+            total=$((total + pages))
+            marks=$(stamp_pages "$work/piece.words" 1 1)
+            if [ -n "$marks" ]; then
+                echo "${piece#"$out"/}: $marks" >> "$report"
+                grep -q '^missing' <<< "$marks" && classes+=(nostamp)
+                grep -q '^sideways' <<< "$marks" && classes+=(sideways)
+            fi
+        done
+        if [ ${#pieces[@]} -eq "$stamped" ] && [ -n "$source_pages" ] && [ "$total" -ne "$source_pages" ]; then
+            echo "the copy has $source_pages pages, its pieces $total together" >> "$report"
+            classes+=(pages)
         fi
-        if [ ${#what[@]} -ne 0 ]; then
-            found=$((found + 1))
-            mkdir -p "$findings/$name"
-            cp "$copy" "$findings/$name/copy.pdf"
-            cp "$work/changes" "$work/stdout" "$work/stderr" "$findings/$name/"
-            printf '%s\n' "$f seed $s" "${args[*]}" > "$findings/$name/how"
-            echo "  $name: ${what[*]} (from $f, seed $s)"
-        fi
+    fi
+    # Each class once.
+    local c seen=" "
+    for c in "${classes[@]}"; do
+        case $seen in *" $c "*) ;; *) what+=("$c"); seen+="$c " ;; esac
     done
-done
+}
+
+# --- The runs ----------------------------------------------------------------
+
+declare -A counts=()
+runs=0 found=0 refused=0 stamped=0 blind=0
+
+# Stamps $work/copy.pdf as run `name` with the arguments that follow, checks
+# the result and keeps a finding.
+run_copy() {  # name origin args...
+    local name=$1 origin=$2
+    shift 2
+    local copy=$work/copy.pdf out=$work/out
+    rm -rf "$out"
+    local before source_pages status=0
+    before=$(md5sum < "$copy")
+    source_pages=$(poppler_pages "$copy")
+    # (The shell's own word on a crash is left out: the findings say it.)
+    (timeout -k 5 "$limit" "$bench" --stamp-data "$work/stamp.vlxdt" --number 1 "$@" \
+        --out "$out" "$copy" > "$work/stdout" 2> "$work/stderr"; exit $?) 2> /dev/null || status=$?
+    runs=$((runs + 1))
+    what=()
+    : > "$work/poppler"
+    if [ $status -eq 124 ] || [ $status -eq 137 ]; then
+        what+=(hang)
+    elif [ $status -gt 128 ]; then
+        what+=("crash (signal $((status - 128)))")
+    fi
+    if grep -qE 'ERROR: (Address|Leak|Memory|Thread)Sanitizer|runtime error:' "$work/stderr"; then
+        what+=(sanitizer)
+    fi
+    if [ "$before" != "$(md5sum < "$copy")" ]; then
+        what+=(changed)
+    fi
+    if [ $status -eq 1 ]; then
+        refused=$((refused + 1))
+        if [ -n "$(find "$out" -mindepth 1 2>/dev/null | head -1)" ]; then what+=("stray (refused, yet wrote files)"); fi
+    elif [ $status -eq 0 ]; then
+        stamped=$((stamped + 1))
+        if [ -n "$(find "$out" -mindepth 1 ! -type d ! -name '*.pdf' 2>/dev/null | head -1)" ]; then
+            what+=("stray (left other files)")
+        fi
+        [ -n "$source_pages" ] || blind=$((blind + 1))
+        local last=0 split=0
+        case " $* " in *" --pages "*) last=3 split=1 ;; esac
+        check_output "$copy" "$source_pages" "$out" "$last" "$split"
+    fi
+    if [ ${#what[@]} -ne 0 ]; then
+        found=$((found + 1))
+        local keep=$findings/$name c
+        mkdir -p "$keep"
+        cp "$copy" "$keep/copy.pdf"
+        [ -f "$work/changes" ] && cp "$work/changes" "$keep/"
+        cp "$work/stdout" "$work/stderr" "$work/poppler" "$keep/"
+        [ -d "$out" ] && cp -r "$out" "$keep/out"
+        printf '%s\n' "$origin" "$*" > "$keep/how"
+        for c in "${what[@]}"; do
+            c=${c%% *}
+            counts[$c]=$((${counts[$c]:-0} + 1))
+        done
+        echo "  $name: ${what[*]} ($origin)"
+    fi
+}
+
+all_pages=(--all-pages --increment)
+split_list=(--increment --pages "1>3#d")
+if [ $recheck -eq 1 ]; then
+    echo "mutate_pdfs: ${#inputs[@]} documents as they stand, each on every page and split, $limit s each, with $bench"
+    for f in "${inputs[@]}"; do
+        name=$(basename "$(dirname "$f")")-$(basename "$f" .pdf)
+        rm -f "$work/changes"
+        cp "$f" "$work/copy.pdf"
+        run_copy "$name-all" "$f" "${all_pages[@]}"
+        cp "$f" "$work/copy.pdf"
+        run_copy "$name-split" "$f" "${split_list[@]}"
+    done
+else
+    echo "mutate_pdfs: ${#inputs[@]} documents x $copies copies (seeds $seed to $((seed + copies - 1))), $limit s each, with $bench"
+    for f in "${inputs[@]}"; do
+        for ((i = 0; i < copies; i++)); do
+            s=$((seed + i))
+            rm -f "$work/copy.pdf"
+            "$mutate" "$f" "$work/copy.pdf" "$s" > "$work/changes"
+            if [ $((i % 2)) -eq 0 ]; then
+                run_copy "$(basename "$f" .pdf)-$s" "$f seed $s" "${all_pages[@]}"
+            else
+                run_copy "$(basename "$f" .pdf)-$s" "$f seed $s" "${split_list[@]}"
+            fi
+        done
+    done
+fi
 rm -rf "$work/out" "$work/copy.pdf"
-echo "mutate_pdfs: $runs copies: $stamped stamped, $refused refused with a message, $found findings"
+echo "mutate_pdfs: $runs runs: $stamped stamped ($blind of copies poppler cannot read), $refused refused with a message, $found findings"
 if [ "$found" -eq 0 ]; then
     rm -rf "$work"
     exit 0
 fi
-echo "mutate_pdfs: findings kept in $findings (copy.pdf, changes, stdout, stderr, how)"
+for c in "${!counts[@]}"; do echo "  $c ${counts[$c]}"; done | LC_ALL=C sort
+echo "mutate_pdfs: findings kept in $findings"
 exit 1

@@ -943,8 +943,24 @@ Dans ce cas, les fichiers d&#x27;origine ne doivent pas être dans le dossier de
         <translation>ce n&#x27;est pas une police TrueType ou OpenType</translation>
     </message>
     <message>
-        <source>it has no TrueType outlines</source>
-        <translation>il n&#x27;a pas de contours TrueType</translation>
+        <source>it has no outlines</source>
+        <translation>il n&#x27;a pas de contours</translation>
+    </message>
+    <message>
+        <source>The font &quot;%1&quot; cannot be embedded (%2): the stamp is written in &quot;%3&quot; instead.</source>
+        <translation>La police &quot;%1&quot; ne peut pas être incorporée (%2) : le tampon est écrit en &quot;%3&quot; à la place.</translation>
+    </message>
+    <message>
+        <source>it is a variable font</source>
+        <translation>c&#x27;est une police variable</translation>
+    </message>
+    <message>
+        <source>its characters are pictures (colour or bitmap), not outlines</source>
+        <translation>ses caractères sont des images (en couleur ou bitmap), pas des contours</translation>
+    </message>
+    <message>
+        <source>it is a %1 font, which is not embedded</source>
+        <translation>c&#x27;est une police %1, qui n&#x27;est pas incorporée</translation>
     </message>
     <message>
         <source>The font &quot;%1&quot; cannot be embedded: %2</source>
@@ -1017,6 +1033,14 @@ Dans ce cas, les fichiers d&#x27;origine ne doivent pas être dans le dossier de
     <message>
         <source>The font %1 has no characters %2, and no other installed font has them: they are drawn as empty boxes.</source>
         <translation>La police %1 n&#x27;a pas les caractères %2, et aucune autre police installée ne les a : ils sont dessinés comme des rectangles vides.</translation>
+    </message>
+    <message>
+        <source>The font %1 has no character %2, and the installed font that has it cannot be embedded (%3): it is drawn as an empty box.</source>
+        <translation>La police %1 n&#x27;a pas le caractère %2, et la police installée qui l&#x27;a ne peut pas être incorporée (%3) : il est dessiné comme un rectangle vide.</translation>
+    </message>
+    <message>
+        <source>The font %1 has no characters %2, and the installed fonts that have them cannot be embedded (%3): they are drawn as empty boxes.</source>
+        <translation>La police %1 n&#x27;a pas les caractères %2, et les polices installées qui les ont ne peuvent pas être incorporées (%3) : ils sont dessinés comme des rectangles vides.</translation>
     </message>
 </context>
 <context>

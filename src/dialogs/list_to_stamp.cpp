@@ -1,6 +1,5 @@
 #include "dialogs/list_to_stamp.h"
 
-#include "base/log.h"
 #include "shared/translation.h"
 #include "dialogs/window_frame.h"
 #include "main_window/window1.h"
@@ -17,9 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTreeWidget>
-#include <exception>
 
 namespace {
 
@@ -180,10 +177,16 @@ void List_to_stamp::PushButton2_Action()
         Desktop::instance().beep();
         return;
     }
-    Window1* main = Window1::instance();
+    // The options of this run, for each of its files. The strip option is
+    // kept in the main window for the next files-to-stamp window; an answer
+    // given for the rest of the list lives as long as this run.
+    stamping::ListRun run;
     // The number the text begins with: "3 chars" gives 3, "2.9" gives 2.
-    main->nb_cara_todel = numbering::readLeadingInteger(m_textField1->text());
-    main->fl_delete_FXC = m_checkBox1->isChecked();
+    run.nb_cara_todel = numbering::readLeadingInteger(m_textField1->text());
+    run.fl_delete_FXC = m_checkBox1->isChecked();
+    Window1* main = Window1::instance();
+    main->nb_cara_todel = run.nb_cara_todel;
+    main->fl_delete_FXC = run.fl_delete_FXC;
     // The next files-to-stamp window opens where the user left this one.
     const QRect frame = geometry();
     main->x_LTS = frame.x();
@@ -191,43 +194,25 @@ void List_to_stamp::PushButton2_Action()
     main->h_LTS = frame.height();
 
     {
-        RunGuard run;
-        main->fl_list_of_files = true;
-        main->nameTakenForRest = {};
-        // The strip option and an answer given for the rest of the list apply
-        // only inside this run, however it ends.
-        const auto endRun = qScopeGuard([main] {
-            main->fl_list_of_files = false;
-            main->nameTakenForRest = {};
-        });
+        const RunGuard guard;
         // The last row is read again before each pass: rows removed while the
         // run is under way are not stamped.
         for (int i = 0; i <= m_listbox1->topLevelItemCount() - 1; ++i)
-            stampRow(m_listbox1->topLevelItem(i)->text(1));
+            stampRow(m_listbox1->topLevelItem(i)->text(1), run);
     }
 
     done(QDialog::Accepted);  // hides the window; its rows stay as they are
 }
 
-void List_to_stamp::stampRow(const QString& nativePath)
+void List_to_stamp::stampRow(const QString& nativePath, stamping::ListRun& run)
 {
+    // The run tells the user itself why a file could not be stamped, and the
+    // list goes on with the next row.
     DragItem item(QDir::fromNativeSeparators(nativePath));
-    // A failure the run does not handle itself ends that file only; the
-    // user is told which file it was and the list goes on with the next row.
-    QString failure;
-    try {
-        if (m_stamper)
-            m_stamper(item);
-        else
-            Window1::instance()->do_Number_pdf_file(item);
-        return;
-    } catch (const std::exception& e) {
-        failure = QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        failure = QStringLiteral("?");
-    }
-    qCWarning(lcVellox) << "stamping" << nativePath << "failed:" << failure;
-    Desktop::instance().messageBox(Translation::dc_error() + failure, nativePath);
+    if (m_stamper)
+        m_stamper(item, run);
+    else
+        Window1::instance()->do_Number_pdf_file(item, &run);
 }
 
 void List_to_stamp::PushButton3_Action()

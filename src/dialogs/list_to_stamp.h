@@ -3,10 +3,12 @@
 // run. The user orders the rows (the sort button or dragging), may ask that the
 // first characters of each source name be left out of the output names, and
 // starts the run with "Stamp", which hands the files one by one, in list order,
-// to the main window's do_Number_pdf_file. "Undo" drops the list. Either button
-// hides the window for good (it is destroyed once hidden).
+// to the main window's do_Number_pdf_file with the run's options. "Undo" drops
+// the list. Either button hides the window for good (it is destroyed once
+// hidden).
 
 #include "platform/drag_item.h"
+#include "stamping/stamp_run.h"
 
 #include <QDialog>
 #include <functional>
@@ -22,8 +24,9 @@ class List_to_stamp : public QDialog
 {
     Q_OBJECT
 public:
-    // Stamps the current file of a drag item (the main window's run by default).
-    using Stamper = std::function<void(DragItem&)>;
+    // Stamps the current file of a drag item with the options of this run
+    // (the main window's run by default).
+    using Stamper = std::function<void(DragItem&, stamping::ListRun&)>;
 
     explicit List_to_stamp(QWidget* parent = nullptr);
 
@@ -49,8 +52,8 @@ public:
     // "Ordering the list": ascending by file name; each row keeps its path.
     void PushButton1_Action();
     // "Stamp": stores the strip option and this window's frame in the main
-    // window, then stamps every row in list order. Refused while a run is
-    // under way.
+    // window, then stamps every row in list order with that option. Refused
+    // while a run is under way.
     void PushButton2_Action();
     // "Undo": removes every row and hides the window; nothing is stamped and
     // the main window keeps its values. Refused while a run is under way.
@@ -67,7 +70,7 @@ private:
     void CreateControls();
     void _CreateControls0();
     void placeControls();
-    void stampRow(const QString& nativePath);
+    void stampRow(const QString& nativePath, stamping::ListRun& run);
 
     QTreeWidget* m_listbox1 = nullptr;
     QPushButton* m_pushButton1 = nullptr;

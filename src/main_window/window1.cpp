@@ -8,6 +8,7 @@
 #include "shared/translation.h"
 #include "platform/desktop.h"
 #include "stamping/run_guard.h"
+#include "stamping/stamp_fields.h"
 
 #include <algorithm>
 #include <QCheckBox>
@@ -473,12 +474,11 @@ void Window1::_CreateControls1()
 
     // Font sizes, bottom row first; member 0 beside the document number.
     static const int rowTop[7] = {52, 83, 108, 133, 158, 183, 208};
-    static const char* const sizeText[7] = {"20", "14", "12", "10", "10", "10", "10"};
     for (int i = 6; i >= 0; --i) {
         auto* field = new SetTextField(i, d);
         field->setObjectName(QStringLiteral("SizeTF"));
         place(field, 611, rowTop[i], 80, 22);
-        field->setText(QString::fromLatin1(sizeText[i]));
+        field->setText(QString::number(stamping::kDefaultSizes[size_t(i)]));
         connect(field, &QLineEdit::textChanged, this, [this, i] { SizeTF_TextChange(i); });
         SizeTF[size_t(i)] = field;
     }

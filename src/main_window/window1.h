@@ -12,7 +12,6 @@
 #include "main_window/controls.h"
 #include "pdf/pdf_engine.h"
 #include "platform/drag_item.h"
-#include "stamping/output_placing.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -20,8 +19,7 @@
 #include <cstdint>
 #include <optional>
 
-class MyDynaPDFMBS;  // the run's engine: PdfEngine with its event handlers (stamping/my_dynapdf.h)
-struct StampedFile;
+struct StampData;
 class QAction;
 class QCheckBox;
 class QColor;
@@ -36,6 +34,7 @@ class QPushButton;
 class QToolButton;
 class QUrl;
 namespace stamping {
+struct ListRun;
 struct RunMemory;
 struct RunSettings;
 struct StampLayout;
@@ -52,14 +51,10 @@ public:
     static Window1* instance();
 
     // --- Instance properties -------------------------------------------------------
-    bool fl_ABRS = false;
     // The stamp height of the last preview paint, in points.
     double h_plomek = 0;
-    // Set by the files-to-stamp window while it feeds its rows to the stamping run.
-    bool fl_list_of_files = false;
-    // While it does: the answer the user gave once for the rest of the list
-    // when a stamped file's name was already taken.
-    output_placing::ListAnswer nameTakenForRest;
+    // The strip option last confirmed in a files-to-stamp window, which the
+    // next one starts with; its run hands it to each file (stamping::ListRun).
     bool fl_delete_FXC = false;   // strip the first characters of each source name
     int64_t nb_cara_todel = 2;    // how many
     // Frame of the last files-to-stamp window (left, top, height).
@@ -267,54 +262,51 @@ public:
     // message naming it, and no setting changed.
     bool load_stamp_data(const QString& path, bool forPreferences);
     void save_stamp_data(const QString& path, bool forPreferences);
-
-    // --- Numbering rules (main_window/window1_numbering.cpp, over numbering/) -------
-    // The number that follows `num` (the second member counts up when `second`),
-    // with the leading-zero memory fl_zero.
-    QString Incremente(const QString& num, bool second);
-    bool test_isNumeric(const QString& text);
-    void incrementeStr(QString& text);
-    QString do_NewName(const QString& fileName, const QString& number);
-    QString ConvertText(const QString& text, const QString& pageText, const QString& countText);
-    QString ListWOpdf(const QString& list);
-    QString evalue_pagesToStamp(const QString& expression, int64_t nPages);
+    // What the stamp-data format holds now: the stored settings with this
+    // window's texts, sizes, panel, height and list windows.
+    StampData stampData() const;
 
     // --- Stamping run (main_window/window1_run.cpp, over stamping/) -----------------
     // The settings a run, the drawers and the preview read: the stored
     // settings with the texts, sizes, page choice and name rule of the
-    // controls, taken now.
-    stamping::RunSettings runSettings() const;
-    // What this window's runs share (stamping/stamp_run.h).
-    stamping::RunMemory runMemory();
+    // controls, taken now; with `list`, those of a file of a files-to-stamp
+    // window's run.
+    stamping::RunSettings runSettings(const stamping::ListRun* list = nullptr) const;
+    // What this window's runs share (stamping/stamp_run.h), and with `list`
+    // what the files of one files-to-stamp run share.
+    stamping::RunMemory runMemory(stamping::ListRun* list = nullptr);
     // Stamps the file that `item` points at into the destination folder, then
-    // proposes the next number and reports the file made. Tells the user
-    // itself why a file could not be stamped; a failed run leaves no file and
-    // changes no number.
-    void do_Number_pdf_file(DragItem& item);
-    // True (after telling the user and selecting the field) when a font size
-    // the stamp will use is not above 0.
-    bool taille_nulle();
-    // The stamp height for the current stamp settings, measured as the
-    // preview measures it (which also leaves the widest block line for the
-    // block stamp's width).
-    double calcul_h_plomekPDF();
-    // The run's steps by this window's settings (stamping/stamp_run.h says
-    // what each does): the output file's name and path, the source name that
-    // output names are made from, the write test, the engine set-up, the
-    // final name (range name, or name rule's name and the split into pieces)
-    // and how the final name is taken.
-    bool create_outputfile(QString& file, QString& name, const DragItem& item, const QString& number);
-    QString sourceBaseName(const QString& source) const;
-    bool test_OutputFile(const QString& file);
-    void init_pdf(MyDynaPDFMBS& engine);
-    bool do_rename_range(StampedFile& out);
-    bool do_split_pieces(StampedFile& out);
-    output_placing::Placing placing(const StampedFile& out);
-    // Opens a stamped file in the PDF application; when none is set, says so
-    // once in the session, naming the file that was written.
-    void displayStamped(const QString& path);
+    // proposes the next number and reports the file made; `list` carries the
+    // options of a files-to-stamp window's run, for each of its files. Tells
+    // the user itself why a file could not be stamped, whatever failed (the
+    // file named); a failed run leaves no file and changes no number.
+    void do_Number_pdf_file(DragItem& item, stamping::ListRun* list = nullptr);
 
-    // --- Stamp measures and drawers (main_window/window1_preview.cpp) -------------
+    // Where the other steps of the run live: they read the run's settings
+    // (stamping::RunSettings), never this window.
+    //   Incremente           → numbering::Incremente
+    //   test_isNumeric       → numbering::test_isNumeric
+    //   incrementeStr        → numbering::incrementeStr
+    //   do_NewName           → numbering::do_NewName
+    //   ConvertText          → numbering::ConvertText
+    //   ListWOpdf            → numbering::ListWOpdf
+    //   evalue_pagesToStamp  → numbering::evalue_pagesToStamp
+    //   taille_nulle         → stamping::unusableSize (the run selects the field: selectSizeField)
+    //   calcul_h_plomekPDF   → stamping::layoutStamp, measured by stamping::stampFile
+    //   create_outputfile    → stamping::createOutputFile
+    //   sourceBaseName       → stamping::sourceBaseName
+    //   test_OutputFile      → stamping::testOutputFile (WriteTest::folderIsWritable for a folder)
+    //   init_pdf             → stamping::initPdf
+    //   do_rename_range      → stamping::renameRange
+    //   do_split_pieces      → stamping::splitPieces
+    //   placing              → stamping::placing
+    //   displayStamped       → stamping::displayStamped
+    //   do_plomek1           → stamping::drawBlockStamp
+    //   do_plomek2           → stamping::drawCircularStamp
+    //   fl_list_of_files, nameTakenForRest → stamping::ListRun, handed to do_Number_pdf_file
+    //   fl_ABRS              → not kept: nothing reads it
+
+    // --- Stamp measure (main_window/window1_preview.cpp) -----------------------------
     // Lays out the stamp of the current texts, sizes, font and kind, leaves its
     // height in h_plomek and, for the block stamp, its widest line in
     // Globals::ind_Largeur_max, and returns the height. The preview's paint
@@ -322,14 +314,6 @@ public:
     // pages, so that both take the current settings even when the window was
     // never painted.
     double measureStamp();
-    // Draw the block stamp (kind 1) and the circular stamp (any other kind) on
-    // the open page of `engine`: the stamp height for a stamp at the bottom,
-    // the number of this page, the colour (PdfEngine::RGB), the pages the run
-    // covers, the document's page count and this page's number (from 1).
-    void do_plomek1(MyDynaPDFMBS& engine, int64_t stampHeight, const QString& number, int64_t colour,
-                    int64_t pagesCovered, int64_t pageCount, int64_t pageNumber);
-    void do_plomek2(MyDynaPDFMBS& engine, int64_t stampHeight, const QString& number, int64_t colour,
-                    int64_t pagesCovered, int64_t pageCount, int64_t pageNumber);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -337,6 +321,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // do_Number_pdf_file without its catch.
+    void stampAndShow(DragItem& item, stamping::ListRun* list);
     // measureStamp with the laid-out shapes, for the preview's paint.
     stamping::StampLayout measureStampLayout(const stamping::RunSettings& settings);
     // Puts the focus on a font-size field and selects its text.

@@ -7,7 +7,7 @@
 #include "shared/globals.h"
 #include "shared/translation.h"
 #include "main_window/locale_number.h"
-#include "main_window/stamp_data_file.h"
+#include "stamping/stamp_data_file.h"
 #include "platform/desktop.h"
 #include "stamping/font_matching.h"
 

@@ -7,11 +7,11 @@
 #include "shared/globals.h"
 #include "shared/translation.h"
 #include "dialogs/window_list.h"
-#include "main_window/stamp_data_file.h"
 #include "main_window/version_check.h"
 #include "platform/desktop.h"
 #include "platform/file_io.h"
 #include "platform/write_test.h"
+#include "stamping/stamp_data_file.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -62,11 +62,6 @@ QString keepRefusedPreferences(const QString& path)
 QString appDataFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-}
-
-int toInt(int64_t value)
-{
-    return int(qBound(int64_t(std::numeric_limits<int>::min()), value, int64_t(std::numeric_limits<int>::max())));
 }
 
 // `frame` as stored, when enough of it lies on one of the screens there are
@@ -225,9 +220,34 @@ void Window1::do_choose_Folder()
     }
 }
 
+StampData Window1::stampData() const
+{
+    StampData data = StampData::fromGlobals();
+    for (size_t i = 0; i < data.stampLines.size(); ++i)
+        data.stampLines[i] = DataTF[i + 1]->text();
+    for (size_t i = 0; i < data.fontSizes.size(); ++i)
+        data.fontSizes[i] = SizeTF[i]->text();
+    if (const Window_list* list = Globals::mWindow_List) {
+        data.listShown = list->isVisible();
+        const QRect frame = list->geometry();
+        data.listTop = frame.top();
+        data.listLeft = frame.left();
+        data.listHeight = frame.height();
+        data.listWidth = frame.width();
+    }
+    // Always the height with the settings panel open.
+    data.panelOpen = DisclosureTriangle1->isChecked();
+    data.mainHeight = data.panelOpen ? contentHeight() : contentHeight() + GroupBox2->height() - 20;
+    data.x_LTS = x_LTS;
+    data.y_LTS = y_LTS;
+    data.h_LTS = h_LTS;
+    return data;
+}
+
 bool Window1::load_stamp_data(const QString& path, bool forPreferences)
 {
-    const StampDataReadResult read = StampDataFile::read(path, forPreferences);
+    StampData data = stampData();
+    const StampDataReadResult read = StampDataFile::read(path, forPreferences, data);
     if (read.refused) {
         Desktop& desktop = Desktop::instance();
         if (forPreferences)
@@ -237,18 +257,16 @@ bool Window1::load_stamp_data(const QString& path, bool forPreferences)
         return false;
     }
 
-    for (qsizetype i = 0; i < read.fontSizes.size() && i < qsizetype(SizeTF.size()); ++i)
-        SizeTF[size_t(i)]->setText(read.fontSizes.at(i));
-    if (read.stampLines) {
-        for (int i = 1; i <= 6; ++i)
-            DataTF[size_t(i)]->setText(read.stampLines->value(i - 1));
+    data.toGlobals();
+    for (int i = 0; i < read.fontSizesRead; ++i)
+        SizeTF[size_t(i)]->setText(data.fontSizes[size_t(i)]);
+    if (read.stampLinesRead) {
+        for (size_t i = 1; i <= 6; ++i)
+            DataTF[i]->setText(data.stampLines[i - 1]);
     }
-    if (read.x_LTS)
-        x_LTS = *read.x_LTS;
-    if (read.y_LTS)
-        y_LTS = *read.y_LTS;
-    if (read.h_LTS)
-        h_LTS = *read.h_LTS;
+    x_LTS = data.x_LTS;
+    y_LTS = data.y_LTS;
+    h_LTS = data.h_LTS;
     if (read.error)
         tellFileFailure(
             forPreferences ? QT_TRANSLATE_NOOP("MainWindow", "The preferences could not be read from the file \"%1\".")
@@ -258,43 +276,24 @@ bool Window1::load_stamp_data(const QString& path, bool forPreferences)
     // What the whole file says about the windows, applied once it is read
     // (also after a failure, with what was read so far).
     Window_list* list = Globals::mWindow_List;
-    if (forPreferences && list && read.listHeight > 0 && read.listWidth > 0)
-        list->setGeometry(onAScreen(QRect(read.listLeft, read.listTop, read.listWidth, read.listHeight)));
-    if (forPreferences && list && read.listShown) {
+    if (forPreferences && list && data.listHeight > 0 && data.listWidth > 0)
+        list->setGeometry(onAScreen(QRect(data.listLeft, data.listTop, data.listWidth, data.listHeight)));
+    if (forPreferences && list && data.listShown) {
         if (QAction* item = EditListPieces())
             item->setChecked(true);
         list->show();
     }
-    if (forPreferences && read.mainHeight >= contentMinimumHeight())
-        setContentHeight(read.mainHeight);
+    if (forPreferences && data.mainHeight >= contentMinimumHeight())
+        setContentHeight(data.mainHeight);
     // The same fold as a click: the handler moves the window's height too.
-    if (DisclosureTriangle1->isChecked() != read.panelOpen)
-        DisclosureTriangle1->setChecked(read.panelOpen);
+    if (DisclosureTriangle1->isChecked() != data.panelOpen)
+        DisclosureTriangle1->setChecked(data.panelOpen);
     return true;
 }
 
 void Window1::save_stamp_data(const QString& path, bool forPreferences)
 {
-    StampDataWindowState state;
-    for (int i = 1; i <= 6; ++i)
-        state.stampLines << DataTF[size_t(i)]->text();
-    for (SetTextField* size : SizeTF)
-        state.fontSizes << size->text();
-    if (const Window_list* list = Globals::mWindow_List) {
-        state.listShown = list->isVisible();
-        const QRect frame = list->geometry();
-        state.listTop = frame.top();
-        state.listLeft = frame.left();
-        state.listHeight = frame.height();
-        state.listWidth = frame.width();
-    }
-    // Always the height with the settings panel open.
-    state.panelOpen = DisclosureTriangle1->isChecked();
-    state.mainHeight = state.panelOpen ? contentHeight() : contentHeight() + GroupBox2->height() - 20;
-    state.x_LTS = toInt(x_LTS);
-    state.y_LTS = toInt(y_LTS);
-    state.h_LTS = toInt(h_LTS);
-    if (const std::optional<IoError> error = StampDataFile::write(path, forPreferences, state))
+    if (const std::optional<IoError> error = StampDataFile::write(path, forPreferences, stampData()))
         tellFileFailure(
             forPreferences ? QT_TRANSLATE_NOOP("MainWindow", "The preferences could not be saved to the file \"%1\".")
                            : QT_TRANSLATE_NOOP("MainWindow", "The stamp data could not be saved to the file \"%1\"."),

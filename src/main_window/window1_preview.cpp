@@ -1,14 +1,11 @@
-// The stamp preview, the stamp measures, the window's two stamp drawers and
-// the two stamp-kind pictures: each takes the window's settings once and hands
-// them to the preview and the drawers (stamping/).
+// The stamp preview, the stamp measure and the two stamp-kind pictures: each
+// takes the window's settings once and hands them to the preview (stamping/).
 
 #include "main_window/window1.h"
 
 #include "shared/globals.h"
 #include "app/pictures.h"
 #include "shared/translation.h"
-#include "stamping/my_dynapdf.h"
-#include "stamping/stamp_drawing.h"
 #include "stamping/stamp_preview.h"
 
 #include <QLabel>
@@ -28,27 +25,12 @@ double Window1::measureStamp()
     return measureStampLayout(runSettings()).height;
 }
 
-void Window1::do_plomek1(MyDynaPDFMBS& engine, int64_t stampHeight, const QString& number, int64_t colour,
-                         int64_t pagesCovered, int64_t pageCount, int64_t pageNumber)
-{
-    stamping::drawBlockStamp(engine, runSettings(), stampHeight, number, colour, pagesCovered, pageCount, pageNumber);
-}
-
-void Window1::do_plomek2(MyDynaPDFMBS& engine, int64_t stampHeight, const QString& number, int64_t colour,
-                         int64_t pagesCovered, int64_t pageCount, int64_t pageNumber)
-{
-    stamping::drawCircularStamp(engine, runSettings(), stampHeight, number, colour, pagesCovered, pageCount,
-                                pageNumber);
-}
-
 void Window1::Canvas1_Paint(QPainter& g)
 {
     const stamping::RunSettings settings = runSettings();
     stamping::StampLayout layout = measureStampLayout(settings);
-    Globals::myGroup2D = layout.group;
-    Globals::posX = stamping::paintPreview(g, Canvas1->width(), Canvas1->height(), layout, Label10->text(),
-                                           stamping::stampFace(settings), settings)
-                        .posX;
+    stamping::paintPreview(g, Canvas1->width(), Canvas1->height(), layout, Label10->text(),
+                           stamping::stampFace(settings), settings);
 }
 
 bool Window1::Canvas1_MouseDown(int x, int y)

@@ -5,56 +5,45 @@
 
 #include "main_window/window1.h"
 
+#include "base/log.h"
 #include "shared/globals.h"
 #include "shared/translation.h"
 #include "dialogs/window_list.h"
 #include "numbering/names.h"
+#include "platform/desktop.h"
 #include "stamping/run_guard.h"
-#include "stamping/run_messages.h"
 #include "stamping/stamp_run.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <exception>
 
-stamping::RunSettings Window1::runSettings() const
+stamping::RunSettings Window1::runSettings(const stamping::ListRun* list) const
 {
     stamping::RunSettings s = stamping::RunSettings::fromGlobals();
     for (size_t i = 0; i < 7; ++i) {
         s.fields.text[i] = DataTF[i]->text();
         s.fields.size[i] = stamping::stampSize(SizeTF[i]->text());
     }
+    // The page choice and the name rule as the controls show them (their
+    // handlers keep the stored settings in step).
     s.pageListOn = CB_que_pages->isChecked();
-    s.allPagesOn = CB_all_pages->isChecked();
-    s.incrementOn = CB_increment->isChecked();
+    s.fl_allPages = CB_all_pages->isChecked();
+    s.fl_Increment = CB_increment->isChecked();
     s.pageList = TextField1->text();
-    s.nameRuleField = TextField2->text();
+    s.composedName = TextField2->text();
     s.fl_zero = fl_zero;
-    s.fl_list_of_files = fl_list_of_files;
-    s.fl_delete_FXC = fl_delete_FXC;
-    s.nb_cara_todel = nb_cara_todel;
+    if (list) {
+        s.fl_list_of_files = true;
+        s.fl_delete_FXC = list->fl_delete_FXC;
+        s.nb_cara_todel = list->nb_cara_todel;
+    }
     return s;
-}
-
-double Window1::calcul_h_plomekPDF()
-{
-    // Measured now rather than taken from the last paint, which may not have
-    // happened yet for the current settings (a window never shown, a change
-    // whose repaint is still queued).
-    return measureStamp();
-}
-
-bool Window1::taille_nulle()
-{
-    const int i = stamping::unusableSize(runSettings());
-    if (i < 0)
-        return false;
-    run_messages::tell(Translation::dc_null_Size());
-    selectSizeField(i);
-    return true;
 }
 
 void Window1::selectSizeField(int index)
@@ -63,19 +52,37 @@ void Window1::selectSizeField(int index)
     SizeTF[size_t(index)]->setSelection(0, 256);
 }
 
-void Window1::do_Number_pdf_file(DragItem& item)
+void Window1::do_Number_pdf_file(DragItem& item, stamping::ListRun* list)
 {
     // The whole run counts as one: the entrances refuse a second run while a
     // dialog of this one is on screen.
     const RunGuard run;
+    // A failure the run does not handle itself (an exception from a library)
+    // ends this file only, with a message naming it; it never reaches the
+    // event loop.
+    QString failure;
+    try {
+        stampAndShow(item, list);
+        return;
+    } catch (const std::exception& e) {
+        failure = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        failure = QStringLiteral("?");
+    }
+    const QString nativePath = QDir::toNativeSeparators(item.FolderItem());
+    qCWarning(lcVellox) << "stamping" << nativePath << "failed:" << failure;
+    Desktop::instance().messageBox(Translation::dc_error() + failure, nativePath);
+}
 
+void Window1::stampAndShow(DragItem& item, stamping::ListRun* list)
+{
     // 1. Destination: chosen now when there is none.
     if (Globals::dest_folder.isEmpty())
         do_choose_Folder();
     // 2. The settings, taken once for the whole run.
-    const stamping::RunSettings settings = runSettings();
+    const stamping::RunSettings settings = runSettings(list);
     // 3. The run.
-    const stamping::RunResult result = stamping::stampFile(settings, item.FolderItem(), runMemory());
+    const stamping::RunResult result = stamping::stampFile(settings, item.FolderItem(), runMemory(list));
 
     // 4. What stands whatever the run did: the measure, the size field to mend.
     if (result.stampHeight) {
@@ -97,8 +104,6 @@ void Window1::do_Number_pdf_file(DragItem& item)
 
     // 5. The page list as expanded, the increment's memory, the next number.
     fl_zero = result.fl_zero;
-    if (result.fl_toDecompose)
-        Globals::fl_toDecompose = *result.fl_toDecompose;
     if (result.pageListShown)
         TextField1->setText(*result.pageListShown);
     if (result.nextNumber)
@@ -138,47 +143,7 @@ void Window1::listPiece(const QString& file, const QString& line)
         Globals::mWindow_List->TextArea1()->setPlainText(Globals::list_pieces);
 }
 
-stamping::RunMemory Window1::runMemory()
+stamping::RunMemory Window1::runMemory(stamping::ListRun* list)
 {
-    return stamping::RunMemory{&nameTakenForRest, &m_toldNoPdfViewer};
-}
-
-void Window1::displayStamped(const QString& path)
-{
-    stamping::displayStamped(path, runMemory());
-}
-
-bool Window1::create_outputfile(QString& file, QString& name, const DragItem& item, const QString& number)
-{
-    return stamping::createOutputFile(runSettings(), item.FolderItem(), number, file, name);
-}
-
-QString Window1::sourceBaseName(const QString& source) const
-{
-    return stamping::sourceBaseName(runSettings(), source);
-}
-
-bool Window1::test_OutputFile(const QString& file)
-{
-    return stamping::testOutputFile(file);
-}
-
-void Window1::init_pdf(MyDynaPDFMBS& engine)
-{
-    stamping::initPdf(engine, runSettings());
-}
-
-bool Window1::do_rename_range(StampedFile& out)
-{
-    return stamping::renameRange(out, runSettings(), runMemory());
-}
-
-bool Window1::do_split_pieces(StampedFile& out)
-{
-    return stamping::splitPieces(out, runSettings(), runMemory());
-}
-
-output_placing::Placing Window1::placing(const StampedFile& out)
-{
-    return stamping::placing(out, runSettings(), runMemory());
+    return stamping::RunMemory{list ? &list->nameTakenForRest : nullptr, &m_toldNoPdfViewer};
 }

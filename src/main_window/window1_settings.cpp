@@ -61,6 +61,9 @@ void Window1::showDestination()
 
 void Window1::updateUI()
 {
+    // Out-of-range choices come back to the first segment (the centre for the
+    // horizontal position); the stored colour itself is left as it is.
+    Globals::keepWithinChoices();
     CB_petit_rond->setChecked(Globals::fl_petit_rond_trans);
     CB_add->setChecked(Globals::fl_change_nom);
     updateTF();
@@ -68,20 +71,8 @@ void Window1::updateUI()
     TextField2->setText(Globals::composedName);
     CB_all_pages->setChecked(Globals::fl_allPages);
     CB_increment->setChecked(Globals::fl_Increment);
-
-    // Out-of-range choices come back to the first segment (the centre for the
-    // horizontal position); the stored colour itself is left as it is.
-    if (Globals::NBCouleur < 0 || Globals::NBCouleur > SegmentedControl1->lastSegmentIndex())
-        Globals::NBCouleur = 0;
     SegmentedControl1->setSelectedSegment(int(Globals::NBCouleur));
-
-    // (Compared without adding to the stored value, which may be any integer.)
-    if (Globals::positionH < -2 || Globals::positionH > SegmentedControl2->lastSegmentIndex() - 2)
-        Globals::positionH = 0;
     SegmentedControl2->setSelectedSegment(int(Globals::positionH + 2));
-
-    if (Globals::positionV < 0 || Globals::positionV > SegmentedControl3->lastSegmentIndex())
-        Globals::positionV = 0;
     SegmentedControl3->setSelectedSegment(int(Globals::positionV));
 }
 

@@ -1,7 +1,6 @@
 #include "numbering/increment.h"
 
 #include "base/log.h"
-#include "numbering/rule_settings.h"
 
 #include <QList>
 #include <string>
@@ -130,11 +129,6 @@ void incrementeStr(QString& text)
     if (carry)
         codes.insert(codes.begin(), codes.front());
     text = QString::fromUcs4(codes.data(), qsizetype(codes.size()));
-}
-
-QString Incremente(const QString& num, bool second, bool& fl_zero)
-{
-    return Incremente(num, second, fl_zero, Globals::fl_deci, Globals::separ);
 }
 
 QString Incremente(const QString& num, bool second, bool& fl_zero, bool fl_deci, const QString& separ)

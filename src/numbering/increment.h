@@ -2,23 +2,19 @@
 // The document number and the number that follows it.
 //
 // A document number is simple ("1", "09", "A", "ab") or composed of two
-// members joined by a separator ("2.a", "B-1", "A-a"). Globals::fl_deci says
-// whether the current number is composed and Globals::separ holds its
-// separator; both describe the number field's text and are only read here.
+// members joined by a separator ("2.a", "B-1", "A-a").
 
 #include <QString>
 
 namespace numbering {
 
-// The number that follows `num`. With `second` true the second member of a
-// composed number counts up; with `second` false the first member counts up
-// and the second restarts ("1" or "01", "A" or "a"). `second` does not matter
-// for a simple number. `fl_zero` is the main window's memory that the second
-// member was last written with a leading zero ("05"): read and written here,
-// kept by the caller between calls. Writes `num` as one line to the debug log.
-QString Incremente(const QString& num, bool second, bool& fl_zero);
-// The same for a number composed or not (`fl_deci`) with the separator `separ`
-// (the first form takes them from the stored settings).
+// The number that follows `num`, composed (`fl_deci`) with the separator
+// `separ` or simple. With `second` true the second member of a composed
+// number counts up; with `second` false the first member counts up and the
+// second restarts ("1" or "01", "A" or "a"). `second` does not matter for a
+// simple number. `fl_zero` is the run's memory that the second member was
+// last written with a leading zero ("05"): read and written here, kept by the
+// caller between calls. Writes `num` as one line to the debug log.
 QString Incremente(const QString& num, bool second, bool& fl_zero, bool fl_deci, const QString& separ);
 
 // True when every character of `text` is a decimal digit "0".."9"; the empty

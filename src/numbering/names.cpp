@@ -1,7 +1,5 @@
 #include "numbering/names.h"
 
-#include "numbering/rule_settings.h"
-
 #include <QStringList>
 
 namespace numbering {
@@ -47,11 +45,6 @@ bool endsWithPdfExtension(QStringView line)
 }
 
 }  // namespace
-
-QString do_NewName(const QString& fileName, const QString& number)
-{
-    return do_NewName(Globals::composedName, fileName, number);
-}
 
 QString do_NewName(const QString& rule, const QString& fileName, const QString& number)
 {

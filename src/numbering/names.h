@@ -11,14 +11,12 @@ namespace numbering {
 inline constexpr QStringView kLineEnd = u"\n";
 
 // The output name for the source file `fileName` and the document `number`,
-// by the rule Globals::composedName: every "#x" becomes `number`, then every
+// by the name rule `rule`: every "#x" becomes `number`, then every
 // "#f" becomes the file name without its extension, and the extension is put
 // back at the end. Only a three-character extension counts (the fourth
 // character from the end is "."): "a.pdf" and "a.PDF" have one, "a.tiff" and
 // "report" have none, and then the whole name stands for "#f" and nothing is
 // appended. The codes are matched in lower case only.
-QString do_NewName(const QString& fileName, const QString& number);
-// The same by the name rule `rule`.
 QString do_NewName(const QString& rule, const QString& fileName, const QString& number);
 
 // The extension of a file name as the name rule above sees it: the "." and

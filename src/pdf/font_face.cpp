@@ -52,7 +52,38 @@ bool hasTable(hb_face_t* face, const char* tag)
     }
 }
 
+// Why the outlines of `face` cannot be embedded in a PDF, in a few words;
+// empty when they can (TrueType or CFF outlines of a face that is not
+// variable).
+QString unusableOutlines(hb_face_t* face)
+{
+    if (hasTable(face, "fvar") || hasTable(face, "CFF2"))
+        return QCoreApplication::translate("Engine", "it is a variable font");
+    if ((hasTable(face, "glyf") && hasTable(face, "loca")) || hasTable(face, "CFF "))
+        return QString();
+    if (hasTable(face, "CBDT") || hasTable(face, "sbix") || hasTable(face, "SVG ") || hasTable(face, "EBDT"))
+        return QCoreApplication::translate("Engine", "its characters are pictures (colour or bitmap), not outlines");
+    return QCoreApplication::translate("Engine", "it has no outlines");
+}
+
 }  // namespace
+
+QString FontFace::whyNotEmbeddable(const QString& path, int index)
+{
+    hb_blob_t* blob = hb_blob_create_from_file_or_fail(QFile::encodeName(path).constData());
+    if (!blob)
+        return QCoreApplication::translate("Engine", "it cannot be read");
+    QString why;
+    if (index < 0 || unsigned(index) >= hb_face_count(blob)) {
+        why = QCoreApplication::translate("Engine", "it cannot be read");
+    } else {
+        hb_face_t* face = hb_face_create(blob, unsigned(index));
+        why = unusableOutlines(face);
+        hb_face_destroy(face);
+    }
+    hb_blob_destroy(blob);
+    return why;
+}
 
 FontFace::~FontFace()
 {
@@ -89,8 +120,10 @@ std::shared_ptr<FontFace> FontFace::load(const QString& path, int index, QString
     const Table hhea(f->m_face, "hhea");
     if (head.size() < 54 || hhea.size() < 36 || !hasTable(f->m_face, "hmtx") || !hasTable(f->m_face, "maxp"))
         return fail(QCoreApplication::translate("Engine", "it is not a TrueType or OpenType font"));
-    if (!hasTable(f->m_face, "glyf") || !hasTable(f->m_face, "loca"))
-        return fail(QCoreApplication::translate("Engine", "it has no TrueType outlines"));
+    const QString unusable = unusableOutlines(f->m_face);
+    if (!unusable.isEmpty())
+        return fail(unusable);
+    f->m_cff = !(hasTable(f->m_face, "glyf") && hasTable(f->m_face, "loca"));
     f->m_font = hb_font_create(f->m_face);
 
     const unsigned upem = hb_face_get_upem(f->m_face);
@@ -140,6 +173,12 @@ std::shared_ptr<FontFace> FontFace::load(const QString& path, int index, QString
     return f;
 }
 
+bool FontFace::drawsBox() const
+{
+    hb_glyph_extents_t box{};
+    return hb_font_get_glyph_extents(m_font, 0, &box) && box.width != 0 && box.height != 0;
+}
+
 uint32_t FontFace::glyphFor(char32_t cp)
 {
     const auto it = m_glyphs.constFind(cp);
@@ -185,7 +224,12 @@ QByteArray FontFace::subset(const std::set<uint32_t>& gids, QString* error) cons
                             "vmtx", "VORG", "hdmx", "LTSH", "VDMX", "SVG ", "COLR", "CPAL", "sbix", "CBDT", "CBLC",
                             "EBDT", "EBLC", "EBSC"})
         hb_set_add(drop, hb_tag_from_string(tag, 4));
-    hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_RETAIN_GIDS);
+    // .notdef is drawn for a character no installed font has: its box is
+    // kept then (the subsetter empties it otherwise).
+    unsigned flags = HB_SUBSET_FLAGS_RETAIN_GIDS;
+    if (gids.count(0))
+        flags |= HB_SUBSET_FLAGS_NOTDEF_OUTLINE;
+    hb_subset_input_set_flags(input, flags);
     hb_face_t* sub = hb_subset_or_fail(m_face, input);
     hb_subset_input_destroy(input);
     if (!sub)

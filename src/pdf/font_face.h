@@ -2,7 +2,9 @@
 // One installed font face as the PDF engine uses it: character-to-glyph
 // mapping and metrics read with HarfBuzz from the font file's tables (the
 // design values QRawFont also gives), and subsets of the file made with
-// HarfBuzz for embedding. Faces are loaded once per process and shared.
+// HarfBuzz for embedding. Faces with TrueType outlines and faces with CFF
+// outlines (most .otf files) are both used; variable faces and faces that
+// hold only pictures are not. Faces are loaded once per process and shared.
 
 #include <QByteArray>
 #include <QHash>
@@ -22,7 +24,7 @@ public:
     FontFace& operator=(const FontFace&) = delete;
 
     // The face `index` of `path`; nullptr (and `error` set) when it cannot be
-    // read or it is not a TrueType-outline font.
+    // read or cannot be embedded (no outlines, or variable outlines).
     static std::shared_ptr<FontFace> load(const QString& path, int index, QString* error = nullptr);
 
     // Glyph of `cp`, 0 when the face has none.
@@ -48,10 +50,21 @@ public:
     // Font bounding box in font units: xMin, yMin, xMax, yMax.
     const int* bbox() const { return m_bbox; }
     QByteArray postscriptName() const { return m_psName; }
+    // True when the outlines are CFF (PostScript) ones, false for TrueType.
+    bool cff() const { return m_cff; }
+    // True when the face's box for characters it lacks (.notdef) has ink;
+    // some faces leave it empty.
+    bool drawsBox() const;
 
     // A font file holding the glyphs `gids` (and .notdef) under their own glyph
-    // numbers; empty (and `error` set) on failure.
+    // numbers; empty (and `error` set) on failure. The outline of .notdef (the
+    // box drawn for a character the face lacks) is kept when `gids` holds it.
     QByteArray subset(const std::set<uint32_t>& gids, QString* error = nullptr) const;
+
+    // Why a face of `path` cannot be embedded, in a few words ("it is a
+    // variable font"); empty when it can. Only the face's table directory is
+    // read.
+    static QString whyNotEmbeddable(const QString& path, int index);
 
 private:
     FontFace() = default;
@@ -67,6 +80,7 @@ private:
     double m_italicAngle = 0;
     bool m_fixedPitch = false;
     bool m_italic = false;
+    bool m_cff = false;
     int m_bbox[4] = {0, 0, 0, 0};
     QByteArray m_psName;
     QHash<char32_t, uint32_t> m_glyphs;

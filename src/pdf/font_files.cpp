@@ -1,5 +1,8 @@
 #include "pdf/font_files.h"
 
+#include "pdf/font_face.h"
+
+#include <QCoreApplication>
 #include <QHash>
 #include <QStringList>
 #include <algorithm>
@@ -70,15 +73,95 @@ QStringList familiesOf(FcPattern* p)
     return english.isEmpty() ? all : english;
 }
 
-bool embeddable(FcPattern* p)
+// Why the engine does not embed the face, in a few words; empty when it
+// does. TrueType outlines are embedded as CIDFontType2, CFF outlines as
+// CIDFontType0 (an OpenType font program). Variable fonts and their named
+// instances are left out: their outlines depend on axes a PDF font cannot
+// carry.
+QString whyNotEmbedded(FcPattern* p)
 {
     FcBool b = FcFalse;
-    if (FcPatternGetBool(p, FC_SCALABLE, 0, &b) == FcResultMatch && !b)
-        return false;
-    if (FcPatternGetBool(p, FC_VARIABLE, 0, &b) == FcResultMatch && b)
-        return false;
-    // Faces with TrueType outlines are embedded (CIDFontType2).
-    return str(p, FC_FONTFORMAT) == QLatin1String("TrueType");
+    if ((FcPatternGetBool(p, FC_VARIABLE, 0, &b) == FcResultMatch && b) || (integer(p, FC_INDEX, 0) >> 16) != 0)
+        return QCoreApplication::translate("Engine", "it is a variable font");
+    if ((FcPatternGetBool(p, FC_SCALABLE, 0, &b) == FcResultMatch && !b) ||
+        (FcPatternGetBool(p, FC_OUTLINE, 0, &b) == FcResultMatch && !b))
+        return QCoreApplication::translate("Engine", "its characters are pictures (colour or bitmap), not outlines");
+    const QString format = str(p, FC_FONTFORMAT);
+    if (format != QLatin1String("TrueType") && format != QLatin1String("CFF"))
+        return QCoreApplication::translate("Engine", "it is a %1 font, which is not embedded").arg(format);
+    // fontconfig also lists a variable font's default instance as a face of
+    // its own: the file's tables tell.
+    static QHash<QPair<QString, int>, QString> files;
+    const auto key = qMakePair(str(p, FC_FILE), integer(p, FC_INDEX, 0) & 0xFFFF);
+    auto it = files.constFind(key);
+    if (it == files.constEnd())
+        it = files.insert(key, key.first.isEmpty() ? QString() : FontFace::whyNotEmbeddable(key.first, key.second));
+    return it.value();
+}
+
+bool embeddable(FcPattern* p)
+{
+    return whyNotEmbedded(p).isEmpty();
+}
+
+// The design of a face's letters, as far as its family tells it.
+enum class Design { Unknown, Sans, Serif, Mono };
+
+// The families fontconfig's configuration lists under each generic family.
+const QHash<QString, Design>& genericMembers()
+{
+    static const QHash<QString, Design> members = [] {
+        QHash<QString, QList<Design>> seen;
+        const std::pair<const char*, Design> generics[] = {
+            {"sans-serif", Design::Sans}, {"serif", Design::Serif}, {"monospace", Design::Mono}};
+        for (const auto& [g, design] : generics) {
+            FcPattern* p = FcPatternCreate();
+            FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>(g));
+            FcConfigSubstitute(config(), p, FcMatchPattern);
+            for (const QString& f : allFamilies(p)) {
+                QList<Design>& list = seen[f.toCaseFolded()];
+                if (!list.contains(design))
+                    list << design;
+            }
+            FcPatternDestroy(p);
+        }
+        QHash<QString, Design> out;
+        for (auto it = seen.constBegin(); it != seen.constEnd(); ++it) {
+            if (it.value().size() == 1)
+                out.insert(it.key(), it.value().first());
+        }
+        return out;
+    }();
+    return members;
+}
+
+// A family's design: from the words of its name ("Noto Serif Thai"), else
+// from the generic family the configuration lists it under ("Loma" under
+// sans-serif).
+Design designOf(const QStringList& families, bool monospaced)
+{
+    if (monospaced)
+        return Design::Mono;
+    for (const QString& family : families) {
+        const QStringList words = family.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.contains(QLatin1String("Mono")))
+            return Design::Mono;
+        if (words.contains(QLatin1String("Sans")))
+            return Design::Sans;
+        if (words.contains(QLatin1String("Serif")))
+            return Design::Serif;
+    }
+    for (const QString& family : families) {
+        const auto it = genericMembers().constFind(family.toCaseFolded());
+        if (it != genericMembers().constEnd())
+            return it.value();
+    }
+    return Design::Unknown;
+}
+
+Design designOf(FcPattern* p)
+{
+    return designOf(familiesOf(p), integer(p, FC_SPACING, FC_PROPORTIONAL) == FC_MONO);
 }
 
 // The face as a PdfSysFont, named by its most specific English family (the one
@@ -143,7 +226,7 @@ std::vector<PdfSysFont> installedFonts()
 {
     FcPattern* pat = FcPatternCreate();
     FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_FULLNAME, FC_STYLE, FC_WEIGHT, FC_SLANT,
-                                       FC_WIDTH, FC_FILE, FC_INDEX, FC_FONTFORMAT, FC_SCALABLE, FC_VARIABLE,
+                                       FC_WIDTH, FC_FILE, FC_INDEX, FC_FONTFORMAT, FC_SCALABLE, FC_VARIABLE, FC_OUTLINE,
                                        nullptr);
     FcFontSet* set = FcFontList(config(), pat, os);
     std::vector<std::pair<int, PdfSysFont>> found;
@@ -214,6 +297,21 @@ std::optional<PdfSysFont> matchUncached(const QString& family, int64_t style, bo
     FcPattern* p = patternFor(family, style);
     FcResult r = FcResultNoMatch;
     FcPattern* m = FcFontMatch(config(), p, &r);
+    if (m && !embeddable(m)) {
+        // The family may be installed twice, as a Type 1 and as an OpenType
+        // font: take the nearest face of it that can be embedded.
+        const QStringList family = familiesOf(m);
+        FcPatternDestroy(m);
+        m = nullptr;
+        if (FcFontSet* set = FcFontSort(config(), p, FcFalse, nullptr, &r)) {
+            for (int i = 0; i < set->nfont && !m; ++i) {
+                FcPattern* f = set->fonts[i];
+                if (familiesOf(f) == family && embeddable(f))
+                    m = FcFontRenderPrepare(config(), p, f);
+            }
+            FcFontSetDestroy(set);
+        }
+    }
     std::optional<PdfSysFont> out;
     if (m && embeddable(m) && !str(m, FC_FILE).isEmpty()) {
         out = toSysFont(m);
@@ -238,36 +336,87 @@ std::optional<PdfSysFont> matchUncached(const QString& family, int64_t style, bo
 }
 }  // namespace
 
-std::optional<PdfSysFont> faceForCharacter(char32_t codepoint, int64_t style)
+QString whyFamilyNotEmbedded(const QString& family, int64_t style)
 {
-    static QHash<quint64, std::optional<PdfSysFont>> cache;
-    const quint64 key = (quint64(codepoint) << 32) | quint64(style & 0xFFFFFFFF);
-    const auto it = cache.constFind(key);
-    if (it != cache.constEnd())
-        return it.value();
-
-    FcPattern* p = patternFor(QString(), style);
-    FcCharSet* cs = FcCharSetCreate();
-    FcCharSetAddChar(cs, FcChar32(codepoint));
-    FcPatternAddCharSet(p, FC_CHARSET, cs);
+    if (family.isEmpty() || matchFamily(family, style))
+        return QString();
+    FcPattern* p = patternFor(family, style);
     FcResult r = FcResultNoMatch;
-    FcFontSet* set = FcFontSort(config(), p, FcFalse, nullptr, &r);
-    std::optional<PdfSysFont> out;
-    if (set) {
-        for (int i = 0; i < set->nfont && !out; ++i) {
-            FcPattern* f = set->fonts[i];
-            FcCharSet* fcs = nullptr;
-            if (!embeddable(f) || FcPatternGetCharSet(f, FC_CHARSET, 0, &fcs) != FcResultMatch)
-                continue;
-            if (FcCharSetHasChar(fcs, FcChar32(codepoint)) && !str(f, FC_FILE).isEmpty())
-                out = toSysFont(f);
-        }
-        FcFontSetDestroy(set);
-    }
-    FcCharSetDestroy(cs);
+    FcPattern* m = FcFontMatch(config(), p, &r);
+    QString why;
+    if (m && familiesOf(m).contains(family, Qt::CaseInsensitive))
+        why = whyNotEmbedded(m);
+    if (m)
+        FcPatternDestroy(m);
     FcPatternDestroy(p);
-    cache.insert(key, out);
-    return out;
+    return why;
+}
+
+std::optional<PdfSysFont> faceForCharacter(char32_t codepoint, int64_t style, const QString& family, QString* whyNot)
+{
+    struct Answer
+    {
+        std::optional<PdfSysFont> font;
+        QString whyNot;
+    };
+    static QHash<QPair<QString, quint64>, Answer> cache;
+    const auto key = qMakePair(family, (quint64(codepoint) << 32) | quint64(style & 0xFFFFFFFF));
+    auto it = cache.constFind(key);
+    if (it == cache.constEnd()) {
+        Answer a;
+        // The family asked for brings the faces the configuration names
+        // for it, and its generic family's list, to the front.
+        FcPattern* p = patternFor(family, style);
+        FcCharSet* cs = FcCharSetCreate();
+        FcCharSetAddChar(cs, FcChar32(codepoint));
+        FcPatternAddCharSet(p, FC_CHARSET, cs);
+        FcResult r = FcResultNoMatch;
+        FcFontSet* set = FcFontSort(config(), p, FcFalse, nullptr, &r);
+        Design wanted = Design::Unknown;
+        if (!family.isEmpty()) {
+            if (FcPattern* m = FcFontMatch(config(), p, &r)) {
+                if (familiesOf(m).contains(family, Qt::CaseInsensitive))
+                    wanted = designOf(m);
+                FcPatternDestroy(m);
+            }
+            if (wanted == Design::Unknown)
+                wanted = designOf({family}, false);
+        }
+        FcPattern* first = nullptr;  // the first face that has the character
+        FcPattern* sameDesign = nullptr;  // the first of them of the design of `family`
+        if (set) {
+            for (int i = 0; i < set->nfont && !sameDesign; ++i) {
+                FcPattern* f = set->fonts[i];
+                FcCharSet* fcs = nullptr;
+                if (FcPatternGetCharSet(f, FC_CHARSET, 0, &fcs) != FcResultMatch ||
+                    !FcCharSetHasChar(fcs, FcChar32(codepoint)) || str(f, FC_FILE).isEmpty())
+                    continue;
+                const QString why = whyNotEmbedded(f);
+                if (!why.isEmpty()) {
+                    if (a.whyNot.isEmpty()) {
+                        const QStringList fams = familiesOf(f);
+                        a.whyNot = QStringLiteral("\"%1\": %2").arg(fams.isEmpty() ? str(f, FC_FILE) : fams.last(), why);
+                    }
+                    continue;
+                }
+                if (!first)
+                    first = f;
+                if (wanted == Design::Unknown || designOf(f) == wanted)
+                    sameDesign = f;
+            }
+            if (FcPattern* chosen = sameDesign ? sameDesign : first) {
+                a.font = toSysFont(chosen);
+                a.whyNot.clear();
+            }
+            FcFontSetDestroy(set);
+        }
+        FcCharSetDestroy(cs);
+        FcPatternDestroy(p);
+        it = cache.insert(key, a);
+    }
+    if (whyNot)
+        *whyNot = it->whyNot;
+    return it->font;
 }
 
 }  // namespace font_files

@@ -11,8 +11,9 @@
 
 namespace font_files {
 
-// Every installed scalable face with TrueType outlines (no bitmap, Type 1 or
-// CFF-based fonts, no variable-font masters), sorted by family, weight, italic.
+// Every installed face the engine embeds: TrueType or CFF outlines (no
+// bitmap or picture-only fonts, no Type 1 fonts, no variable fonts or their
+// instances), sorted by family, weight, italic.
 std::vector<PdfSysFont> installedFonts();
 
 // The face fontconfig picks for `family` in `style` (see PdfEngine's style
@@ -21,8 +22,18 @@ std::vector<PdfSysFont> installedFonts();
 // "Liberation Sans"), rather than to a generic default.
 std::optional<PdfSysFont> matchFamily(const QString& family, int64_t style, bool* closeMatch = nullptr);
 
-// An installed face that has a glyph for `codepoint`, preferring faces close to
-// `style`; none when no installed font has it.
-std::optional<PdfSysFont> faceForCharacter(char32_t codepoint, int64_t style);
+// Why `family` is installed but cannot be embedded, in a few words ("it is a
+// variable font"); empty when it is not installed or some face of it can be.
+QString whyFamilyNotEmbedded(const QString& family, int64_t style);
+
+// An installed face that has a glyph for `codepoint`, for a line in `family`:
+// faces fontconfig's configuration names for that family first, then faces
+// of the same design (sans serif, serif, monospaced) as `family`, then the
+// closest to `style`. None when no installed face it can embed has it; then
+// `whyNot`, when given, tells why an installed face that has it is not used
+// ("\"Noto Color Emoji\": its characters are pictures ..."), or is left
+// empty when no installed font has it at all.
+std::optional<PdfSysFont> faceForCharacter(char32_t codepoint, int64_t style, const QString& family = QString(),
+                                           QString* whyNot = nullptr);
 
 }  // namespace font_files

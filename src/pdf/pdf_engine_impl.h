@@ -183,12 +183,22 @@ struct PdfEngine::Impl
     bool fontFailed = false;
     std::map<std::pair<QString, int>, std::unique_ptr<pdf_internal::DocFont>> docFonts;
     QHash<char32_t, std::shared_ptr<FontFace>> fallbacks;
+    // Why the installed faces that have a character are not used, for the
+    // characters no usable face has (see font_files::faceForCharacter).
+    QHash<char32_t, QString> fallbackRefusals;
     text_shaping::LineCache shapedLines;  // see shapeLine()
     QString faceName;                  // family of the current font, for messages
     std::set<char32_t> missingReported;
     // Characters drawn as boxes on the open page and not reported yet, with
-    // the family of the font they were asked in.
-    std::vector<std::pair<char32_t, QString>> missingPending;
+    // the family of the font they were asked in and why the installed faces
+    // that have them are not used (empty when no installed font has them).
+    struct MissingCharacter
+    {
+        char32_t cp;
+        QString font;
+        QString whyNot;
+    };
+    std::vector<MissingCharacter> missingPending;
     int fontRequest = 0;               // handle of the font OnFontNotFound asks about
     bool inFontRequest = false;
     std::optional<PdfSysFont> replacement;

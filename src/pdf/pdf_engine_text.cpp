@@ -35,6 +35,56 @@ void putUtf16Hex(std::string& s, char32_t cp)
     }
 }
 
+// Explicit direction controls: embeddings, overrides and isolates.
+bool isDirectionControl(char32_t cp)
+{
+    return (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
+}
+
+// The text a line gives back when it is copied or searched, in the order
+// readers want it. Readers take the text of a page to be in display order,
+// as its glyphs are, and turn its right-to-left runs around themselves. A
+// line with right-to-left text or direction controls therefore gives its
+// characters in the display order of the text as typed without its
+// direction controls: the readers' turning around restores the order typed,
+// marks and joiners with their letters, and a run whose direction was forced
+// comes back as it was typed. Any other line gives its text as typed.
+std::u32string extractedText(std::u32string typed)
+{
+    // A joiner at either end of a line only chooses the joined form of the
+    // letter beside it (as the rim's letters are written): it is no part of
+    // the text.
+    auto joiner = [](char32_t cp) { return cp == 0x200C || cp == 0x200D; };
+    while (!typed.empty() && joiner(typed.back()))
+        typed.pop_back();
+    while (!typed.empty() && joiner(typed.front()))
+        typed.erase(typed.begin());
+    std::vector<FriBidiChar> str;
+    bool bidi = false;
+    for (char32_t cp : typed) {
+        if (isDirectionControl(cp)) {
+            bidi = true;
+            continue;
+        }
+        const FriBidiCharType t = fribidi_get_bidi_type(cp);
+        bidi = bidi || FRIBIDI_IS_RTL(t);
+        str.push_back(cp);
+    }
+    if (!bidi || str.empty())
+        return typed;
+    const auto n = FriBidiStrIndex(str.size());
+    std::vector<FriBidiCharType> types(str.size());
+    std::vector<FriBidiBracketType> brackets(str.size());
+    std::vector<FriBidiLevel> levels(str.size());
+    fribidi_get_bidi_types(str.data(), n, types.data());
+    fribidi_get_bracket_types(str.data(), n, types.data(), brackets.data());
+    FriBidiParType base = FRIBIDI_PAR_ON;
+    if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &base, levels.data()) == 0 ||
+        fribidi_reorder_line(0, types.data(), n, 0, base, levels.data(), str.data(), nullptr) == 0)
+        return typed;
+    return std::u32string(str.begin(), str.end());
+}
+
 // The characters a unit of `line` draws, as typed, without the format
 // characters that steer the layout and draw nothing.
 std::u32string unitCharacters(const text_shaping::Line& line, const text_shaping::Cluster& c)
@@ -105,10 +155,25 @@ std::shared_ptr<FontFace> PdfEngine::Impl::fallbackFor(char32_t cp)
     if (it != fallbacks.constEnd())
         return it.value();
     std::shared_ptr<FontFace> found;
-    if (auto f = font_files::faceForCharacter(cp, fontStyle)) {
-        found = FontFace::load(f->FilePath, f->FaceIndex);
+    QString whyNot;
+    if (auto f = font_files::faceForCharacter(cp, fontStyle, faceName, &whyNot)) {
+        QString error;
+        found = FontFace::load(f->FilePath, f->FaceIndex, &error);
         if (found && found->glyphFor(cp) == 0)
             found.reset();
+        else if (!found)
+            whyNot = error;
+    }
+    if (!found && !whyNot.isEmpty())
+        fallbackRefusals.insert(cp, whyNot);
+    // A character no face has is drawn as the font's box; a font whose box
+    // is empty borrows the box of the default face.
+    if (!found && !face->drawsBox()) {
+        if (auto f = font_files::matchFamily(QString(), fontStyle)) {
+            found = FontFace::load(f->FilePath, f->FaceIndex);
+            if (found && !found->drawsBox())
+                found.reset();
+        }
     }
     fallbacks.insert(cp, found);
     return found;
@@ -124,38 +189,64 @@ std::shared_ptr<const text_shaping::Line> PdfEngine::Impl::shapeLine(const QStri
 }
 
 // Reports the characters drawn as boxes since the last report, all in one
-// message; false when the handler asks to stop.
+// message; false when the handler asks to stop. Characters that an installed
+// font has, in a form that cannot be embedded, are told apart with the reason.
 bool PdfEngine::Impl::reportMissing()
 {
     if (missingPending.empty())
         return true;
     const auto pending = std::exchange(missingPending, {});
-    QStringList chars;
-    QStringList fonts;
     const qsizetype shown = 20;
-    for (const auto& [cp, font] : pending) {
-        if (chars.size() < shown) {
-            const char32_t one[1] = {cp};
-            chars << QStringLiteral("\"%1\" (U+%2)")
-                         .arg(QString::fromUcs4(one, 1),
-                              QString::number(uint(cp), 16).toUpper().rightJustified(4, QLatin1Char('0')));
+    struct Group
+    {
+        QStringList chars;
+        QStringList fonts;
+        QStringList whyNot;
+        size_t count = 0;
+    };
+    Group nowhere;   // no installed font has them
+    Group refused;   // only fonts that cannot be embedded have them
+    for (const MissingCharacter& m : pending) {
+        Group& g = m.whyNot.isEmpty() ? nowhere : refused;
+        ++g.count;
+        if (g.chars.size() < shown) {
+            const char32_t one[1] = {m.cp};
+            g.chars << QStringLiteral("\"%1\" (U+%2)")
+                           .arg(QString::fromUcs4(one, 1),
+                                QString::number(uint(m.cp), 16).toUpper().rightJustified(4, QLatin1Char('0')));
         }
-        const QString quoted = QStringLiteral("\"%1\"").arg(font);
-        if (!fonts.contains(quoted))
-            fonts << quoted;
+        const QString quoted = QStringLiteral("\"%1\"").arg(m.font);
+        if (!g.fonts.contains(quoted))
+            g.fonts << quoted;
+        if (!m.whyNot.isEmpty() && !g.whyNot.contains(m.whyNot))
+            g.whyNot << m.whyNot;
     }
-    QString list = chars.join(QLatin1String(", "));
-    if (pending.size() > size_t(shown))
-        list += tr(" and %1 more").arg(pending.size() - size_t(shown));
-    const bool one = pending.size() == 1;
-    const QString message =
-        one ? tr("The font %1 has no character %2, and no other installed font has it: it is drawn "
-                             "as an empty box.")
-                  .arg(fonts.join(QLatin1String(", ")), list)
-            : tr("The font %1 has no characters %2, and no other installed font has them: they are "
-                             "drawn as empty boxes.")
-                  .arg(fonts.join(QLatin1String(", ")), list);
-    return report(kErrFontNotFound, message, kTypeFont | kWarning);
+    auto listOf = [&](const Group& g) {
+        QString list = g.chars.join(QLatin1String(", "));
+        if (g.count > size_t(shown))
+            list += tr(" and %1 more").arg(g.count - size_t(shown));
+        return list;
+    };
+    QStringList sentences;
+    if (nowhere.count == 1)
+        sentences << tr("The font %1 has no character %2, and no other installed font has it: it is drawn "
+                        "as an empty box.")
+                         .arg(nowhere.fonts.join(QLatin1String(", ")), listOf(nowhere));
+    else if (nowhere.count > 1)
+        sentences << tr("The font %1 has no characters %2, and no other installed font has them: they are "
+                        "drawn as empty boxes.")
+                         .arg(nowhere.fonts.join(QLatin1String(", ")), listOf(nowhere));
+    if (refused.count == 1)
+        sentences << tr("The font %1 has no character %2, and the installed font that has it cannot be "
+                        "embedded (%3): it is drawn as an empty box.")
+                         .arg(refused.fonts.join(QLatin1String(", ")), listOf(refused),
+                              refused.whyNot.join(QLatin1String("; ")));
+    else if (refused.count > 1)
+        sentences << tr("The font %1 has no characters %2, and the installed fonts that have them cannot be "
+                        "embedded (%3): they are drawn as empty boxes.")
+                         .arg(refused.fonts.join(QLatin1String(", ")), listOf(refused),
+                              refused.whyNot.join(QLatin1String("; ")));
+    return report(kErrFontNotFound, sentences.join(QLatin1Char(' ')), kTypeFont | kWarning);
 }
 
 DocFont* PdfEngine::Impl::docFont(FontFace* f)
@@ -212,7 +303,13 @@ bool PdfEngine::Impl::finishFonts()
         const double scale = 1000.0 / f.unitsPerEm();
 
         df.fontFile.replaceStreamData(program.toStdString(), QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
-        df.fontFile.getDict().replaceKey("/Length1", QPDFObjectHandle::newInteger(program.size()));
+        // TrueType outlines go in as a TrueType font program; CFF outlines as
+        // the OpenType font that holds them (readers take the CFF table and
+        // address its glyphs by number, as for TrueType).
+        if (f.cff())
+            df.fontFile.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/OpenType"));
+        else
+            df.fontFile.getDict().replaceKey("/Length1", QPDFObjectHandle::newInteger(program.size()));
 
         const int* bb = f.bbox();
         QPDFObjectHandle desc = df.descriptor;
@@ -234,7 +331,7 @@ bool PdfEngine::Impl::finishFonts()
         desc.replaceKey("/Descent", QPDFObjectHandle::newInteger(-std::lround(f.descent() * scale)));
         desc.replaceKey("/CapHeight", QPDFObjectHandle::newInteger(std::lround(f.capHeight() * scale)));
         desc.replaceKey("/StemV", QPDFObjectHandle::newInteger(80));
-        desc.replaceKey("/FontFile2", df.fontFile);
+        desc.replaceKey(f.cff() ? "/FontFile3" : "/FontFile2", df.fontFile);
 
         // Widths of the glyphs used, runs of consecutive glyphs grouped.
         QPDFObjectHandle w = QPDFObjectHandle::newArray();
@@ -254,7 +351,7 @@ bool PdfEngine::Impl::finishFonts()
 
         QPDFObjectHandle cid = df.cidFont;
         cid.replaceKey("/Type", QPDFObjectHandle::newName("/Font"));
-        cid.replaceKey("/Subtype", QPDFObjectHandle::newName("/CIDFontType2"));
+        cid.replaceKey("/Subtype", QPDFObjectHandle::newName(f.cff() ? "/CIDFontType0" : "/CIDFontType2"));
         cid.replaceKey("/BaseFont", QPDFObjectHandle::newName("/" + baseName));
         QPDFObjectHandle info = QPDFObjectHandle::newDictionary();
         info.replaceKey("/Registry", QPDFObjectHandle::newString("Adobe"));
@@ -264,7 +361,8 @@ bool PdfEngine::Impl::finishFonts()
         cid.replaceKey("/FontDescriptor", desc);
         cid.replaceKey("/DW", QPDFObjectHandle::newInteger(std::lround(f.advance(0) * scale)));
         cid.replaceKey("/W", w);
-        cid.replaceKey("/CIDToGIDMap", QPDFObjectHandle::newName("/Identity"));
+        if (!f.cff())
+            cid.replaceKey("/CIDToGIDMap", QPDFObjectHandle::newName("/Identity"));
 
         // ToUnicode: every glyph but .notdef back to its character.
         std::string cmap =
@@ -318,6 +416,7 @@ bool PdfEngine::Impl::selectFace(const PdfSysFont& font)
     faceName = font.FamilyName;
     fontFailed = false;
     fallbacks.clear();
+    fallbackRefusals.clear();
     return true;
 }
 
@@ -373,16 +472,17 @@ bool PdfEngine::writeText(const QString& text, const size_t* unit, double angle,
         }
         for (char32_t cp : line.missing) {
             if (d->missingReported.insert(cp).second)
-                d->missingPending.emplace_back(cp, d->faceName);
+                d->missingPending.push_back({cp, d->faceName, d->fallbackRefusals.value(cp)});
         }
         std::string* s = d->ops();
-        // A line whose glyphs do not read back one by one as its characters
-        // (ligatures, marks, reordered vowels) carries its text as typed.
-        // Right-to-left text is left to the glyph map: readers put glyphs
-        // shown in display order back into reading order themselves.
-        // A unit carries its characters as typed when its glyphs read back
-        // otherwise (reordered, or in a right-to-left order).
-        bool span = !line.plain && !line.rightToLeft;
+        // A line whose glyphs are not simply its characters in the order
+        // typed (ligatures, marks, reordered vowels, right-to-left runs,
+        // joiners, direction overrides) carries its text, so that copying and
+        // searching give it back as typed: readers that rebuild the text from
+        // the glyphs lose marks and joiners, or read forced runs backwards.
+        // A unit carries its own characters when its glyphs read back
+        // otherwise.
+        bool span = !line.plain;
         if (unit) {
             std::u32string readBack;
             for (size_t i = from; i < to; ++i)
@@ -391,7 +491,7 @@ bool PdfEngine::writeText(const QString& text, const size_t* unit, double angle,
         }
         if (span) {
             *s += "/Span <</ActualText <FEFF";
-            for (char32_t cp : unit ? unitText : line.text)
+            for (char32_t cp : extractedText(unit ? unitText : line.text))
                 putUtf16Hex(*s, cp);
             *s += ">>> BDC\n";
         }
@@ -503,6 +603,18 @@ int PdfEngine::SetFont(const QString& name, int64_t style, double size, bool emb
         d->inFontRequest = false;
         if (answer >= 0 && d->replacement) {
             chosen = *d->replacement;
+            // An installed font that cannot be embedded is said so, with the
+            // font the stamp is written in instead.
+            const QString why = font_files::whyFamilyNotEmbedded(name, style);
+            if (!why.isEmpty() &&
+                !d->report(kErrFontUnusable,
+                           tr("The font \"%1\" cannot be embedded (%2): the stamp is written in \"%3\" instead.")
+                               .arg(name, why, chosen.FamilyName),
+                           kTypeFont | kWarning)) {
+                d->face.reset();
+                d->fontFailed = true;
+                return -1;
+            }
         } else {
             if (!d->report(kErrFontNotFound, tr("The font \"%1\" is not installed.").arg(name), kTypeFont) ||
                 !nearest) {

@@ -172,6 +172,11 @@ bool PdfEngine::Impl::write()
         w.setOutputPipeline(&file);
         w.setPreserveEncryption(false);
         w.setObjectStreamMode(qpdf_o_generate);
+        // An embedded OpenType font program (CFF outlines) needs PDF 1.6.
+        for (const auto& [key, font] : docFonts) {
+            if (font->face->cff())
+                w.setMinimumPDFVersion("1.6");
+        }
         w.write();
         // The copy is made of what was read from the sources: it is only
         // sound when they are still the files that were opened, unchanged.

@@ -93,11 +93,14 @@ Line shape(const QString& input, FontFace& primary, const std::function<FontFace
         }
         if (primary.glyphFor(cp) != 0)
             continue;
-        if (FontFace* f = fallback(cp)) {
+        // A character no face has is drawn as a box: the fallback's, when
+        // it gives a face for the box.
+        FontFace* f = fallback(cp);
+        if (f)
             faces[size_t(i)] = f;
-        } else if (std::find(line.missing.begin(), line.missing.end(), cp) == line.missing.end()) {
+        if ((!f || f->glyphFor(cp) == 0) &&
+            std::find(line.missing.begin(), line.missing.end(), cp) == line.missing.end())
             line.missing.push_back(cp);
-        }
     }
 
     // Embedding levels by the bidirectional algorithm (rules up to L1), the

@@ -59,7 +59,9 @@ struct Line
     bool rightToLeft = false;
 };
 
-// `fallback` gives an installed face that has the character, or nullptr.
+// `fallback` gives an installed face that has the character; for a character
+// no face has, a face whose box (.notdef) draws it, or nullptr for the
+// chosen face's box.
 Line shape(const QString& text, FontFace& face, const std::function<FontFace*(char32_t)>& fallback);
 
 // Lines laid out lately, kept for the next ask: a stamp draws the same

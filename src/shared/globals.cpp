@@ -29,7 +29,6 @@ void reset()
     option_Inc = 0;
     fl_deci = false;
     separ.clear();
-    fl_toDecompose = false;
 
     dest_folder.clear();
     fl_change_nom = true;
@@ -43,11 +42,19 @@ void reset()
     list_pieces.clear();
     mWindow_List = nullptr;
 
-    posX = 0;
-    myGroup2D.reset();
     ind_Largeur_max = 0;
-    CX1 = 0;
-    CY1 = 0;
+}
+
+void keepWithinChoices()
+{
+    if (NBCouleur < 0 || NBCouleur > kLastColour)
+        NBCouleur = 0;
+    if (positionH < -2 || positionH > 2)
+        positionH = 0;
+    if (positionV < 0 || positionV > 1)
+        positionV = 0;
+    if (type_Plomek != 1)
+        type_Plomek = 2;
 }
 
 QString FindFileFrom(const QString& startFolder, const QString& name)

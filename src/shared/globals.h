@@ -1,17 +1,13 @@
 #pragma once
 // The process-wide stamp settings and run-time state. One copy exists for the
-// whole run; every window and the stamping run read and write it by name. The
-// settings the numbering rules read are declared with the rules.
-
-#include "numbering/rule_settings.h"
+// whole run; the windows read and write it by name, and the stamping run
+// takes it once, as stamping::RunSettings.
 
 #include <QColor>
 #include <QString>
 #include <cstdint>
-#include <memory>
 
 class Window_list;
-struct Group2D;  // the preview's shapes, defined by the preview
 
 namespace Globals {
 
@@ -39,11 +35,15 @@ inline double angleRot = 0;              // degrees
 inline bool fl_allPages = false;
 inline bool fl_Increment = false;
 inline int64_t option_Inc = 0;           // 0 first member, 1 automatic, 2 second member
-inline bool fl_toDecompose = false;
+inline bool fl_deci = false;             // the document number has two members
+inline QString separ;                    // the character between the two members
+// Whether the run split its file into pieces (fl_toDecompose) is part of
+// what the run hands back: stamping::RunResult.
 
 // Output
 inline QString dest_folder;              // absolute path; empty means no folder chosen
 inline bool fl_change_nom = true;
+inline QString composedName;             // the name rule of output files ("#x" the number, "#f" the source's name)
 inline QString prefixName;
 inline QString postfixName;
 inline QString separName;
@@ -55,15 +55,25 @@ inline QString copyright_line = QStringLiteral("Copyright (c) the Vellox develop
 inline QString list_pieces;
 inline Window_list* mWindow_List = nullptr;  // the list window clears it when destroyed
 
-// Values the preview hands to the stamping run
-inline double posX = 0;
-inline std::shared_ptr<Group2D> myGroup2D;
+// The block stamp's widest line as the last measure found it. (The preview's
+// shapes and placement, myGroup2D and posX, stay with the paint:
+// stamping::StampLayout and stamping::StampPlacement; a turned point, CX1 and
+// CY1, is the value of Rotation::rotated.)
 inline int64_t ind_Largeur_max = 0;
-inline double CX1 = 0;
-inline double CY1 = 0;
 
 // Puts every value back to its initial value (used at load and by the tests).
 void reset();
+
+// The choices the main window's controls offer: colours 0 to kLastColour,
+// horizontal positions -2 to 2, vertical positions 0 and 1, and the two
+// kinds of stamp.
+inline constexpr int64_t kLastColour = 5;
+// Brings a stored choice the controls do not offer (a value read from a file)
+// back to one they do: the colour to black (index 0; the colour itself is left
+// as it is), a position to the centre or the top, a kind other than the block
+// stamp (1) to the circular stamp (2). The window shows the settings only
+// after this, and a run without a window stamps by them only after it.
+void keepWithinChoices();
 
 // The first existing item called `name` on the way up from the executable's
 // folder, the first "Contents" folder met being searched through its

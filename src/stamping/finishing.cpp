@@ -61,7 +61,7 @@ output_placing::Placing placing(const StampedFile& out, const RunSettings& setti
 bool renameRange(StampedFile& out, const RunSettings& settings, const RunMemory& memory)
 {
     QString wanted = out.outName;
-    const bool numbered = settings.pageListOn || (settings.allPagesOn && settings.incrementOn);
+    const bool numbered = settings.pageListOn || (settings.fl_allPages && settings.fl_Increment);
     if (settings.fl_change_nom && out.n > 1 && numbered) {
         QString range;
         if (settings.fl_deci) {

@@ -1,7 +1,5 @@
 #include "stamping/rotation.h"
 
-#include "shared/globals.h"
-
 #include <cmath>
 
 namespace Rotation {
@@ -31,13 +29,6 @@ QPointF rotated(double cx, double cy, double px, double py, double angle)
     const double theta = Angle2Pt(cx, cy, px, py);
     const double d = Distance(cx, cy, px, py);
     return QPointF(cx + d * std::cos(theta + angle), cy + d * std::sin(theta + angle));
-}
-
-void Rotate_Point(double cx, double cy, double px, double py, double angle)
-{
-    const QPointF p = rotated(cx, cy, px, py, angle);
-    Globals::CX1 = p.x();
-    Globals::CY1 = p.y();
 }
 
 }  // namespace Rotation

@@ -10,10 +10,8 @@ namespace Rotation {
 double Angle2Pt(double x1, double y1, double x2, double y2);
 // Distance between the two points.
 double Distance(double x1, double y1, double x2, double y2);
-// (px, py) turned about (cx, cy) by `angle`.
+// (px, py) turned about (cx, cy) by `angle` (Rotate_Point, whose result is
+// this value).
 QPointF rotated(double cx, double cy, double px, double py, double angle);
-// The same, the result left in Globals::CX1 / Globals::CY1, which the caller
-// reads at once.
-void Rotate_Point(double cx, double cy, double px, double py, double angle);
 
 }  // namespace Rotation

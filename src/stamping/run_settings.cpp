@@ -22,15 +22,12 @@ RunSettings RunSettings::fromGlobals()
     s.ind_Largeur_max = Globals::ind_Largeur_max;
     s.fl_allPages = Globals::fl_allPages;
     s.fl_Increment = Globals::fl_Increment;
-    s.allPagesOn = Globals::fl_allPages;
-    s.incrementOn = Globals::fl_Increment;
     s.option_Inc = Globals::option_Inc;
     s.fl_deci = Globals::fl_deci;
     s.separ = Globals::separ;
     s.dest_folder = Globals::dest_folder;
     s.fl_change_nom = Globals::fl_change_nom;
     s.composedName = Globals::composedName;
-    s.nameRuleField = Globals::composedName;
     s.separName = Globals::separName;
     s.fl_display_stampedPDF = Globals::fl_display_stampedPDF;
     s.copyright_line = Globals::copyright_line;

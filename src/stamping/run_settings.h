@@ -42,11 +42,9 @@ struct RunSettings
     int64_t ind_Largeur_max = 0;
 
     // Pages and numbering.
-    bool fl_allPages = false;             // every page (otherwise the first)
-    bool fl_Increment = false;            // with every page: each page takes the next number
+    bool fl_allPages = false;             // every page, otherwise the first ("all pages", CB_all_pages)
+    bool fl_Increment = false;            // with every page: each page takes the next number (CB_increment)
     bool pageListOn = false;              // only the pages of the page list (CB_que_pages)
-    bool allPagesOn = false;              // the "all pages" box (CB_all_pages)
-    bool incrementOn = false;             // the "increment" box (CB_increment)
     QString pageList;                     // the page list as typed (TextField1)
     int64_t option_Inc = 0;               // next number: 0 first member, 1 automatic, 2 second member
     bool fl_deci = false;                 // the number is composed ("2.a", "B-1")
@@ -56,8 +54,7 @@ struct RunSettings
     // Output.
     QString dest_folder;                  // absolute path; empty when none was chosen
     bool fl_change_nom = true;            // names by the name rule, range names
-    QString composedName;                 // the name rule ("Pièce #x - #f")
-    QString nameRuleField;                // the name rule's field as shown (TextField2)
+    QString composedName;                 // the name rule ("Pièce #x - #f", TextField2)
     QString separName;                    // separator of output names
     bool fl_display_stampedPDF = true;    // open each stamped file once made
     QString copyright_line;               // document information of stamped files
@@ -67,8 +64,8 @@ struct RunSettings
     bool fl_delete_FXC = false;           // strip the first characters of each source name
     int64_t nb_cara_todel = 2;            // how many
 
-    // The stored settings (Globals) with the stamp texts and sizes, the page
-    // choice and the name rule of the window left at their defaults.
+    // The stored settings (Globals), all pages and the name rule included,
+    // with the stamp texts and sizes and the page list left empty.
     static RunSettings fromGlobals();
 
     // Sets the document number and what follows from it: whether it is

@@ -8,6 +8,11 @@
 
 namespace stamping {
 
+// The font sizes of a new stamp, in points: member 0 the number, members 1
+// to 6 the lines. The main window starts with them, and a stamp-data file
+// that gives no size leaves them.
+inline constexpr std::array<int, 7> kDefaultSizes{20, 14, 12, 10, 10, 10, 10};
+
 struct StampFields
 {
     std::array<QString, 7> text;

@@ -254,7 +254,7 @@ RunResult stampFile(const RunSettings& settings, const QString& source, const Ru
         const QString& from = out.last;
         bool second;
         if (s.option_Inc == 1) {
-            const bool several = s.fl_deci && n > 1 && (s.pageListOn || (s.allPagesOn && s.incrementOn));
+            const bool several = s.fl_deci && n > 1 && (s.pageListOn || (s.fl_allPages && s.fl_Increment));
             second = !several;
         } else {
             second = s.option_Inc != 0;
@@ -264,7 +264,7 @@ RunResult stampFile(const RunSettings& settings, const QString& source, const Ru
 
     // 21. The line of the list of stamped pieces.
     QString line = numbering::ListWOpdf(out.outName);
-    if (!s.nameRuleField.contains(QStringLiteral("#f")))
+    if (!s.composedName.contains(QStringLiteral("#f")))
         line += QLatin1Char(' ') + numbering::ListWOpdf(sourceInfo.fileName());
     result.piecesLine = line;
     return result;

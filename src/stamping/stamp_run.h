@@ -27,6 +27,16 @@ struct RunMemory
     bool* toldNoPdfViewer = nullptr;
 };
 
+// The options of a run of the files-to-stamp window, handed to the run of each
+// of its files: the strip option of the output names, and the answer given
+// once for the rest of the list when a name is taken (empty until then).
+struct ListRun
+{
+    bool fl_delete_FXC = false;   // strip the first characters of each source name
+    int64_t nb_cara_todel = 2;    // how many
+    output_placing::ListAnswer nameTakenForRest;
+};
+
 // What one run produced.
 struct RunResult
 {

@@ -12,17 +12,16 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
-#include <stdexcept>
 
 namespace {
 
-// What the stamping run saw of one row.
+// What the stamping run was handed for one row.
 struct Seen {
     QString path;
-    bool listRun;
     bool strip;
     int64_t count;
     bool guarded;
+    const stamping::ListRun* run;
 };
 
 }  // namespace
@@ -44,10 +43,8 @@ private:
             QDir().mkpath(folder);
             window->addFile(folder + QLatin1Char('/') + name);
         }
-        window->setStamper([this](DragItem& item) {
-            Window1* main = Window1::instance();
-            seen.append({item.FolderItem(), main->fl_list_of_files, main->fl_delete_FXC, main->nb_cara_todel,
-                         RunGuard::runInProgress()});
+        window->setStamper([this](DragItem& item, stamping::ListRun& run) {
+            seen.append({item.FolderItem(), run.fl_delete_FXC, run.nb_cara_todel, RunGuard::runInProgress(), &run});
         });
         return window;
     }
@@ -66,7 +63,6 @@ private slots:
         VelloxTestCase::init();
         seen.clear();
         Window1* main = Window1::instance();
-        main->fl_list_of_files = false;
         main->fl_delete_FXC = false;
         main->nb_cara_todel = 2;
         main->x_LTS = 200;
@@ -129,14 +125,15 @@ private slots:
         for (const QString& name : order)
             expected << pathOf(name);  // each name kept its own path
         QCOMPARE(stampedPaths(), expected);
+        // Every row of one run is handed the same options.
         for (const Seen& s : seen) {
-            QVERIFY(s.listRun);
             QVERIFY(s.strip);
             QCOMPARE(s.count, 3);
             QVERIFY(s.guarded);
+            QCOMPARE(s.run, seen.first().run);
         }
+        // The main window keeps the option for the next files-to-stamp window.
         Window1* main = Window1::instance();
-        QVERIFY(!main->fl_list_of_files);
         QVERIFY(main->fl_delete_FXC);
         QCOMPARE(main->nb_cara_todel, 3);
         QVERIFY(!RunGuard::runInProgress());
@@ -212,7 +209,6 @@ private slots:
         QCOMPARE(main->x_LTS, 200);
         QCOMPARE(main->y_LTS, 150);
         QCOMPARE(main->h_LTS, 500);
-        QVERIFY(!main->fl_list_of_files);
     }
 
     void buttonsRefusedWhileARunIsUnderWay()
@@ -221,12 +217,12 @@ private slots:
         List_to_stamp* other = new List_to_stamp;
         other->addFile(pathOf(QStringLiteral("a.pdf")));
         int otherRuns = 0;
-        other->setStamper([&](DragItem&) { ++otherRuns; });
+        other->setStamper([&](DragItem&, stamping::ListRun&) { ++otherRuns; });
 
         // While the first row is stamped (a modal dialog of the run lets events
         // through), the user presses both windows' buttons.
-        window->setStamper([&](DragItem& item) {
-            seen.append({item.FolderItem(), true, false, 0, RunGuard::runInProgress()});
+        window->setStamper([&](DragItem& item, stamping::ListRun& run) {
+            seen.append({item.FolderItem(), false, 0, RunGuard::runInProgress(), &run});
             if (seen.size() == 1) {
                 window->PushButton2()->click();
                 window->PushButton3()->click();
@@ -246,26 +242,6 @@ private slots:
         other->PushButton2_Action();
         QCOMPARE(otherRuns, 1);
         delete other;
-    }
-
-    void failingRowEndsThatFileOnly()
-    {
-        makeWindow({QStringLiteral("a.pdf"), QStringLiteral("bad.pdf"), QStringLiteral("c.pdf")});
-        window->setStamper([this](DragItem& item) {
-            if (item.FolderItem().endsWith(QStringLiteral("bad.pdf")))
-                throw std::runtime_error("cannot rename");
-            seen.append({item.FolderItem(), Window1::instance()->fl_list_of_files, false, 0, true});
-        });
-        desk.expect(ScriptedDesktop::Message);
-        window->PushButton2_Action();
-
-        QCOMPARE(stampedPaths(), QStringList({pathOf(QStringLiteral("a.pdf")), pathOf(QStringLiteral("c.pdf"))}));
-        QVERIFY(seen.last().listRun);
-        QCOMPARE(desk.texts(QStringLiteral("message")),
-                 QStringList(Translation::dc_error() + QStringLiteral("cannot rename")));
-        QVERIFY(!Window1::instance()->fl_list_of_files);
-        QVERIFY(!RunGuard::runInProgress());
-        QVERIFY(!window->isVisible());
     }
 };
 

@@ -497,7 +497,6 @@ private slots:
         list->PushButton2()->click();
 
         QCOMPARE(outputs(), (QStringList{"Piece  1 - Contract.pdf", "Piece  2 - Lease.pdf"}));
-        QVERIFY(!w->fl_list_of_files);
         QCOMPARE(Globals::list_pieces, QStringLiteral("Piece  1 - Contract\nPiece  2 - Lease\n"));
 
         // A single dropped file keeps its whole name even with the option set.

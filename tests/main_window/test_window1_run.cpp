@@ -4,6 +4,7 @@
 
 #include "main_window_case.h"
 
+#include "dialogs/list_to_stamp.h"
 #include "shared/globals.h"
 #include "shared/translation.h"
 #include "dialogs/window_list.h"
@@ -11,6 +12,7 @@
 #include "platform/file_io.h"
 #include "stamping/run_guard.h"
 #include "stamping/run_settings.h"
+#include "stamping/stamp_run.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -19,7 +21,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <cerrno>
+#include <stdexcept>
 
 class TestWindow1Run : public MainWindowCase
 {
@@ -67,14 +72,17 @@ private slots:
         }
         w->TextField2->setText(QStringLiteral("Exhibit #x (#f)"));
         w->fl_zero = true;
-        w->fl_list_of_files = true;
-        w->fl_delete_FXC = true;
-        w->nb_cara_todel = 3;
+        // The strip option comes with a list's run, not from the window.
+        w->fl_delete_FXC = false;
+        w->nb_cara_todel = 5;
+        stamping::ListRun list;
+        list.fl_delete_FXC = true;
+        list.nb_cara_todel = 3;
         Globals::positionH = -1;
         Globals::angleRot = 12.5;
         Globals::type_Plomek = 2;
 
-        const stamping::RunSettings s = w->runSettings();
+        const stamping::RunSettings s = w->runSettings(&list);
         for (size_t i = 0; i < 7; ++i)
             QCOMPARE(s.fields.text[i], texts.at(qsizetype(i)));
         QCOMPARE(s.fields.size[1], 14.5);
@@ -83,10 +91,8 @@ private slots:
         QCOMPARE(s.separ, QStringLiteral("-"));
         QCOMPARE(s.pageListOn, listed);
         QCOMPARE(s.pageList, listed ? QStringLiteral("2>4#d") : QString());
-        QCOMPARE(s.allPagesOn, !listed);
         QCOMPARE(s.fl_allPages, !listed);
-        QCOMPARE(s.incrementOn, !listed);
-        QCOMPARE(s.nameRuleField, QStringLiteral("Exhibit #x (#f)"));
+        QCOMPARE(s.fl_Increment, !listed);
         QCOMPARE(s.composedName, QStringLiteral("Exhibit #x (#f)"));
         QCOMPARE(s.fl_zero, true);
         QCOMPARE(s.fl_list_of_files, true);
@@ -96,6 +102,62 @@ private slots:
         QCOMPARE(s.angleRot, 12.5);
         QCOMPARE(s.type_Plomek, int64_t(2));
         QCOMPARE(s.dest_folder, out);
+        QVERIFY(!w->runSettings().fl_list_of_files);
+    }
+
+    // Whatever fails inside a run (here the desktop, while telling that a
+    // file is gone) ends that file only, with a message naming it, on every
+    // road into the run: nothing reaches the event loop, and a list goes on
+    // with its next file.
+    void failureInsideTheRunIsReported_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::newRow("drop") << "drop";
+        QTest::newRow("open command") << "open";
+        QTest::newRow("list of files") << "list";
+    }
+    void failureInsideTheRunIsReported()
+    {
+        QFETCH(QString, road);
+        struct Failing : ScriptedDesktop {
+            void messageBox(const QString& text, const QString& explanation) override
+            {
+                if (text.contains(QStringLiteral("bad.pdf")))
+                    throw std::runtime_error("no room to show it");
+                ScriptedDesktop::messageBox(text, explanation);
+            }
+        } failing;
+        Desktop::setInstance(&failing);
+        const auto restore = qScopeGuard([this] { Desktop::setInstance(&desk); });
+        w->TextField2->setText(QStringLiteral("#x #f"));
+        w->DataTF[0]->setText(QStringLiteral("1"));
+        const QString a = tempPath(QStringLiteral("in/a.pdf"));
+        const QString c = tempPath(QStringLiteral("in/c.pdf"));
+        const QString bad = tempPath(QStringLiteral("in/bad.pdf"));  // never made
+        QDir().mkpath(tempPath(QStringLiteral("in")));
+        QVERIFY(vellox_test::makeSamplePdf(a, 1) && vellox_test::makeSamplePdf(c, 1));
+        if (road == QLatin1String("open"))
+            failing.expect(ScriptedDesktop::OpenFiles, QStringList{bad});
+        failing.expect(ScriptedDesktop::Message);
+
+        if (road == QLatin1String("drop")) {
+            DragItem item(bad);
+            w->Event_DropObject(item);
+        } else if (road == QLatin1String("open")) {
+            QVERIFY(w->_FileOpen_Action());
+        } else {
+            DragItem item(QStringList{a, bad, c});
+            w->Event_DropObject(item);
+            const QList<List_to_stamp*> lists = vellox_test::openLists();
+            QCOMPARE(lists.size(), 1);
+            lists.first()->PushButton2()->click();
+        }
+
+        QCOMPARE(failing.unexpected, QStringList());
+        QCOMPARE(failing.texts("message"), QStringList{Translation::dc_error() + QStringLiteral("no room to show it")});
+        QCOMPARE(failing.calls.last().explanation, QDir::toNativeSeparators(bad));
+        QVERIFY(!RunGuard::runInProgress());
+        QCOMPARE(outputs(), road == QLatin1String("list") ? QStringList({"1 a.pdf", "2 c.pdf"}) : QStringList());
     }
 
     // What a run produced is shown: the next number, the report line, the

@@ -1,4 +1,3 @@
-#include "shared/globals.h"
 #include "numbering/increment.h"
 #include "vellox_test.h"
 
@@ -28,7 +27,7 @@ private slots:
         QFETCH(QString, expected);
         for (bool second : {false, true}) {
             bool fl_zero = true;
-            QCOMPARE(numbering::Incremente(num, second, fl_zero), expected);
+            QCOMPARE(numbering::Incremente(num, second, fl_zero, false, QString()), expected);
             QVERIFY(fl_zero);  // a simple number leaves the leading-zero memory alone
         }
     }
@@ -88,39 +87,36 @@ private slots:
         QFETCH(bool, zeroBefore);
         QFETCH(QString, expected);
         QFETCH(bool, zeroAfter);
-        Globals::fl_deci = true;
-        Globals::separ = separ;
         bool fl_zero = zeroBefore;
-        QCOMPARE(numbering::Incremente(num, second, fl_zero), expected);
+        QCOMPARE(numbering::Incremente(num, second, fl_zero, true, separ), expected);
         QCOMPARE(fl_zero, zeroAfter);
     }
 
     // The leading zero survives the step to 10 and comes back at the restart.
     void leadingZeroMemory()
     {
-        Globals::fl_deci = true;
-        Globals::separ = QStringLiteral("-");
+        const QString separ = QStringLiteral("-");
         bool fl_zero = false;
         QString n = QStringLiteral("1-08");
         const QStringList expected = {QStringLiteral("1-09"), QStringLiteral("1-10"), QStringLiteral("1-11")};
         for (const QString& e : expected) {
-            n = numbering::Incremente(n, true, fl_zero);
+            n = numbering::Incremente(n, true, fl_zero, true, separ);
             QCOMPARE(n, e);
         }
-        n = numbering::Incremente(n, false, fl_zero);
+        n = numbering::Incremente(n, false, fl_zero, true, separ);
         QCOMPARE(n, QStringLiteral("2-01"));
-        QCOMPARE(numbering::Incremente(QStringLiteral("2-3"), true, fl_zero), QStringLiteral("2-4"));
+        QCOMPARE(numbering::Incremente(QStringLiteral("2-3"), true, fl_zero, true, separ), QStringLiteral("2-4"));
         QVERIFY(!fl_zero);
-        QCOMPARE(numbering::Incremente(QStringLiteral("2-4"), false, fl_zero), QStringLiteral("3-1"));
+        QCOMPARE(numbering::Incremente(QStringLiteral("2-4"), false, fl_zero, true, separ), QStringLiteral("3-1"));
     }
 
     void debugLogLine()
     {
         QTest::ignoreMessage(QtDebugMsg, "B-1");
         bool fl_zero = false;
-        numbering::Incremente(QStringLiteral("B-1"), true, fl_zero);
+        numbering::Incremente(QStringLiteral("B-1"), true, fl_zero, false, QString());
         QTest::ignoreMessage(QtDebugMsg, "a\\nb");  // one line even for a text with a line end
-        numbering::Incremente(QStringLiteral("a\nb"), true, fl_zero);
+        numbering::Incremente(QStringLiteral("a\nb"), true, fl_zero, false, QString());
     }
 
     void isNumeric_data()

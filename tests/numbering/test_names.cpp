@@ -1,4 +1,3 @@
-#include "shared/globals.h"
 #include "numbering/names.h"
 #include "vellox_test.h"
 
@@ -39,8 +38,7 @@ private slots:
         QFETCH(QString, number);
         QFETCH(QString, fileName);
         QFETCH(QString, expected);
-        Globals::composedName = pattern;
-        QCOMPARE(numbering::do_NewName(fileName, number), expected);
+        QCOMPARE(numbering::do_NewName(pattern, fileName, number), expected);
     }
 
     void convertText_data()

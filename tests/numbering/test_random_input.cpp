@@ -2,7 +2,6 @@
 // rule. Every call is bounded by construction (short texts, small page
 // counts), so the test checks that no rule crashes, hangs or breaks the
 // properties it always keeps.
-#include "shared/globals.h"
 #include "numbering/increment.h"
 #include "numbering/names.h"
 #include "numbering/page_list.h"
@@ -60,11 +59,11 @@ private slots:
             const QString text = randomText(rng);
             const QString other = randomText(rng);
 
-            Globals::fl_deci = rng.bounded(0, 2) == 1;
-            Globals::separ = separators[rng.bounded(0, 4)];
+            const bool deci = rng.bounded(0, 2) == 1;
+            const QString separ = separators[rng.bounded(0, 4)];
             bool fl_zero = rng.bounded(0, 2) == 1;
-            const QString next = numbering::Incremente(text, rng.bounded(0, 2) == 1, fl_zero);
-            if (!Globals::fl_deci && numbering::test_isNumeric(text) && !text.isEmpty() && text.size() < 18)
+            const QString next = numbering::Incremente(text, rng.bounded(0, 2) == 1, fl_zero, deci, separ);
+            if (!deci && numbering::test_isNumeric(text) && !text.isEmpty() && text.size() < 18)
                 QCOMPARE(numbering::readLeadingInteger(next), numbering::readLeadingInteger(text) + 1);
 
             QString letters = text;
@@ -84,8 +83,7 @@ private slots:
             for (int64_t p : numbering::listedPages(pages, nPages))
                 QVERIFY(p >= 1 && p <= nPages);
 
-            Globals::composedName = other;
-            numbering::do_NewName(text, randomText(rng));
+            numbering::do_NewName(other, text, randomText(rng));
             numbering::ConvertText(text, other, randomText(rng));
             const QString stripped = numbering::ListWOpdf(text);
             QCOMPARE(stripped.count(u'\n'), text.count(u'\n'));

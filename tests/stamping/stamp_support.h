@@ -20,10 +20,15 @@
 
 namespace stamp_support {
 
+// The font sizes of a new stamp (stamping::kDefaultSizes).
+inline QList<double> defaultSizes()
+{
+    return QList<double>(stamping::kDefaultSizes.begin(), stamping::kDefaultSizes.end());
+}
+
 // Texts of members 0 (number) to 6 and their sizes (the window's defaults
 // unless given).
-inline stamping::StampFields fields(const QStringList& texts,
-                                    const QList<double>& sizes = {20, 14, 12, 10, 10, 10, 10})
+inline stamping::StampFields fields(const QStringList& texts, const QList<double>& sizes = defaultSizes())
 {
     stamping::StampFields f;
     for (int i = 0; i < 7; ++i) {

@@ -178,8 +178,8 @@ private slots:
         Globals::fl_display_stampedPDF = false;
         stamping::RunSettings s = settings(listRun);
         s.setNumber(number);  // with the composed-number state
-        s.fl_allPages = s.allPagesOn = true;
-        s.fl_Increment = s.incrementOn = true;
+        s.fl_allPages = true;
+        s.fl_Increment = true;
         output_placing::ListAnswer listAnswer;
         const QDir dest(Globals::dest_folder);
         const QString rangeName = QStringLiteral("Piece  3 to 5 - report.pdf");

@@ -7,6 +7,7 @@
 #include "shared/globals.h"
 #include "shared/translation.h"
 #include "main_window/window1.h"
+#include "stamp_support.h"
 #include "stamping/stamp_preview.h"
 
 #include <QImage>
@@ -20,23 +21,9 @@ using stamping::StampLayout;
 
 namespace {
 
-StampFields fields(const QStringList& texts, const QList<double>& sizes = {20, 14, 12, 10, 10, 10, 10})
-{
-    StampFields f;
-    for (int i = 0; i < 7; ++i) {
-        f.text[size_t(i)] = texts.value(i);
-        f.size[size_t(i)] = sizes.value(i);
-    }
-    return f;
-}
-
+using stamp_support::fields;
 // The stored settings with these texts and sizes, taken now.
-stamping::RunSettings withFields(const StampFields& f)
-{
-    stamping::RunSettings s = stamping::RunSettings::fromGlobals();
-    s.fields = f;
-    return s;
-}
+const auto withFields = stamp_support::settingsWith;
 
 QFont face()
 {
@@ -325,8 +312,6 @@ private slots:
         QPainter g(&image);
         w.Canvas1_Paint(g);
         QCOMPARE(w.h_plomek, 111.0 - 14 + 16);
-        QVERIFY(Globals::myGroup2D);
-        QCOMPARE(Globals::posX, w.Canvas1->width() / 2.0);
     }
 
     // "#i" and "#n" show as 999; the number shows as typed.

@@ -7,6 +7,7 @@
 #include "shared/globals.h"
 #include "main_window/window1.h"
 #include "stamp_support.h"
+#include "stamping/stamp_drawing.h"
 #include "stamping/stamp_preview.h"
 
 #include <QDir>
@@ -41,13 +42,16 @@ class TestPreviewPage : public VelloxTestCase
         const QString blank = tempPath(QStringLiteral("blank.pdf"));
         const QString out = tempPath(QStringLiteral("stamped.pdf"));
         blankPdf(blank, 1);
+        // Drawn as the run draws: the window's settings with the widest line
+        // the measure found.
         const int64_t h = int64_t(w.measureStamp());
+        const stamping::RunSettings settings = w.runSettings();
         stampPdf(blank, out, [&](PdfEngine& e, int page, int count) {
             auto& engine = static_cast<MyDynaPDFMBS&>(e);
-            if (Globals::type_Plomek == 1)
-                w.do_plomek1(engine, h, w.DataTF[0]->text(), 0, count, count, page);
+            if (settings.type_Plomek == 1)
+                stamping::drawBlockStamp(engine, settings, h, w.DataTF[0]->text(), 0, count, count, page);
             else
-                w.do_plomek2(engine, h, w.DataTF[0]->text(), 0, count, count, page);
+                stamping::drawCircularStamp(engine, settings, h, w.DataTF[0]->text(), 0, count, count, page);
         });
         const QImage image = render(out, out + QStringLiteral("-render"), 1, 72 * kScale);
         const QRect ink = inkBox(image);

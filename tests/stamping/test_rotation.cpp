@@ -1,6 +1,5 @@
 #include "vellox_test.h"
 
-#include "shared/globals.h"
 #include "stamping/rotation.h"
 
 #include <cmath>
@@ -61,9 +60,9 @@ private slots:
         QFETCH(double, angle);
         QFETCH(double, ex);
         QFETCH(double, ey);
-        Rotation::Rotate_Point(cx, cy, px, py, angle);
-        QVERIFY2(std::fabs(Globals::CX1 - ex) < 1e-6, qPrintable(QString::number(Globals::CX1)));
-        QVERIFY2(std::fabs(Globals::CY1 - ey) < 1e-6, qPrintable(QString::number(Globals::CY1)));
+        const QPointF p = Rotation::rotated(cx, cy, px, py, angle);
+        QVERIFY2(std::fabs(p.x() - ex) < 1e-6, qPrintable(QString::number(p.x())));
+        QVERIFY2(std::fabs(p.y() - ey) < 1e-6, qPrintable(QString::number(p.y())));
     }
 
     void distance()

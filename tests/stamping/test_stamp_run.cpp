@@ -46,12 +46,11 @@ class TestStampRun : public VelloxTestCase
     stamping::RunSettings settings(const QString& number)
     {
         stamping::RunSettings s;
-        const double sizes[7] = {20, 14, 12, 10, 10, 10, 10};
         for (size_t i = 0; i < 7; ++i)
-            s.fields.size[i] = sizes[i];
+            s.fields.size[i] = stamping::kDefaultSizes[i];
         s.setNumber(number);
         s.dest_folder = out;
-        s.composedName = s.nameRuleField = QStringLiteral("Piece #x - #f");
+        s.composedName = QStringLiteral("Piece #x - #f");
         s.separName = QStringLiteral(" - ");
         s.fl_display_stampedPDF = false;
         return s;
@@ -105,8 +104,10 @@ private slots:
         const QString src = source(QStringLiteral("doc.pdf"), 3);
         stamping::RunSettings s = settings(number);
         s.option_Inc = option;
-        s.fl_allPages = s.allPagesOn = choice.startsWith(QStringLiteral("all"));
-        s.fl_Increment = s.incrementOn = choice == QStringLiteral("all+");
+        // One field per fact: the page loop, the range name and the next
+        // number all read these two.
+        s.fl_allPages = choice.startsWith(QStringLiteral("all"));
+        s.fl_Increment = choice == QStringLiteral("all+");
         s.pageListOn = !s.fl_allPages && choice != QStringLiteral("first");
         if (s.pageListOn)
             s.pageList = choice;
@@ -132,7 +133,7 @@ private slots:
     {
         stamping::RunSettings s = settings(QString());
         s.fields.text[1] = QStringLiteral("Line");
-        s.composedName = s.nameRuleField = QStringLiteral("Exhibit #x");
+        s.composedName = QStringLiteral("Exhibit #x");
         const stamping::RunResult r = stamping::stampFile(s, source(QStringLiteral("deed.pdf"), 1));
         QVERIFY(r.stamped);
         QCOMPARE(r.file.outName, QStringLiteral("Exhibit .pdf"));

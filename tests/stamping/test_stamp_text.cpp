@@ -9,6 +9,7 @@
 
 #define POINTERHOLDER_TRANSITION 4
 #include <qpdf/QPDF.hh>
+#include <QProcess>
 #include <QRegularExpression>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
@@ -51,6 +52,69 @@ QString readBack(const QString& pdf)
     QString text = vellox_test::pdfText(pdf, 1);
     text.remove(QRegularExpression(QStringLiteral("[\\x{202A}-\\x{202E}]")));
     return text;
+}
+
+// The output of a command-line tool, as UTF-8 text.
+QString toolOutput(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The text of page 1 as pdftotext reads it, without bidi controls and
+// without the line end.
+QString extracted(const QString& pdf)
+{
+    QString text = toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-l"), QStringLiteral("1"), pdf,
+                                                           QStringLiteral("-")});
+    text.remove(QRegularExpression(QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}\\f]")));
+    return text.trimmed();
+}
+
+// The fonts of the document as pdffonts lists them: name and type.
+QStringList fontsOf(const QString& pdf)
+{
+    QStringList out;
+    const QStringList lines = toolOutput(QStringLiteral("pdffonts"), {pdf}).split(QLatin1Char('\n'));
+    for (const QString& l : lines.mid(2)) {
+        if (!l.trimmed().isEmpty())
+            out << l.simplified();
+    }
+    return out;
+}
+
+// The installed font file whose PostScript name is `psName`, and its face
+// index, as fontconfig lists it.
+QPair<QString, int> fontFileNamed(const QString& psName)
+{
+    const QString line = toolOutput(QStringLiteral("fc-list"), {QStringLiteral(":postscriptname=") + psName,
+                                                               QStringLiteral("file"), QStringLiteral("index")})
+                             .split(QLatin1Char('\n'))
+                             .value(0);
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("^(.*): :index=(\\d+)")).match(line.trimmed());
+    return m.hasMatch() ? qMakePair(m.captured(1), m.captured(2).toInt()) : qMakePair(QString(), 0);
+}
+
+// The advance of `text` shaped by HarfBuzz's own hb-shape (no kerning) in
+// the face, at `size` points; -1 when it cannot be had.
+double hbShapeWidth(const QPair<QString, int>& face, const QString& text, double size)
+{
+    const QString json = toolOutput(QStringLiteral("hb-shape"),
+                                    {QStringLiteral("--features=-kern"), QStringLiteral("--output-format=json"),
+                                     QStringLiteral("--no-glyph-names"),
+                                     QStringLiteral("--face-index=%1").arg(face.second),
+                                     QStringLiteral("--font-size=%1").arg(size * 1000), face.first, text});
+    if (json.isEmpty())
+        return -1;
+    double total = 0;
+    QRegularExpressionMatchIterator it = QRegularExpression(QStringLiteral("\"ax\":(-?\\d+)")).globalMatch(json);
+    while (it.hasNext())
+        total += it.next().captured(1).toDouble() / 1000;
+    return total;
 }
 
 QByteArray pageContent(const QString& pdf)
@@ -172,23 +236,168 @@ private slots:
         QVERIFY(!content.contains("Ts"));
     }
 
+    // A character no installed font has is drawn as the font's box, in ink.
+    void missingCharacterDrawnAsBox_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::newRow("TrueType outlines") << "DejaVu Sans";
+        QTest::newRow("CFF outlines") << "Loma";
+        QTest::newRow("font whose own box is empty") << "Nimbus Sans";
+    }
+    void missingCharacterDrawnAsBox()
+    {
+        QFETCH(QString, family);
+        // No character is assigned to U+0378, so no font draws it.
+        const QString nothing = QString(QChar(0x0378));
+        ReportingEngine e;
+        const QString out = tempPath(QStringLiteral("box.pdf"));
+        QVERIFY(stampPdf(e, blank(), out, [&](PdfEngine& en, int, int) {
+            en.SetFont(family, 0x19000000, 40, true, 2);
+            en.WriteAngleText(nothing, 0, 100, 400, 0, 0);
+        }));
+        QCOMPARE(e.reports.size(), 1);
+        QVERIFY(e.reports.first().first.contains(QStringLiteral("no other installed font has it")));
+        // At 4 pixels a point: the box is right of x = 100 pt, about the
+        // baseline, within the em.
+        const QImage page = render(out, tempPath(QStringLiteral("box")), 1, 288);
+        const QRect ink = inkBox(page);
+        QVERIFY2(!ink.isNull(), "nothing is drawn where the character is");
+        const double baseline = (842 - 400) * 4.0;
+        QVERIFY2(ink.left() >= 100 * 4 - 2 && ink.right() <= 140 * 4 && ink.top() >= baseline - 40 * 4 &&
+                     ink.bottom() <= baseline + 12 * 4 && ink.height() >= 15 * 4 && ink.width() >= 10 * 4,
+                 qPrintable(QStringLiteral("ink at %1,%2 %3x%4").arg(ink.x()).arg(ink.y()).arg(ink.width())
+                                .arg(ink.height())));
+    }
+
+    // Faces with CFF (PostScript) outlines are embedded, chosen or as the
+    // face that has characters the chosen one lacks, of the same design as
+    // the chosen one: the word is drawn, reads back, and is as wide as
+    // HarfBuzz's own hb-shape lays it out in that face.
+    void cffFaces_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("face");  // PostScript name of the face that draws the word
+        QTest::newRow("chosen") << "Nimbus Sans" << QString::fromUtf8("Pièce Société 12")
+                                << QString::fromUtf8("Société") << "NimbusSans-Regular";
+        QTest::newRow("thai under a sans serif font") << "DejaVu Sans" << QString::fromUtf8("Pièce ไทย A")
+                                                      << QString::fromUtf8("ไทย") << "Loma";
+        QTest::newRow("thai under a serif font") << "DejaVu Serif" << QString::fromUtf8("Pièce ไทย A")
+                                                 << QString::fromUtf8("ไทย") << "Norasi";
+        // Korean faces with CFF outlines (Noto Sans CJK) come in a large
+        // package; the row runs where one is installed.
+        QTest::newRow("korean") << "DejaVu Sans" << QString::fromUtf8("Pièce 한국어 A")
+                                << QString::fromUtf8("한국어") << "";
+    }
+    void cffFaces()
+    {
+        QFETCH(QString, family);
+        QFETCH(QString, text);
+        QFETCH(QString, word);
+        QFETCH(QString, face);
+        if (face.isEmpty()) {
+            const QString hangul = toolOutput(QStringLiteral("fc-list"),
+                                              {QStringLiteral(":charset=d55c:fontformat=CFF"),
+                                               QStringLiteral("postscriptname")});
+            if (hangul.isEmpty())
+                QSKIP("no face with CFF outlines for Korean is installed");
+        }
+        ReportingEngine e;
+        const QString out = tempPath(QStringLiteral("cff.pdf"));
+        QVERIFY(writeLines(e, blank(), out, family, {text}));
+        QVERIFY2(e.reports.isEmpty(), qPrintable(e.reports.value(0).first));
+        QCOMPARE(extracted(out), text);
+
+        // The face that draws the word, embedded as an OpenType font program.
+        QString drawnBy;
+        for (const QString& f : fontsOf(out)) {
+            const QString name = f.section(QLatin1Char(' '), 0, 0).section(QLatin1Char('+'), 1);
+            if (f.contains(QStringLiteral("CID Type 0C (OT)")) && (face.isEmpty() || name == face))
+                drawnBy = name;
+        }
+        QVERIFY2(!drawnBy.isEmpty(), qPrintable(fontsOf(out).join(QLatin1Char('\n'))));
+        const double expected = hbShapeWidth(fontFileNamed(drawnBy), word, 14);
+        QVERIFY(expected > 0);
+        const QList<Word> found = words(out);
+        const Word* w = findWord(found, word);
+        QVERIFY2(w, qPrintable(wordsText(found)));
+        QVERIFY2(qAbs(w->box.width() - expected) < 0.05,
+                 qPrintable(QStringLiteral("%1 pt on the page, %2 pt by hb-shape").arg(w->box.width()).arg(expected)));
+
+        // And in ink, where the word is.
+        const QImage page = render(out, tempPath(QStringLiteral("cff")), 1, 288);
+        const QRect where(int(w->box.left() * 4), int((842 - w->box.bottom()) * 4), int(w->box.width() * 4),
+                          int(w->box.height() * 4));
+        QVERIFY2(!inkBox(page.copy(where)).isNull(), "the word is blank on the page");
+    }
+
+    // A variable font cannot be embedded: the stamp is written in the
+    // stand-in font, and the run says so and why, instead of embedding the
+    // outlines of another instance than the one chosen.
+    void variableFontIsToldAndReplaced()
+    {
+        QVERIFY2(!toolOutput(QStringLiteral("fc-list"), {QStringLiteral("Inter:variable=true"), QStringLiteral("family")})
+                      .isEmpty(),
+                 "the variable font Inter (fonts-inter-variable) is not installed");
+        ReportingEngine e;
+        const QString out = tempPath(QStringLiteral("variable.pdf"));
+        QVERIFY(stampPdf(e, blank(), out, [&](PdfEngine& en, int, int) {
+            en.SetFont(QStringLiteral("Inter"), PdfEngine::StyleFromWeight(700, false, true), 14, true, 2);
+            en.WriteAngleText(QStringLiteral("Pièce 12"), 0, 100, 400, 0, 0);
+        }));
+        QCOMPARE(e.reports.size(), 1);
+        QCOMPARE(e.reports.first().first,
+                 QStringLiteral("The font \"Inter\" cannot be embedded (it is a variable font): the stamp is written "
+                                "in \"Liberation Sans\" instead."));
+        QVERIFY(e.reports.first().second & PdfEngine::kWarning);
+        const QStringList fonts = fontsOf(out);
+        QCOMPARE(fonts.size(), 1);
+        QVERIFY2(fonts.first().contains(QStringLiteral("LiberationSans-Bold")), qPrintable(fonts.first()));
+        QCOMPARE(extracted(out), QStringLiteral("Pièce 12"));
+    }
+
+    // Copying or searching gives back the text as typed, for lines whose
+    // glyphs are not simply its characters in that order.
+    void copiedAsTyped_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("hebrew with points") << QString::fromUtf8("בְּרֵאשִׁית בָּרָא אֱלֹהִים");
+        QTest::newRow("arabic with vowel marks") << QString::fromUtf8("بِسْمِ اللَّهِ الرَّحْمَٰنِ");
+        QTest::newRow("persian with ZWNJ") << QString::fromUtf8("می‌خواهم کتاب‌ها");
+        QTest::newRow("right-to-left override") << QString::fromUtf8("Pièce ‮abc 123‬ fin");
+        QTest::newRow("left-to-right override") << QString::fromUtf8("‭שלום עולם‬ 12");
+        QTest::newRow("hebrew") << QString::fromUtf8("בית המשפט העליון");
+    }
+    void copiedAsTyped()
+    {
+        QFETCH(QString, text);
+        ReportingEngine e;
+        const QString out = tempPath(QStringLiteral("copied.pdf"));
+        QVERIFY(writeLines(e, blank(), out, QStringLiteral("DejaVu Sans"), {text}));
+        QVERIFY2(e.reports.isEmpty(), qPrintable(e.reports.value(0).first));
+        QString typed = text;
+        typed.remove(QRegularExpression(QStringLiteral("[\\x{202A}-\\x{202E}]")));
+        QCOMPARE(extracted(out), typed);
+    }
+
     // Characters no installed font has are told once for the run, in one
     // sentence naming each of them and the font.
     void missingCharactersToldOnce()
     {
         ReportingEngine e;
         const QString out = tempPath(QStringLiteral("missing.pdf"));
-        // Adlam and Linear A: scripts no installed font has.
-        const QString adlam = QString::fromUtf8("𞤀𞤁𞤂");
-        const QString linearA = QString::fromUtf8("𐘀𐘁");
+        // No character is assigned to U+0378, U+0379 and U+0380 to U+0382.
+        const QString three = QString::fromUtf8("\u0380\u0381\u0382");
+        const QString unassigned = QString::fromUtf8("\u0378\u0379");
         QVERIFY(writeLines(e, blank(2), out, QStringLiteral("DejaVu Sans"),
-                           {adlam + QStringLiteral(" ok"), linearA, adlam}));
+                           {three + QStringLiteral(" ok"), unassigned, three}));
         QCOMPARE(e.reports.size(), 1);
         const QString m = e.reports.first().first;
         QVERIFY(e.reports.first().second & PdfEngine::kWarning);
         QVERIFY2(m.startsWith(QStringLiteral("The font \"DejaVu Sans\" has no characters")), qPrintable(m));
-        for (const char* c : {"\"𞤀\" (U+1E900)", "\"𞤁\" (U+1E901)", "\"𞤂\" (U+1E902)", "\"𐘀\" (U+10600)",
-                              "\"𐘁\" (U+10601)"})
+        for (const char* c : {"\"\u0380\" (U+0380)", "\"\u0381\" (U+0381)", "\"\u0382\" (U+0382)", "\"\u0378\" (U+0378)",
+                              "\"\u0379\" (U+0379)"})
             QVERIFY2(m.contains(QString::fromUtf8(c)), qPrintable(m));
         QVERIFY(m != m.toUpper());
     }

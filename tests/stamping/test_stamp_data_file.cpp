@@ -1,6 +1,6 @@
 #include "shared/globals.h"
 #include "shared/translation.h"
-#include "main_window/stamp_data_file.h"
+#include "stamping/stamp_data_file.h"
 #include "vellox_test.h"
 
 #include <QDir>
@@ -30,9 +30,10 @@ QVariantMap stored()
     };
 }
 
-StampDataWindowState sampleState()
+// The stored settings now, with the windows' values of the tests.
+StampData sample()
 {
-    StampDataWindowState s;
+    StampData s = StampData::fromGlobals();
     s.stampLines = {"Cabinet Dupré", "", "Avocats", "#p/#n", "x", "ligne 6"};
     s.fontSizes = {"12", "10", "", "9.5", "8", "7", "6"};
     s.listShown = true;
@@ -46,6 +47,27 @@ StampDataWindowState sampleState()
     s.y_LTS = 50;
     s.h_LTS = 420;
     return s;
+}
+
+// A file read as the main window reads it: into the value of the stored
+// settings and of the window (its files-to-stamp frame 7, 8, 9, its settings
+// panel folded), which the stored settings then take, unless the file was
+// refused.
+struct Read {
+    StampDataReadResult result;
+    StampData data;
+};
+Read readFile(const QString& path, bool forPreferences)
+{
+    Read r{{}, StampData::fromGlobals()};
+    r.data.x_LTS = 7;
+    r.data.y_LTS = 8;
+    r.data.h_LTS = 9;
+    r.data.panelOpen = false;
+    r.result = StampDataFile::read(path, forPreferences, r.data);
+    if (!r.result.refused)
+        r.data.toGlobals();
+    return r;
 }
 
 // The values of the file in the line-rule tests.
@@ -125,17 +147,17 @@ private:
 
     // The file of the line-rule tests with line `prefsLine` replaced, read
     // back over the current values.
-    StampDataReadResult readWithLine(bool forPreferences, int prefsLine, const QString& text)
+    Read readWithLine(bool forPreferences, int prefsLine, const QString& text)
     {
         makeFolders();
         fileValues(folderA());
-        QStringList lines = linesOf(StampDataFile::compose(forPreferences, sampleState()));
+        QStringList lines = linesOf(StampDataFile::compose(forPreferences, sample()));
         if (prefsLine > 0)
             lines[indexOf(prefsLine, forPreferences)] = text;
         const QString path = tempPath(QStringLiteral("data.vlxdt"));
         writeFile(path, textOf(lines));
         currentValues(folderB());
-        return StampDataFile::read(path, forPreferences);
+        return readFile(path, forPreferences);
     }
 
 private slots:
@@ -179,7 +201,7 @@ private slots:
         composedName = emptyNames ? "" : "Pièce #x – #f";
         fl_display_stampedPDF = false;
         const QVariantMap before = stored();
-        const StampDataWindowState state = sampleState();
+        const StampData state = sample();
 
         const QString path = tempPath(QStringLiteral("data.vlxdt"));
         QVERIFY(!StampDataFile::write(path, forPreferences, state));
@@ -193,15 +215,18 @@ private slots:
         QCOMPARE(linesOf(text).at(13), QStringLiteral("5 &h000CC838"));
 
         Globals::reset();
-        const StampDataReadResult r = StampDataFile::read(path, forPreferences);
-        QVERIFY(!r.error);
+        const Read read = readFile(path, forPreferences);
+        QVERIFY(!read.result.error);
+        QCOMPARE(read.result.fontSizesRead, 7);
+        QVERIFY(read.result.stampLinesRead);
         QCOMPARE(stored(), before);
-        QCOMPARE(r.fontSizes, state.fontSizes);
-        QCOMPARE(r.stampLines.value_or(QStringList()), state.stampLines);
+        const StampData& r = read.data;
+        QVERIFY(r.fontSizes == state.fontSizes);
+        QVERIFY(r.stampLines == state.stampLines);
         QCOMPARE(r.panelOpen, state.panelOpen);
-        QCOMPARE(r.x_LTS.value_or(-1), state.x_LTS);
-        QCOMPARE(r.y_LTS.value_or(-1), state.y_LTS);
-        QCOMPARE(r.h_LTS.value_or(-1), state.h_LTS);
+        QCOMPARE(r.x_LTS, state.x_LTS);
+        QCOMPARE(r.y_LTS, state.y_LTS);
+        QCOMPARE(r.h_LTS, state.h_LTS);
         if (forPreferences) {
             QCOMPARE(r.listShown, state.listShown);
             QCOMPARE(r.listTop, state.listTop);
@@ -221,7 +246,7 @@ private slots:
     void textsStayOnOneLine()
     {
         Globals::prefixName = "two\nlines\r";
-        StampDataWindowState state = sampleState();
+        StampData state = sample();
         state.stampLines[0] = "a\r\nb";
         state.stampLines[1] = QStringLiteral("nul") + QChar(0) + QStringLiteral("here");
         const QByteArray text = StampDataFile::compose(false, state);
@@ -232,7 +257,7 @@ private slots:
         QCOMPARE(lines.at(20), QStringLiteral("two lines "));
         const QString path = tempPath(QStringLiteral("data.vlxdt"));
         QVERIFY(writeFile(path, text));
-        QVERIFY(!StampDataFile::read(path, false).refused);
+        QVERIFY(!readFile(path, false).result.refused);
     }
 
     // Every form the reader has always taken is still read: the files this
@@ -243,8 +268,8 @@ private slots:
         QTest::addColumn<bool>("forPreferences");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("firstLine");
-        const QByteArray data = StampDataFile::compose(false, sampleState());
-        const QByteArray prefs = StampDataFile::compose(true, sampleState());
+        const QByteArray data = StampDataFile::compose(false, sample());
+        const QByteArray prefs = StampDataFile::compose(true, sample());
         const QString firm = QStringLiteral("Cabinet Dupré");
         QByteArray crlf = data;
         crlf.replace("\n", "\r\n");
@@ -277,12 +302,12 @@ private slots:
         QFETCH(QByteArray, bytes);
         const QString path = tempPath(QStringLiteral("data.vlxdt"));
         QVERIFY(writeFile(path, bytes));
-        const StampDataReadResult r = StampDataFile::read(path, forPreferences);
-        QVERIFY(!r.refused);
-        QVERIFY(!r.error);
-        QCOMPARE(r.fontSizes.size(), 7);
-        QVERIFY(r.stampLines);
-        QTEST(r.stampLines->at(0), "firstLine");
+        const Read r = readFile(path, forPreferences);
+        QVERIFY(!r.result.refused);
+        QVERIFY(!r.result.error);
+        QCOMPARE(r.result.fontSizesRead, 7);
+        QVERIFY(r.result.stampLinesRead);
+        QTEST(r.data.stampLines[0], "firstLine");
     }
 
     // A file that is plainly something else is refused before any value is
@@ -290,7 +315,7 @@ private slots:
     void plainlyNotStampData_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        const QByteArray data = StampDataFile::compose(false, sampleState());
+        const QByteArray data = StampDataFile::compose(false, sample());
         QByteArray nul = data;
         nul.insert(3, '\0');
         const QString text = QString::fromUtf8(data);
@@ -320,16 +345,17 @@ private slots:
         for (bool prefs : {false, true}) {
             currentValues(folderB());
             const QVariantMap before = stored();
-            const StampDataReadResult r = StampDataFile::read(path, prefs);
-            QVERIFY(r.refused);
-            QVERIFY(!r.error);
+            const Read r = readFile(path, prefs);
+            QVERIFY(r.result.refused);
+            QVERIFY(!r.result.error);
             QCOMPARE(stored(), before);
-            QVERIFY(!r.stampLines);
-            QCOMPARE(r.fontSizes.size(), 0);
+            QVERIFY(!r.result.stampLinesRead);
+            QCOMPARE(r.result.fontSizesRead, 0);
+            QVERIFY(!r.data.panelOpen);  // nothing taken, not even the reader's starting values
         }
         QCOMPARE(desk.calls.size(), 0);
         // The longest file this system writes is far from the limit.
-        QVERIFY(2 * linesOf(StampDataFile::compose(true, sampleState())).size() <= StampDataFile::kFarTooManyLines);
+        QVERIFY(2 * linesOf(StampDataFile::compose(true, sample())).size() <= StampDataFile::kFarTooManyLines);
     }
 
     void lineRules_data()
@@ -389,8 +415,8 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QVariantMap, expect);
         for (bool prefs : {false, true}) {
-            const StampDataReadResult r = readWithLine(prefs, line, text);
-            QVERIFY(!r.error);
+            const Read r = readWithLine(prefs, line, text);
+            QVERIFY(!r.result.error);
             const QVariantMap now = stored();
             for (auto it = expect.cbegin(); it != expect.cend(); ++it)
                 QVERIFY2(now.value(it.key()) == it.value(),
@@ -418,13 +444,14 @@ private slots:
     {
         QFETCH(int, line);
         QFETCH(QString, text);
-        const StampDataReadResult r = readWithLine(true, line, text);
-        QVERIFY(!r.error);
+        const Read read = readWithLine(true, line, text);
+        QVERIFY(!read.result.error);
+        const StampData& r = read.data;
         QCOMPARE(r.listShown, line == 27 ? false : true);
         QCOMPARE(r.listTop, line == 28 ? 0 : 120);
         QCOMPARE(r.mainHeight, line == 32 ? 0 : 640);
         QCOMPARE(r.panelOpen, line == 36 && text.isEmpty());
-        QCOMPARE(r.x_LTS.has_value(), line != 37);
+        QCOMPARE(r.x_LTS, line == 37 ? 7 : 40);  // an empty line keeps the value in place
     }
 
     void endOfFile_data()
@@ -455,19 +482,19 @@ private slots:
         QFETCH(QVariantMap, expect);
         makeFolders();
         fileValues(folderA());
-        const QStringList lines = linesOf(StampDataFile::compose(forPreferences, sampleState())).mid(0, lastLine);
+        const QStringList lines = linesOf(StampDataFile::compose(forPreferences, sample())).mid(0, lastLine);
         const QString path = tempPath(QStringLiteral("short.vlxdt"));
         QVERIFY(writeFile(path, textOf(lines)));
         currentValues(folderB());
-        const StampDataReadResult r = StampDataFile::read(path, forPreferences);
-        QVERIFY(!r.error);
+        const Read r = readFile(path, forPreferences);
+        QVERIFY(!r.result.error);
         const QVariantMap now = stored();
         for (auto it = expect.cbegin(); it != expect.cend(); ++it)
             QVERIFY2(now.value(it.key()) == it.value(), qPrintable(it.key() + ": " + now.value(it.key()).toString()));
         if (lastLine == 26) {
             // Block C read as empty lines: the settings panel opens.
-            QVERIFY(r.panelOpen);
-            QVERIFY(!r.x_LTS && !r.y_LTS && !r.h_LTS);
+            QVERIFY(r.data.panelOpen);
+            QVERIFY(r.data.x_LTS == 7 && r.data.y_LTS == 8 && r.data.h_LTS == 9);
         }
     }
 
@@ -477,15 +504,15 @@ private slots:
         makeFolders();
         fileValues(folderA());
         const QVariantMap written = stored();
-        QByteArray text = StampDataFile::compose(true, sampleState());
+        QByteArray text = StampDataFile::compose(true, sample());
         text.replace("\n", "\r\n");
         const QString path = tempPath(QStringLiteral("crlf.vlxdt"));
         QVERIFY(writeFile(path, text));
         currentValues(folderB());
-        const StampDataReadResult r = StampDataFile::read(path, true);
-        QVERIFY(!r.error);
+        const Read r = readFile(path, true);
+        QVERIFY(!r.result.error);
         QCOMPARE(stored(), written);
-        QCOMPARE(r.mainHeight, 640);
+        QCOMPARE(r.data.mainHeight, 640);
     }
 
     void destination_data()
@@ -532,13 +559,13 @@ private slots:
     {
         currentValues(folderB());
         const QVariantMap before = stored();
-        const StampDataReadResult r = StampDataFile::read(tempDir(), true);  // a folder
-        QVERIFY(r.error);
-        QCOMPARE(r.error->code, EISDIR);
+        const Read r = readFile(tempDir(), true);  // a folder
+        QVERIFY(r.result.error);
+        QCOMPARE(r.result.error->code, EISDIR);
         QCOMPARE(stored(), before);
-        QVERIFY(r.panelOpen);
-        QVERIFY(!r.stampLines);
-        QCOMPARE(r.fontSizes.size(), 0);
+        QVERIFY(r.data.panelOpen);
+        QVERIFY(!r.result.stampLinesRead);
+        QCOMPARE(r.result.fontSizesRead, 0);
     }
 
     // Cut anywhere, with any line ends: every prefix of a valid file reads
@@ -547,16 +574,16 @@ private slots:
     {
         makeFolders();
         fileValues(folderA());
-        QByteArray text = StampDataFile::compose(true, sampleState());
+        QByteArray text = StampDataFile::compose(true, sample());
         text.replace("\n", "\r\n");
         const QString path = tempPath(QStringLiteral("cut.vlxdt"));
         for (qsizetype n = 0; n <= text.size(); ++n) {
             QVERIFY(writeFile(path, text.left(n)));
             currentValues(folderB());
-            const StampDataReadResult r = StampDataFile::read(path, true);
-            QVERIFY(!r.error);
-            QCOMPARE(r.fontSizes.size(), 7);
-            QVERIFY(r.stampLines && r.stampLines->size() == 6);
+            const Read r = readFile(path, true);
+            QVERIFY(!r.result.error);
+            QCOMPARE(r.result.fontSizesRead, 7);
+            QVERIFY(r.result.stampLinesRead);
         }
         QCOMPARE(Globals::composedName, QStringLiteral("R #x"));
     }
@@ -588,18 +615,18 @@ private slots:
                 c = char(rng.bounded(256));
             QVERIFY(writeFile(path, bytes));
             for (bool prefs : {false, true}) {
-                const StampDataReadResult r = StampDataFile::read(path, prefs);
-                QVERIFY(!r.error);
-                QVERIFY(r.refused || r.fontSizes.size() == 7);
+                const Read r = readFile(path, prefs);
+                QVERIFY(!r.result.error);
+                QVERIFY(r.result.refused || r.result.fontSizesRead == 7);
             }
             desk.calls.clear();
         }
         QByteArray big = QByteArray("line 1\n") + QByteArray(5 * 1024 * 1024, 'A') + "\n12\n";
         QVERIFY(writeFile(path, big));
-        const StampDataReadResult r = StampDataFile::read(path, false);
-        QVERIFY(!r.error);
-        QVERIFY(r.stampLines->at(1).size() <= 64 * 1024);
-        QCOMPARE(r.stampLines->at(2), QStringLiteral("12"));
+        const Read r = readFile(path, false);
+        QVERIFY(!r.result.error);
+        QVERIFY(r.data.stampLines[1].size() <= 64 * 1024);
+        QCOMPARE(r.data.stampLines[2], QStringLiteral("12"));
     }
 };
 

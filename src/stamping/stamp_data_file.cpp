@@ -1,8 +1,9 @@
-#include "main_window/stamp_data_file.h"
+#include "stamping/stamp_data_file.h"
 
 #include "shared/globals.h"
 #include "numbering/text_number.h"
 #include "platform/write_test.h"
+#include "stamping/stamp_fields.h"
 
 #include <QColor>
 #include <QCoreApplication>
@@ -165,33 +166,33 @@ bool isHexDigit(QChar c)
         || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
 }
 
-void applyColorLine(const QString& line)
+void applyColorLine(const QString& line, StampData& data)
 {
     const QStringList fields = line.split(QLatin1Char(' '));
     if (fields.size() > 1) {
-        Globals::NBCouleur = numbering::readLeadingInteger(fields.at(0));
+        data.NBCouleur = numbering::readLeadingInteger(fields.at(0));
         // A colour text of another form keeps the current colour.
         if (const std::optional<QColor> color = parseColorText(fields.at(1)))
-            Globals::color_Plomek = *color;
+            data.color_Plomek = *color;
     } else {
-        Globals::NBCouleur = numbering::readLeadingInteger(line);
-        Globals::color_Plomek = colorForIndex(Globals::NBCouleur);
+        data.NBCouleur = numbering::readLeadingInteger(line);
+        data.color_Plomek = colorForIndex(data.NBCouleur);
     }
 }
 
-void applyPositionLine(const QString& line)
+void applyPositionLine(const QString& line, StampData& data)
 {
     if (line.endsWith(QLatin1String("-5")))
-        Globals::positionH = numbering::readLeadingInteger(QStringView(line).chopped(2));
+        data.positionH = numbering::readLeadingInteger(QStringView(line).chopped(2));
     else  // the older three-step form
-        Globals::positionH = numbering::truncateToInteger(numbering::readLeadingNumber(line) * 2);
+        data.positionH = numbering::truncateToInteger(numbering::readLeadingNumber(line) * 2);
 }
 
-void applyDestinationLine(const QString& line)
+void applyDestinationLine(const QString& line, StampData& data)
 {
     if (line.isEmpty())
         return;
-    Globals::dest_folder.clear();
+    data.dest_folder.clear();
     const QString path = QDir::fromNativeSeparators(line);
     if (path.contains(QChar(0)) || !QDir::isAbsolutePath(path))
         return;  // not a path of this system
@@ -200,7 +201,20 @@ void applyDestinationLine(const QString& line)
         return;
     const QString folder = QDir::cleanPath(info.absoluteFilePath());
     if (WriteTest::folderIsWritable(folder))
-        Globals::dest_folder = folder;
+        data.dest_folder = folder;
+}
+
+// Block B and the panel flag as the reader starts them: they are not kept
+// from the values in place.
+void startWindowValues(StampData& data)
+{
+    data.listShown = false;
+    data.listTop = 0;
+    data.listLeft = 0;
+    data.listHeight = 0;
+    data.listWidth = 0;
+    data.mainHeight = 0;
+    data.panelOpen = true;
 }
 
 }  // namespace
@@ -292,48 +306,48 @@ QColor colorForIndex(int64_t index)
     }
 }
 
-QByteArray compose(bool forPreferences, const StampDataWindowState& state)
+QByteArray compose(bool forPreferences, const StampData& data)
 {
     QStringList lines;
     // Block A
-    for (int i = 0; i < 6; ++i)
-        lines << oneLine(state.stampLines.value(i));
-    for (int i = 0; i < 7; ++i)
-        lines << oneLine(state.fontSizes.value(i));
-    lines << QString::number(Globals::NBCouleur) + QLatin1Char(' ') + colorText(Globals::color_Plomek);
-    lines << QString::number(Globals::positionH) + QLatin1String("-5");
-    lines << QString::number(Globals::type_Plomek);
-    lines << flag(Globals::fl_petit_rond_trans);
-    lines << flag(Globals::fl_grand_rond_trans) + QLatin1Char(' ') + flag(Globals::fl_withFrame);
-    lines << flag(Globals::fl_change_nom);
-    lines << (Globals::dest_folder.isEmpty() ? kNoFolder : oneLine(QDir::toNativeSeparators(Globals::dest_folder)));
-    lines << oneLine(Globals::prefixName);
+    for (const QString& line : data.stampLines)
+        lines << oneLine(line);
+    for (const QString& size : data.fontSizes)
+        lines << oneLine(size);
+    lines << QString::number(data.NBCouleur) + QLatin1Char(' ') + colorText(data.color_Plomek);
+    lines << QString::number(data.positionH) + QLatin1String("-5");
+    lines << QString::number(data.type_Plomek);
+    lines << flag(data.fl_petit_rond_trans);
+    lines << flag(data.fl_grand_rond_trans) + QLatin1Char(' ') + flag(data.fl_withFrame);
+    lines << flag(data.fl_change_nom);
+    lines << (data.dest_folder.isEmpty() ? kNoFolder : oneLine(QDir::toNativeSeparators(data.dest_folder)));
+    lines << oneLine(data.prefixName);
     // Shortest text that reads back as the same double, never in exponent form.
-    lines << QString::number(Globals::angleRot, 'f', QLocale::FloatingPointShortest);
-    lines << QString::number(Globals::option_Inc);
-    lines << flag(Globals::fl_allPages);
-    lines << flag(Globals::fl_Increment);
-    lines << oneLine(Globals::postfixName);
+    lines << QString::number(data.angleRot, 'f', QLocale::FloatingPointShortest);
+    lines << QString::number(data.option_Inc);
+    lines << flag(data.fl_allPages);
+    lines << flag(data.fl_Increment);
+    lines << oneLine(data.postfixName);
     // Block B
     if (forPreferences) {
-        lines << flag(state.listShown);
-        lines << QString::number(state.listTop);
-        lines << QString::number(state.listLeft);
-        lines << QString::number(state.listHeight);
-        lines << QString::number(state.listWidth);
-        lines << QString::number(state.mainHeight);
+        lines << flag(data.listShown);
+        lines << QString::number(data.listTop);
+        lines << QString::number(data.listLeft);
+        lines << QString::number(data.listHeight);
+        lines << QString::number(data.listWidth);
+        lines << QString::number(data.mainHeight);
     }
     // Block C
-    lines << QString::number(Globals::positionV);
-    lines << oneLine(Globals::myFont);
-    lines << flag(Globals::fl_display_stampedPDF);
-    lines << flag(state.panelOpen);
-    lines << QString::number(state.x_LTS);
-    lines << QString::number(state.y_LTS);
-    lines << QString::number(state.h_LTS);
-    lines << oneLine(Globals::separName);
-    lines << flag(Globals::fl_cadre_trans);
-    lines << oneLine(Globals::composedName);
+    lines << QString::number(data.positionV);
+    lines << oneLine(data.myFont);
+    lines << flag(data.fl_display_stampedPDF);
+    lines << flag(data.panelOpen);
+    lines << QString::number(toInt(data.x_LTS));
+    lines << QString::number(toInt(data.y_LTS));
+    lines << QString::number(toInt(data.h_LTS));
+    lines << oneLine(data.separName);
+    lines << flag(data.fl_cadre_trans);
+    lines << oneLine(data.composedName);
 
     QByteArray out;
     for (const QString& line : lines) {
@@ -343,16 +357,17 @@ QByteArray compose(bool forPreferences, const StampDataWindowState& state)
     return out;
 }
 
-std::optional<IoError> write(const QString& path, bool forPreferences, const StampDataWindowState& state)
+std::optional<IoError> write(const QString& path, bool forPreferences, const StampData& data)
 {
-    return writeFileAtomically(path, compose(forPreferences, state));
+    return writeFileAtomically(path, compose(forPreferences, data));
 }
 
-StampDataReadResult read(const QString& path, bool forPreferences)
+StampDataReadResult read(const QString& path, bool forPreferences, StampData& data)
 {
     StampDataReadResult result;
     TextLineReader reader;
     if (std::optional<IoError> error = reader.open(path)) {
+        startWindowValues(data);
         result.error = error;
         return result;
     }
@@ -362,65 +377,69 @@ StampDataReadResult read(const QString& path, bool forPreferences)
         result.refused = true;
         return result;
     }
+    startWindowValues(data);
     Lines in(reader);
     try {
         // Block A
-        QStringList stampLines;
-        for (int i = 0; i < 6; ++i)
-            stampLines << in.next();
-        for (int i = 0; i < 7; ++i)
-            result.fontSizes << in.next();
-        applyColorLine(in.next());
-        applyPositionLine(in.next());
-        Globals::type_Plomek = numbering::readLeadingInteger(in.next());
-        result.stampLines = stampLines;
+        std::array<QString, 6> stampLines;
+        for (QString& line : stampLines)
+            line = in.next();
+        for (QString& size : data.fontSizes) {
+            size = in.next();
+            ++result.fontSizesRead;
+        }
+        applyColorLine(in.next(), data);
+        applyPositionLine(in.next(), data);
+        data.type_Plomek = numbering::readLeadingInteger(in.next());
+        data.stampLines = stampLines;
+        result.stampLinesRead = true;
 
-        Globals::fl_petit_rond_trans = in.next() == QLatin1String("1");
+        data.fl_petit_rond_trans = in.next() == QLatin1String("1");
         const QString frames = in.next();
         if (frames == QLatin1String("1 1") || frames == QLatin1String("1 0") || frames == QLatin1String("0 1")
             || frames == QLatin1String("0 0")) {
-            Globals::fl_grand_rond_trans = frames.at(0) == QLatin1Char('1');
-            Globals::fl_withFrame = frames.at(2) == QLatin1Char('1');
+            data.fl_grand_rond_trans = frames.at(0) == QLatin1Char('1');
+            data.fl_withFrame = frames.at(2) == QLatin1Char('1');
         }
-        Globals::fl_change_nom = in.next() != QLatin1String("0");
-        applyDestinationLine(in.next());
+        data.fl_change_nom = in.next() != QLatin1String("0");
+        applyDestinationLine(in.next(), data);
         if (const QString prefix = in.next(); !prefix.isEmpty())
-            Globals::prefixName = prefix;
+            data.prefixName = prefix;
         if (const QString angle = in.next(); !angle.isEmpty()) {
             // A number beyond the range of a double is no angle: keep the current one.
             if (const double value = numbering::readLeadingNumber(angle); std::isfinite(value))
-                Globals::angleRot = value;
+                data.angleRot = value;
         }
         if (const QString option = in.next(); !option.isEmpty())
-            Globals::option_Inc = numbering::readLeadingInteger(option);
-        Globals::fl_allPages = in.next() == QLatin1String("1");
-        Globals::fl_Increment = in.next() == QLatin1String("1");
-        Globals::postfixName = in.next();
+            data.option_Inc = numbering::readLeadingInteger(option);
+        data.fl_allPages = in.next() == QLatin1String("1");
+        data.fl_Increment = in.next() == QLatin1String("1");
+        data.postfixName = in.next();
 
         // Block B
         if (forPreferences) {
-            result.listShown = in.next() == QLatin1String("1");
+            data.listShown = in.next() == QLatin1String("1");
             auto number = [&in] {
                 const QString line = in.next();
                 return line.isEmpty() ? 0 : toInt(numbering::readLeadingInteger(line));
             };
-            result.listTop = number();
-            result.listLeft = number();
-            result.listHeight = number();
-            result.listWidth = number();
-            result.mainHeight = number();
+            data.listTop = number();
+            data.listLeft = number();
+            data.listHeight = number();
+            data.listWidth = number();
+            data.mainHeight = number();
         }
 
         // Block C
         if (const QString v = in.next(); !v.isEmpty())
-            Globals::positionV = numbering::readLeadingInteger(v);
+            data.positionV = numbering::readLeadingInteger(v);
         if (const QString font = in.next(); !font.isEmpty())
-            Globals::myFont = font;
+            data.myFont = font;
         if (const QString display = in.next(); !display.isEmpty())
-            Globals::fl_display_stampedPDF = display == QLatin1String("1");
+            data.fl_display_stampedPDF = display == QLatin1String("1");
         if (const QString panel = in.next(); !panel.isEmpty())
-            result.panelOpen = panel == QLatin1String("1");
-        for (std::optional<int>* frame : {&result.x_LTS, &result.y_LTS, &result.h_LTS}) {
+            data.panelOpen = panel == QLatin1String("1");
+        for (int64_t* frame : {&data.x_LTS, &data.y_LTS, &data.h_LTS}) {
             if (const QString line = in.next(); !line.isEmpty())
                 *frame = toInt(numbering::readLeadingInteger(line));
         }
@@ -428,13 +447,13 @@ StampDataReadResult read(const QString& path, bool forPreferences)
         // them keeps the current values, and one that ends right before the
         // name rule rebuilds it from the prefix and the suffix.
         if (!in.ended()) {
-            Globals::separName = in.next();
+            data.separName = in.next();
             if (!in.ended()) {
-                Globals::fl_cadre_trans = in.next() != QLatin1String("0");
+                data.fl_cadre_trans = in.next() != QLatin1String("0");
                 if (in.ended())
-                    Globals::composedName = Globals::prefixName + QLatin1String("#x - #f") + Globals::postfixName;
+                    data.composedName = data.prefixName + QLatin1String("#x - #f") + data.postfixName;
                 else
-                    Globals::composedName = in.next();
+                    data.composedName = in.next();
             }
         }
     } catch (const ReadFailed&) {
@@ -445,3 +464,57 @@ StampDataReadResult read(const QString& path, bool forPreferences)
 }
 
 }  // namespace StampDataFile
+
+StampData StampData::fromGlobals()
+{
+    StampData d;
+    for (size_t i = 0; i < d.fontSizes.size(); ++i)
+        d.fontSizes[i] = QString::number(stamping::kDefaultSizes[i]);
+    d.NBCouleur = Globals::NBCouleur;
+    d.color_Plomek = Globals::color_Plomek;
+    d.positionH = Globals::positionH;
+    d.type_Plomek = Globals::type_Plomek;
+    d.fl_petit_rond_trans = Globals::fl_petit_rond_trans;
+    d.fl_grand_rond_trans = Globals::fl_grand_rond_trans;
+    d.fl_withFrame = Globals::fl_withFrame;
+    d.fl_change_nom = Globals::fl_change_nom;
+    d.dest_folder = Globals::dest_folder;
+    d.prefixName = Globals::prefixName;
+    d.angleRot = Globals::angleRot;
+    d.option_Inc = Globals::option_Inc;
+    d.fl_allPages = Globals::fl_allPages;
+    d.fl_Increment = Globals::fl_Increment;
+    d.postfixName = Globals::postfixName;
+    d.positionV = Globals::positionV;
+    d.myFont = Globals::myFont;
+    d.fl_display_stampedPDF = Globals::fl_display_stampedPDF;
+    d.separName = Globals::separName;
+    d.fl_cadre_trans = Globals::fl_cadre_trans;
+    d.composedName = Globals::composedName;
+    return d;
+}
+
+void StampData::toGlobals() const
+{
+    Globals::NBCouleur = NBCouleur;
+    Globals::color_Plomek = color_Plomek;
+    Globals::positionH = positionH;
+    Globals::type_Plomek = type_Plomek;
+    Globals::fl_petit_rond_trans = fl_petit_rond_trans;
+    Globals::fl_grand_rond_trans = fl_grand_rond_trans;
+    Globals::fl_withFrame = fl_withFrame;
+    Globals::fl_change_nom = fl_change_nom;
+    Globals::dest_folder = dest_folder;
+    Globals::prefixName = prefixName;
+    Globals::angleRot = angleRot;
+    Globals::option_Inc = option_Inc;
+    Globals::fl_allPages = fl_allPages;
+    Globals::fl_Increment = fl_Increment;
+    Globals::postfixName = postfixName;
+    Globals::positionV = positionV;
+    Globals::myFont = myFont;
+    Globals::fl_display_stampedPDF = fl_display_stampedPDF;
+    Globals::separName = separName;
+    Globals::fl_cadre_trans = fl_cadre_trans;
+    Globals::composedName = composedName;
+}
