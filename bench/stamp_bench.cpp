@@ -12,7 +12,8 @@
 // dialog is answered "Continue", a stamped file whose name is taken keeps both
 // files (or replaces the older one with --replace), nothing is opened. The
 // exit status is not 0 when a file could not be stamped (a page list naming
-// no page of it included); the message the user would have seen is printed. A stamp-data file that is not one ends it at once (exit status 1).
+// no page of it included); the message the user would have seen is printed. A stamp-data file that is not one, or
+// that cannot be read whole (a folder, a pipe), ends it at once (exit status 1).
 
 #include "shared/globals.h"
 #include "shared/translation.h"
@@ -110,8 +111,11 @@ std::optional<stamping::RunSettings> loadStampData(const QString& path, Desktop&
         desktop.messageBox(StampDataFile::refusedText(path), QDir::toNativeSeparators(path));
         return std::nullopt;
     }
-    if (read.error)
-        reportIoError(*read.error);
+    // Stamping with what a failed reading left would not be the stamp asked for.
+    if (read.error) {
+        reportIoError(*read.error, QDir::toNativeSeparators(path));
+        return std::nullopt;
+    }
     data.toGlobals();
     // What the window's controls keep of the stored settings.
     Globals::keepWithinChoices();

@@ -672,6 +672,20 @@ Dans ce cas, les fichiers d&#x27;origine ne doivent pas être dans le dossier de
         <translation>La copie tamponnée de « %1 » n&#x27;a pas pu être écrite. Rien n&#x27;a été écrit.</translation>
     </message>
     <message>
+        <source>The destination folder &quot;%1&quot; was moved, removed or replaced while &quot;%2&quot; was being stamped. Nothing was written.</source>
+        <translation>Le dossier de destination « %1 » a été déplacé, supprimé ou remplacé pendant le tamponnage de « %2 ». Rien n&#x27;a été écrit.</translation>
+    </message>
+    <message>
+        <source>%1
+The stamped copy was to be &quot;%2&quot; in the folder &quot;%3&quot;.</source>
+        <translation>%1
+La copie tamponnée devait être « %2 » dans le dossier « %3 ».</translation>
+    </message>
+    <message>
+        <source>The name rule gives the name &quot;%1&quot;, which begins with a dot: file managers hide such a file. Change the name rule. Nothing was written.</source>
+        <translation>La règle de nom donne le nom « %1 », qui commence par un point : les gestionnaires de fichiers cachent un tel fichier. Modifiez la règle de nom. Rien n&#x27;a été écrit.</translation>
+    </message>
+    <message>
         <source>The page list &quot;%1&quot; names no page of &quot;%2&quot;, whose last page is %3. The file was not stamped and nothing was written.</source>
         <translation>La liste de pages « %1 » ne désigne aucune page de « %2 », dont la dernière page est la page %3. Le fichier n&#x27;a pas été tamponné et rien n&#x27;a été écrit.</translation>
     </message>
@@ -785,6 +799,18 @@ Dans ce cas, les fichiers d&#x27;origine ne doivent pas être dans le dossier de
     <message>
         <source>The content of page %1 is damaged: its graphic states are unbalanced beyond repair. The stamp may be out of place on that page.</source>
         <translation>Le contenu de la page %1 est endommagé : ses états graphiques sont déséquilibrés au point de ne pouvoir être réparés. Le tampon peut être mal placé sur cette page.</translation>
+    </message>
+    <message>
+        <source>The content of page %1 is damaged: an operator lacks operands, and readers stop drawing the page there. The page's content was set apart so that the stamp shows above it.</source>
+        <translation>Le contenu de la page %1 est endommagé : un opérateur manque d&#x27;opérandes, et les lecteurs cessent d&#x27;afficher la page à cet endroit. Le contenu de la page a été mis à part pour que le tampon s&#x27;affiche par-dessus.</translation>
+    </message>
+    <message>
+        <source>The content of page %1 is damaged: it cannot be decoded. The page's content was set apart so that the stamp shows above it.</source>
+        <translation>Le contenu de la page %1 est endommagé : il ne peut pas être décodé. Le contenu de la page a été mis à part pour que le tampon s&#x27;affiche par-dessus.</translation>
+    </message>
+    <message>
+        <source>The content of page %1 is damaged: it ends inside an unfinished string, array, dictionary or inline image, which would take in the stamp. The page's content was set apart so that the stamp shows above it.</source>
+        <translation>Le contenu de la page %1 est endommagé : il se termine à l&#x27;intérieur d&#x27;une chaîne, d&#x27;un tableau, d&#x27;un dictionnaire ou d&#x27;une image en ligne inachevés, qui absorberaient le tampon. Le contenu de la page a été mis à part pour que le tampon s&#x27;affiche par-dessus.</translation>
     </message>
     <message>
         <source>A colour profile</source>
@@ -948,7 +974,7 @@ Dans ce cas, les fichiers d&#x27;origine ne doivent pas être dans le dossier de
     </message>
     <message>
         <source>The font &quot;%1&quot; cannot be embedded (%2): the stamp is written in &quot;%3&quot; instead.</source>
-        <translation>La police &quot;%1&quot; ne peut pas être incorporée (%2) : le tampon est écrit en &quot;%3&quot; à la place.</translation>
+        <translation>La police « %1 » ne peut pas être incorporée (%2) : le tampon est écrit en « %3 » à la place.</translation>
     </message>
     <message>
         <source>it is a variable font</source>
@@ -1007,6 +1033,10 @@ Dans ce cas, les fichiers d&#x27;origine ne doivent pas être dans le dossier de
         <translation>la page %1 contient plus de %2 annotations</translation>
     </message>
     <message>
+        <source>page %1 cannot be read</source>
+        <translation>la page %1 est illisible</translation>
+    </message>
+    <message>
         <source>its pages list more than %1 annotations</source>
         <translation>ses pages contiennent plus de %1 annotations</translation>
     </message>
@@ -1041,6 +1071,18 @@ Dans ce cas, les fichiers d&#x27;origine ne doivent pas être dans le dossier de
     <message>
         <source>The font %1 has no characters %2, and the installed fonts that have them cannot be embedded (%3): they are drawn as empty boxes.</source>
         <translation>La police %1 n&#x27;a pas les caractères %2, et les polices installées qui les ont ne peuvent pas être incorporées (%3) : ils sont dessinés comme des rectangles vides.</translation>
+    </message>
+    <message>
+        <source>The size of page %1 cannot be read: its %2 is damaged.</source>
+        <translation>La taille de la page %1 ne peut pas être lue : son entrée %2 est endommagée.</translation>
+    </message>
+    <message>
+        <source>The fonts of page %1 cannot be read: the file is damaged.</source>
+        <translation>Les polices de la page %1 ne peuvent pas être lues : le fichier est endommagé.</translation>
+    </message>
+    <message>
+        <source>The content of page %1 cannot be read: the file is damaged.</source>
+        <translation>Le contenu de la page %1 ne peut pas être lu : le fichier est endommagé.</translation>
     </message>
 </context>
 <context>

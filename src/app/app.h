@@ -18,13 +18,14 @@ class App : public QObject
 {
     Q_OBJECT
 public:
-    // Version data.
-    static constexpr int MajorVersion = 2;
-    static constexpr int MinorVersion = 7;
-    static constexpr int BugVersion = 5;
+    // Version data, from the project's version in CMakeLists.txt (2.7.5).
+    static constexpr int MajorVersion = VELLOX_VERSION_MAJOR;
+    static constexpr int MinorVersion = VELLOX_VERSION_MINOR;
+    static constexpr int BugVersion = VELLOX_VERSION_PATCH;
     static constexpr int NonReleaseVersion = 0;
-    static QString ShortVersion() { return QStringLiteral("2.75"); }
-    static QString LongVersion() { return QStringLiteral("2.75"); }
+    // The version as shown: major, point, minor and revision ("2.75").
+    static QString ShortVersion() { return QStringLiteral("%1.%2%3").arg(MajorVersion).arg(MinorVersion).arg(BugVersion); }
+    static QString LongVersion() { return ShortVersion(); }
     static QString StageCode() { return QStringLiteral("final"); }
     static QString Copyright() { return QStringLiteral("Vellox contributors"); }
 

@@ -122,6 +122,10 @@ public:
     // temporary file beside it, renamed into place on success; nothing is left
     // behind on failure). False when the file's folder cannot be written.
     bool CreateNewPDF(const QString& file);
+    // Binds a new, empty document to the open file `fd`, which CloseFile
+    // writes from its start and puts on the disk; the file keeps its name
+    // and the descriptor stays the caller's. `name` names it in messages.
+    bool CreateNewPDF(int fd, const QString& name);
     // Text of the last error reported (empty when none).
     QString GetErrorMessage() const;
     // Sets a document-information entry (DocInfo) of the output document.
@@ -276,5 +280,6 @@ private:
 
     struct Impl;
     std::unique_ptr<Impl> d;
+    bool startOutput(const QString& name, int fd);
     friend struct Impl;
 };

@@ -128,6 +128,7 @@ struct OpenPage
     int index = -1;
     QPDFObjectHandle page;
     Box box;
+    Box media;                             // the whole page, as its MediaBox gives it
     int rotate = 0;
     bool orientationSet = false;
     std::string ops;                       // the stamp's content, empty until something is drawn
@@ -158,6 +159,7 @@ struct PdfEngine::Impl
     // Output document
     std::shared_ptr<QPDF> out;
     QString outPath;
+    int outFd = -1;                    // the caller's open file the output goes to, or -1
     bool adopted = false;              // the output is the import document itself
     QString adoptedPath;               // the file it was read from
     std::map<int, QString> docInfo;
@@ -302,6 +304,8 @@ struct PdfEngine::Impl
     void scanPage(const std::vector<QPDFObjectHandle>& contents, ContentBalance& balance,
                   pdf_internal::ContentScan& scan);
     bool endPage();
+    bool isolateContent(pdf_internal::OpenPage& p, const std::vector<QPDFObjectHandle>& contents,
+                        ContentSyntax::Fault fault);
     pdf_internal::JoinedContents& joinedContents();
     bool contentShared(QPDFObjGen og);
     bool joinInPlace(QPDFObjectHandle source, const pdf_internal::ContentScan& scan, int opened,

@@ -43,21 +43,38 @@ struct PageTreeShape
     int64_t annotations = 0;    // annotations listed on all pages
     int64_t pageAnnotations = 0;  // the most listed on one page
     int64_t crowdedPage = 0;    // that page (from 1)
+    int64_t unreadablePage = 0; // the first entry (from 1, counted as a page) whose object is there but cannot be read
+    int misplaced = 0;          // nodes whose /Parent is not the node that lists them
 };
 
 // The shape of the page tree of `pdf`, walked without recursion; the walk
 // stops once past any of the limits above. Entries of /Kids that are not
 // dictionaries are left out of the tree: no reader can show them as pages.
+// An entry whose object the file holds but that cannot be read (a damaged
+// dictionary) is counted apart: readers may still show a page there.
 PageTreeShape pageTreeShape(QPDF& pdf)
 {
-    std::vector<std::pair<QPDFObjectHandle, int>> pending{{pdf.getRoot().getKey("/Pages"), 1}};
+    struct Entry
+    {
+        QPDFObjectHandle node;
+        int depth;
+        bool unreadable;
+    };
+    std::vector<Entry> pending{{pdf.getRoot().getKey("/Pages"), 1, false}};
     std::set<QPDFObjGen> seen;
+    std::optional<std::map<QPDFObjGen, QPDFXRefEntry>> stored;  // the objects the file holds
     PageTreeShape shape;
     int64_t pages = 0;
     while (!pending.empty() && shape.depth <= kMaxPageTreeDepth && shape.repeated <= kMaxRepeatedPages
            && shape.annotations <= kMaxDocumentAnnotations && shape.pageAnnotations <= kMaxPageAnnotations) {
-        auto [node, depth] = pending.back();
+        auto [node, depth, unreadable] = pending.back();
         pending.pop_back();
+        if (unreadable) {
+            ++pages;
+            if (!shape.unreadablePage)
+                shape.unreadablePage = pages;
+            continue;
+        }
         shape.depth = std::max(shape.depth, depth);
         const bool isPage = node.isDictionary() && !node.hasKey("/Kids");
         QPDFObjectHandle kids = node.isDictionary() ? node.getKey("/Kids") : QPDFObjectHandle();
@@ -79,7 +96,25 @@ PageTreeShape pageTreeShape(QPDF& pdf)
         if (!kids.isInitialized() || !kids.isArray())
             continue;
         std::vector<QPDFObjectHandle> items = kids.getArrayAsVector();
+        std::vector<Entry> next;
+        next.reserve(items.size());
         const size_t listed = items.size();
+        for (QPDFObjectHandle k : items) {
+            const size_t warningsBefore = pdf.numWarnings();
+            if (k.isDictionary()) {
+                QPDFObjectHandle parent = k.getKey("/Parent");
+                if (node.isIndirect() && (!parent.isIndirect() || parent.getObjGen() != node.getObjGen()))
+                    ++shape.misplaced;
+                next.push_back({k, depth + 1, false});
+            } else if (k.isIndirect()) {
+                // An object the file holds that reads as nothing, or that
+                // could not be read, is damaged, not absent.
+                if (!stored)
+                    stored = pdf.getXRefTable();
+                if (stored->count(k.getObjGen()) && (k.isNull() || pdf.numWarnings() > warningsBefore))
+                    next.push_back({k, depth + 1, true});
+            }
+        }
         items.erase(std::remove_if(items.begin(), items.end(), [](QPDFObjectHandle k) { return !k.isDictionary(); }),
                     items.end());
         if (items.size() != listed) {
@@ -87,10 +122,37 @@ PageTreeShape pageTreeShape(QPDF& pdf)
             kids.setArrayFromVector(items);
         }
         // Last in, first out: pushed in reverse so that pages are met in order.
-        for (auto it = items.rbegin(); it != items.rend(); ++it)
-            pending.emplace_back(*it, depth + 1);
+        for (auto it = next.rbegin(); it != next.rend(); ++it)
+            pending.push_back(*it);
     }
     return shape;
+}
+
+// Makes the page tree of `pdf` what readers walk: each node's /Parent the
+// node whose /Kids lists it, and the attributes pages inherit (MediaBox,
+// CropBox, Rotate, Resources) taken along /Kids and set on every page.
+void rebuildParentLinks(QPDF& pdf)
+{
+    pdf.pushInheritedAttributesToPage();
+    std::vector<std::pair<QPDFObjectHandle, int>> pending{{pdf.getRoot().getKey("/Pages"), 1}};
+    std::set<QPDFObjGen> seen;
+    while (!pending.empty()) {
+        auto [node, depth] = pending.back();
+        pending.pop_back();
+        if (depth > kMaxPageTreeDepth || (node.isIndirect() && !seen.insert(node.getObjGen()).second))
+            continue;
+        QPDFObjectHandle kids = node.getKey("/Kids");
+        if (!node.isIndirect() || !kids.isArray())
+            continue;
+        for (QPDFObjectHandle k : kids.getArrayAsVector()) {
+            if (!k.isDictionary())
+                continue;
+            QPDFObjectHandle parent = k.getKey("/Parent");
+            if (!parent.isIndirect() || parent.getObjGen() != node.getObjGen())
+                k.replaceKey("/Parent", node);
+            pending.emplace_back(k, depth + 1);
+        }
+    }
 }
 
 }  // namespace
@@ -328,6 +390,8 @@ int PdfEngine::OpenImportFile(const QString& file, int pwdType, const QString& p
             fault = tr("page %1 lists more than %2 annotations").arg(shape.crowdedPage).arg(kMaxPageAnnotations);
         else if (shape.annotations > kMaxDocumentAnnotations)
             fault = tr("its pages list more than %1 annotations").arg(kMaxDocumentAnnotations);
+        else if (shape.unreadablePage)
+            fault = tr("page %1 cannot be read").arg(shape.unreadablePage);
         if (!fault.isEmpty()) {
             d->inFailed = true;
             d->report(kErrDamaged, tr("%1 is damaged or is not a PDF document: %2.").arg(what, fault),
@@ -344,6 +408,8 @@ int PdfEngine::OpenImportFile(const QString& file, int pwdType, const QString& p
             d->inFailed = true;
             return -1;
         }
+        if (shape.misplaced > 0)
+            rebuildParentLinks(*pdf);
     } catch (const std::exception& e) {
         d->inFailed = true;
         d->fail(e, what);

@@ -18,6 +18,41 @@ int normalisedRotation(long long r)
     return int((r + 45) / 90 % 4) * 90;
 }
 
+// The turn of `page` as poppler takes it: the nearest /Rotate, on the page
+// or up its page tree, that is a whole number (90.0 counts for nothing),
+// within 0..359; a turn that is not a quarter counts as none. `agreed` tells
+// whether every reader takes the same: the nearest /Rotate of any kind is a
+// whole multiple of 90 (or there is none).
+int pageRotation(QPDFObjectHandle page, bool& agreed)
+{
+    std::optional<long long> whole;
+    bool nearestIsWhole = true;
+    bool first = true;
+    std::set<QPDFObjGen> seen;
+    for (QPDFObjectHandle node = page; node.isDictionary() && seen.size() < 1000;
+         node = node.getKey("/Parent")) {
+        if (node.isIndirect() && !seen.insert(node.getObjGen()).second)
+            break;
+        QPDFObjectHandle r = node.getKey("/Rotate");
+        if (r.isNull())
+            continue;
+        if (first)
+            nearestIsWhole = r.isInteger() && r.getIntValue() % 90 == 0;
+        first = false;
+        if (r.isInteger()) {
+            whole = r.getIntValue();
+            break;
+        }
+    }
+    agreed = nearestIsWhole;
+    if (!whole)
+        return 0;
+    long long turn = *whole % 360;
+    if (turn < 0)
+        turn += 360;
+    return turn % 90 == 0 ? int(turn) : 0;
+}
+
 std::optional<Box> boxOf(QPDFObjectHandle h)
 {
     if (!h.isRectangle())
@@ -27,6 +62,64 @@ std::optional<Box> boxOf(QPDFObjectHandle h)
     if (b.x1 - b.x0 <= 0 || b.y1 - b.y0 <= 0)
         return std::nullopt;
     return b;
+}
+
+// The page box of `page` (on the page or up its page tree) that is given
+// but cannot be read as a rectangle, or a media box with no area: readers
+// take such a page each their own way, so where it shows, and where the
+// stamp shows on it, cannot be known. Nullptr when the boxes can be read.
+const char* unreadableBox(QPDFObjectHandle page)
+{
+    QPDFPageObjectHelper ph(page);
+    for (const char* key : {"/MediaBox", "/CropBox"}) {
+        QPDFObjectHandle box = ph.getAttribute(key, false);
+        if (!box.isNull() && !box.isRectangle())
+            return key + 1;
+    }
+    QPDFObjectHandle media = ph.getAttribute("/MediaBox", false);
+    if (!media.isNull() && !boxOf(media))
+        return "MediaBox";
+    return nullptr;
+}
+
+// True when the fonts `page` names in its resources (or the resources
+// themselves) cannot be read. Such a font is damaged: readers show its text
+// in a font of their own, while a copy that keeps only what can be read
+// would lose the text.
+bool unreadableFonts(QPDFObjectHandle page)
+{
+    QPDFObjectHandle resources = QPDFPageObjectHelper(page).getAttribute("/Resources", false);
+    if (resources.isNull())
+        return false;
+    if (!resources.isDictionary())
+        return true;
+    QPDFObjectHandle fonts = resources.getKey("/Font");
+    if (fonts.isNull())
+        return false;
+    if (!fonts.isDictionary())
+        return true;
+    for (auto& [name, font] : fonts.getDictAsMap()) {
+        if (!font.isDictionary())
+            return true;
+    }
+    return false;
+}
+
+// True when the page lists content that cannot be read: an object that is
+// missing, damaged beyond reading, or not a stream. Readers show such a
+// page each their own way (nothing of it, or what they make of the damaged
+// object), and a copy would keep neither.
+bool unreadableContent(QPDFObjectHandle page)
+{
+    QPDFObjectHandle contents = page.getKey("/Contents");
+    if (contents.isArray()) {
+        for (QPDFObjectHandle& item : contents.getArrayAsVector()) {
+            if (!item.isStream())
+                return true;
+        }
+        return false;
+    }
+    return !contents.isStream() && (contents.isIndirect() || !contents.isNull());
 }
 
 }  // namespace
@@ -40,6 +133,7 @@ void PdfEngine::Impl::openPage(int index)
     Box media;
     if (auto m = boxOf(ph.getMediaBox()))
         media = *m;
+    p.media = media;
     Box box = media;
     if (auto c = boxOf(ph.getAttribute("/CropBox", false))) {
         Box i{std::max(c->x0, media.x0), std::max(c->y0, media.y0), std::min(c->x1, media.x1), std::min(c->y1, media.y1)};
@@ -47,8 +141,13 @@ void PdfEngine::Impl::openPage(int index)
             box = i;
     }
     p.box = box;
-    QPDFObjectHandle rot = ph.getAttribute("/Rotate", false);
-    p.rotate = rot.isNumber() ? normalisedRotation(std::llround(rot.getNumericValue())) : 0;
+    bool agreed = true;
+    p.rotate = pageRotation(p.page, agreed);
+    if (!agreed) {
+        // Written as the whole number the stamp is placed for, so that
+        // every reader turns the page alike.
+        p.page.replaceKey("/Rotate", QPDFObjectHandle::newInteger(p.rotate));
+    }
     page = std::move(p);
     gsStack.clear();
     checkColorProfiles(ph);
@@ -133,7 +232,10 @@ void PdfEngine::Impl::scanPage(const std::vector<QPDFObjectHandle>& contents, Co
     try {
         scanContents(contents, balance, reader, scan);
     } catch (const std::exception& e) {
+        // What readers make of content that cannot be read is unknown: it
+        // is set apart from the stamp.
         scan = ContentScan();
+        scan.fault = ContentSyntax::Unreadable;
         qCDebug(lcVellox).noquote() << "page content not readable:" << e.what();
     }
     if (cacheable)
@@ -211,6 +313,8 @@ bool PdfEngine::Impl::endPage()
                 return false;
         }
     }
+    if (scan.fault != ContentSyntax::None)
+        return isolateContent(p, contents, scan.fault);
     std::string stamp = "\n";
     for (int64_t i = 0; i < after; ++i)
         stamp += "Q\n";
@@ -220,6 +324,78 @@ bool PdfEngine::Impl::endPage()
         return true;
     ph.addPageContents(prefixStream(before), true);
     ph.addPageContents(compressedStream(stamp), false);
+    return true;
+}
+
+// Sets the page's own content apart, in a form drawn first, where readers do
+// not draw it to its end (an unfinished token that would take in what
+// follows, or an operator that stops them): what they make of it stays
+// inside the form, as it shows without the stamp, and the stamp drawn after
+// the form shows. One stream is taken as it is stored; several are joined,
+// decoded, which fails (and the page takes no stamp) when one cannot be
+// read.
+bool PdfEngine::Impl::isolateContent(OpenPage& p, const std::vector<QPDFObjectHandle>& contents,
+                                     ContentSyntax::Fault fault)
+{
+    const QString why = fault == ContentSyntax::MissingOperands
+        ? tr("The content of page %1 is damaged: an operator lacks operands, and readers stop drawing the page "
+             "there. The page's content was set apart so that the stamp shows above it.")
+        : fault == ContentSyntax::Unreadable
+        ? tr("The content of page %1 is damaged: it cannot be decoded. The page's content was set apart so that "
+             "the stamp shows above it.")
+        : tr("The content of page %1 is damaged: it ends inside an unfinished string, array, dictionary or inline "
+             "image, which would take in the stamp. The page's content was set apart so that the stamp shows "
+             "above it.");
+    if (!report(kErrDamaged, why.arg(p.index + 1), kTypeFile | kWarning))
+        return false;
+    QPDFObjectHandle form;
+    if (contents.size() == 1) {
+        QPDFObjectHandle source = contents.front();
+        const std::shared_ptr<Buffer> raw = source.getRawStreamData();
+        form = QPDFObjectHandle::newStream(
+            out.get(), std::string(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize()));
+        for (const char* key : {"/Filter", "/DecodeParms"}) {
+            QPDFObjectHandle value = source.getDict().getKey(key);
+            if (!value.isNull())
+                form.getDict().replaceKey(key, value);
+        }
+    } else {
+        std::string data;
+        for (QPDFObjectHandle s : contents) {
+            const std::shared_ptr<Buffer> decoded = s.getStreamData(qpdf_dl_generalized);
+            data.append(reinterpret_cast<const char*>(decoded->getBuffer()), decoded->getSize());
+            data += '\n';
+        }
+        form = compressedStream(data);
+    }
+    QPDFObjectHandle dict = form.getDict();
+    dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+    dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+    const Box& m = p.media;
+    dict.replaceKey("/BBox", QPDFObjectHandle::newFromRectangle(QPDFObjectHandle::Rectangle(m.x0, m.y0, m.x1, m.y1)));
+    QPDFPageObjectHelper ph(p.page);
+    QPDFObjectHandle res = ph.getAttribute("/Resources", false);
+    if (!res.isDictionary()) {
+        res = QPDFObjectHandle::newDictionary();
+        p.page.replaceKey("/Resources", res);
+    }
+    if (!res.isIndirect()) {
+        // Shown by the page and by the form alike.
+        res = out->makeIndirectObject(res);
+        p.page.replaceKey("/Resources", res);
+    }
+    dict.replaceKey("/Resources", res);
+    QPDFObjectHandle xobjects = res.getKey("/XObject");
+    if (!xobjects.isDictionary()) {
+        xobjects = QPDFObjectHandle::newDictionary();
+        res.replaceKey("/XObject", xobjects);
+    }
+    std::string name = "/VxPage";
+    for (int k = 1; xobjects.hasKey(name); ++k)
+        name = "/VxPage_" + std::to_string(k);
+    xobjects.replaceKey(name, form);
+    p.page.replaceKey("/Contents", compressedStream("q\n" + name + " Do\nQ\n" + p.ops));
+    ++pagesVersion;
     return true;
 }
 
@@ -356,6 +532,30 @@ bool PdfEngine::EditPage(int page)
             d->report(kErrBadPage, tr("There is no page %1 in the document.").arg(page), kTypeUsage);
             return false;
         }
+        // A page that readers may show otherwise than the copy would is not
+        // opened: the run names it rather than hand over a wrong copy.
+        QPDFObjectHandle pageObject = d->out->getAllPages().at(size_t(page - 1));
+        if (const char* box = unreadableBox(pageObject)) {
+            d->report(kErrDamaged,
+                      tr("The size of page %1 cannot be read: its %2 is damaged.").arg(page).arg(QLatin1String(box)),
+                      kTypeFile);
+            return false;
+        }
+        if (unreadableFonts(pageObject)) {
+            d->report(kErrDamaged, tr("The fonts of page %1 cannot be read: the file is damaged.").arg(page),
+                      kTypeFile);
+            return false;
+        }
+        if (unreadableContent(pageObject)) {
+            d->report(kErrDamaged, tr("The content of page %1 cannot be read: the file is damaged.").arg(page),
+                      kTypeFile);
+            return false;
+        }
+        // A list of annotations that is not a list holds none, and readers
+        // refuse to show the page at all.
+        QPDFObjectHandle annots = pageObject.getKey("/Annots");
+        if (!annots.isArray() && (annots.isIndirect() || !annots.isNull()))
+            pageObject.removeKey("/Annots");
         d->openPage(page - 1);
         return true;
     } catch (const std::exception& e) {

@@ -9,18 +9,28 @@ namespace pdf_internal {
 
 namespace {
 
-// Collects q/Q balance from a page's decoded content.
+// Collects q/Q balance and syntax from a page's decoded content.
 class BalancePipeline : public Pipeline
 {
 public:
     BalancePipeline() : Pipeline("content balance", nullptr) {}
-    void write(unsigned char const* data, size_t len) override { balance.feed(data, len); }
-    void finish() override { balance.finish(); }
+    void write(unsigned char const* data, size_t len) override
+    {
+        balance.feed(data, len);
+        syntax.feed(data, len);
+    }
+    void finish() override
+    {
+        balance.finish();
+        syntax.finish();
+    }
     ContentBalance balance;
+    ContentSyntax syntax;
 };
 
-// Feeds the decoded content of one stream to `balance`.
-void scanStream(QPDFObjectHandle s, ContentBalance& balance, FlateReader& reader, ContentScan* scan)
+// Feeds the decoded content of one stream to `balance` and `syntax`.
+void scanStream(QPDFObjectHandle s, ContentBalance& balance, ContentSyntax& syntax, FlateReader& reader,
+                ContentScan* scan)
 {
     QPDFObjectHandle dict = s.getDict();
     QPDFObjectHandle filter = dict.getKey("/Filter");
@@ -35,11 +45,18 @@ void scanStream(QPDFObjectHandle s, ContentBalance& balance, FlateReader& reader
         std::shared_ptr<Buffer> raw = s.getRawStreamData();
         if (raw) {
             ContentBalance trial = balance;
+            ContentSyntax trialSyntax = syntax;
             FlateLayout layout;
             const FlateReader::Result r = reader.read(
-                raw->getBuffer(), raw->getSize(), [&](const unsigned char* d, size_t n) { trial.feed(d, n); }, layout);
+                raw->getBuffer(), raw->getSize(),
+                [&](const unsigned char* d, size_t n) {
+                    trial.feed(d, n);
+                    trialSyntax.feed(d, n);
+                },
+                layout);
             if (r != FlateReader::Bad) {
                 balance = trial;
+                syntax = trialSyntax;
                 done = true;
                 if (scan && r == FlateReader::Complete) {
                     scan->joinable = true;
@@ -51,8 +68,10 @@ void scanStream(QPDFObjectHandle s, ContentBalance& balance, FlateReader& reader
         }
     } else if (filter.isNull()) {
         std::shared_ptr<Buffer> raw = s.getRawStreamData();
-        if (raw)
+        if (raw) {
             balance.feed(raw->getBuffer(), raw->getSize());
+            syntax.feed(raw->getBuffer(), raw->getSize());
+        }
         done = true;
         if (scan) {
             scan->joinable = raw != nullptr;
@@ -64,10 +83,14 @@ void scanStream(QPDFObjectHandle s, ContentBalance& balance, FlateReader& reader
         s.pipeStreamData(&other, 0, qpdf_dl_all);
         // Only the counts matter: add them as a separate run.
         other.balance.finish();
+        other.syntax.finish();
         balance.feed("\n");
         balance.append(other.balance);
+        syntax.feed("\n");
+        syntax.append(other.syntax);
     }
     balance.feed(" ");
+    syntax.feed(" ");
 }
 
 }  // namespace
@@ -76,9 +99,12 @@ void scanContents(const std::vector<QPDFObjectHandle>& contents, ContentBalance&
                   ContentScan& scan)
 {
     scan = ContentScan();
+    ContentSyntax syntax;
     for (const QPDFObjectHandle& s : contents)
-        scanStream(s, balance, reader, contents.size() == 1 ? &scan : nullptr);
+        scanStream(s, balance, syntax, reader, contents.size() == 1 ? &scan : nullptr);
     balance.finish();
+    syntax.finish();
+    scan.fault = syntax.fault();
 }
 
 std::string streamHead(QPDFObjectHandle stream, size_t size)

@@ -79,10 +79,14 @@ struct ContentScan
     bool flate = false;
     FlateLayout layout;
     std::shared_ptr<Buffer> raw;  // its data as stored
+    // Why readers may not draw the content to its end (and so not draw what
+    // follows it); None when they do.
+    ContentSyntax::Fault fault = ContentSyntax::None;
 };
 
 // Feeds the decoded content of a page to `balance`; `scan` tells whether the
-// page's content can be joined with a stamp.
+// page's content can be joined with a stamp, and whether what follows it is
+// drawn.
 void scanContents(const std::vector<QPDFObjectHandle>& contents, ContentBalance& balance, FlateReader& reader,
                   ContentScan& scan);
 

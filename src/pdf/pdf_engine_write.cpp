@@ -22,6 +22,7 @@ void PdfEngine::Impl::resetOutput()
     out.reset();
     adopted = false;
     adoptedPath.clear();
+    outFd = -1;
     docFonts.clear();
     docInfo.clear();
     missingReported.clear();
@@ -113,7 +114,10 @@ bool PdfEngine::Impl::writeFailed(const QString& why)
 bool PdfEngine::Impl::write()
 {
     const std::string target = local_file::encode(outPath);
-    if (isSourceFile(target)) {
+    // A file the caller opened is new and its own: only a file named by its
+    // path can be a source.
+    const bool given = outFd >= 0;
+    if (!given && isSourceFile(target)) {
         report(kErrSameFile,
                tr("%1 is the document being stamped; it is never overwritten.").arg(describe(outPath)),
                kTypeFile);
@@ -142,10 +146,12 @@ bool PdfEngine::Impl::write()
 
     // Write beside the target, then move into place: no half-written file
     // is ever left under the target's name.
-    const std::string folder = local_file::folderOf(target);
     std::string tmpPath;
     QString why;
-    int fd = -1;
+    int fd = outFd;
+    if (given && (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0))
+        return writeFailed(local_file::reason(errno));
+    const std::string folder = given ? std::string() : local_file::folderOf(target);
     static std::atomic<uint32_t> serial{0};
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         timespec now{};
@@ -194,6 +200,8 @@ bool PdfEngine::Impl::write()
     // The data is on the disk before the file takes the target's name.
     if (ok && ::fsync(fd) != 0)
         ok = writeFailed(local_file::reason(errno));
+    if (given)
+        return ok;
     if (::close(fd) != 0 && ok)
         ok = writeFailed(local_file::reason(errno));
     if (ok && !local_file::rename(tmpPath, target, &why))
@@ -224,12 +232,30 @@ bool PdfEngine::CreateNewPDF(const QString& file)
         d->report(kErrWriteFailed, tr("\"%1\" is a folder.").arg(local_file::decode(path)), kTypeFile);
         return false;
     }
+    return startOutput(local_file::decode(path), -1);
+}
+
+bool PdfEngine::CreateNewPDF(int fd, const QString& name)
+{
+    d->resetOutput();
+    if (fd < 0) {
+        d->report(kErrWriteFailed, tr("No output file was given."), kTypeFile | kTypeUsage);
+        return false;
+    }
+    return startOutput(name, fd);
+}
+
+// An empty document that Close writes to the path, or into the open file fd
+// when it is not -1.
+bool PdfEngine::startOutput(const QString& name, int fd)
+{
     try {
         auto pdf = std::make_shared<QPDF>();
         pdf->setSuppressWarnings(true);
         pdf->emptyPDF();
         d->out = pdf;
-        d->outPath = local_file::decode(path);
+        d->outPath = name;
+        d->outFd = fd;
         return true;
     } catch (const std::exception& e) {
         d->fail(e, tr("The new document"));

@@ -140,30 +140,63 @@ std::optional<IoError> createNewFile(const QString& path)
     return std::nullopt;
 }
 
+namespace {
+
+// Gives `from` (in the folder `fromDir`) the name `to` (in `toDir`) without
+// ever replacing anything: 0, or the system's error number (EEXIST when the
+// name is taken, a dangling link included).
+int renameWithoutReplacingAt(int fromDir, const QByteArray& from, int toDir, const QByteArray& to)
+{
+    if (!renameOnlyByReplacing) {
+        if (::renameat2(fromDir, from.constData(), toDir, to.constData(), RENAME_NOREPLACE) == 0)
+            return 0;
+        if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+            return errno;
+        // The file system cannot rename without replacing in one call: a
+        // second name made with a link is refused when the name is taken,
+        // and the first name then goes.
+        if (::linkat(fromDir, from.constData(), toDir, to.constData(), 0) == 0) {
+            ::unlinkat(fromDir, from.constData(), 0);
+            return 0;
+        }
+        if (errno == EEXIST || (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP))
+            return errno;
+    }
+    // Nor links (a FAT file system, for one): the name is taken first by an
+    // empty file of our own, made only when nothing has that name; the file
+    // then replaces that placeholder, so nothing else is ever replaced.
+    int fd;
+    do {
+        fd = ::openat(toDir, to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return errno;
+    struct stat placeholder {};
+    const bool known = ::fstat(fd, &placeholder) == 0;
+    ::close(fd);
+    if (::renameat(fromDir, from.constData(), toDir, to.constData()) == 0)
+        return 0;
+    const int code = errno;
+    // The placeholder goes, as long as it is still the one made here.
+    struct stat now {};
+    if (known && ::fstatat(toDir, to.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == placeholder.st_dev
+        && now.st_ino == placeholder.st_ino)
+        ::unlinkat(toDir, to.constData(), 0);
+    return code;
+}
+
+std::optional<IoError> errorOf(int code)
+{
+    if (code == 0)
+        return std::nullopt;
+    return IoError::fromErrno(code);
+}
+
+}  // namespace
+
 std::optional<IoError> renameWithoutReplacing(const QString& from, const QString& to)
 {
-    const QByteArray source = nativePath(from);
-    const QByteArray target = nativePath(to);
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
-        return std::nullopt;
-    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
-        return IoError::fromErrno(errno);
-    // The file system cannot rename without replacing in one call: a second
-    // name made with link() is refused when the name is taken, and the first
-    // name then goes.
-    if (::link(source.constData(), target.constData()) == 0) {
-        ::unlink(source.constData());
-        return std::nullopt;
-    }
-    if (errno == EEXIST || (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP))
-        return IoError::fromErrno(errno);
-    // Nor links (a FAT file system, for one): look first, then rename.
-    struct stat st {};
-    if (::lstat(target.constData(), &st) == 0)
-        return IoError::fromErrno(EEXIST);
-    if (::rename(source.constData(), target.constData()) != 0)
-        return IoError::fromErrno(errno);
-    return std::nullopt;
+    return errorOf(renameWithoutReplacingAt(AT_FDCWD, nativePath(from), AT_FDCWD, nativePath(to)));
 }
 
 std::optional<IoError> renameReplacing(const QString& from, const QString& to)
@@ -171,6 +204,125 @@ std::optional<IoError> renameReplacing(const QString& from, const QString& to)
     if (::rename(nativePath(from).constData(), nativePath(to).constData()) != 0)
         return IoError::fromErrno(errno);
     return std::nullopt;
+}
+
+HeldFolder::~HeldFolder()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+// The folder is held by a path descriptor: it reaches the names in the
+// folder without needing the right to list them.
+std::optional<IoError> HeldFolder::open(const QString& path)
+{
+    int fd;
+    do {
+        fd = ::open(nativePath(path).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return IoError::fromErrno(errno);
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = fd;
+    m_path = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    return std::nullopt;
+}
+
+std::optional<IoError> HeldFolder::open(const HeldFolder& parent, const QString& name)
+{
+    int fd;
+    do {
+        fd = ::openat(parent.m_fd, QFile::encodeName(name).constData(),
+                      O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return IoError::fromErrno(errno);
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = fd;
+    m_path = parent.filePath(name);
+    return std::nullopt;
+}
+
+QString HeldFolder::filePath(const QString& name) const
+{
+    return m_path.endsWith(QLatin1Char('/')) ? m_path + name : m_path + QLatin1Char('/') + name;
+}
+
+bool HeldFolder::stillAtPath() const
+{
+    struct stat held {}, there {};
+    return m_fd >= 0 && ::fstat(m_fd, &held) == 0 && ::stat(nativePath(m_path).constData(), &there) == 0
+        && held.st_dev == there.st_dev && held.st_ino == there.st_ino;
+}
+
+int HeldFolder::maxNameBytes() const
+{
+    const long limit = m_fd >= 0 ? ::fpathconf(m_fd, _PC_NAME_MAX) : -1;
+    return limit <= 0 || limit > 4096 ? 255 : int(limit);
+}
+
+std::optional<IoError> HeldFolder::createFile(const QString& name, int* fd) const
+{
+    int made;
+    do {
+        made = ::openat(m_fd, QFile::encodeName(name).constData(),
+                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    } while (made < 0 && errno == EINTR);
+    if (made < 0)
+        return IoError::fromErrno(errno);
+    *fd = made;
+    return std::nullopt;
+}
+
+std::optional<IoError> HeldFolder::makeFolder(const QString& name) const
+{
+    if (::mkdirat(m_fd, QFile::encodeName(name).constData(), 0777) != 0)
+        return IoError::fromErrno(errno);
+    return std::nullopt;
+}
+
+bool HeldFolder::holds(const QString& name) const
+{
+    struct stat st {};
+    return ::fstatat(m_fd, QFile::encodeName(name).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+bool HeldFolder::holdsFolder(const QString& name) const
+{
+    struct stat st {};
+    return ::fstatat(m_fd, QFile::encodeName(name).constData(), &st, 0) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool HeldFolder::holdsSameFile(const QString& name, const QString& path) const
+{
+    struct stat here {}, there {};
+    return ::fstatat(m_fd, QFile::encodeName(name).constData(), &here, 0) == 0
+        && ::stat(nativePath(path).constData(), &there) == 0 && here.st_dev == there.st_dev
+        && here.st_ino == there.st_ino;
+}
+
+std::optional<IoError> HeldFolder::renameWithoutReplacing(const QString& from, const QString& to) const
+{
+    return errorOf(renameWithoutReplacingAt(m_fd, QFile::encodeName(from), m_fd, QFile::encodeName(to)));
+}
+
+std::optional<IoError> HeldFolder::renameReplacing(const QString& from, const QString& to) const
+{
+    if (::renameat(m_fd, QFile::encodeName(from).constData(), m_fd, QFile::encodeName(to).constData()) != 0)
+        return IoError::fromErrno(errno);
+    return std::nullopt;
+}
+
+void HeldFolder::remove(const QString& name) const
+{
+    ::unlinkat(m_fd, QFile::encodeName(name).constData(), 0);
+}
+
+void HeldFolder::removeFolder(const QString& name) const
+{
+    ::unlinkat(m_fd, QFile::encodeName(name).constData(), AT_REMOVEDIR);
 }
 
 TextLineReader::TextLineReader(qsizetype maxLineBytes) : m_maxLine(maxLineBytes) {}

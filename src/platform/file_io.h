@@ -43,6 +43,64 @@ std::optional<IoError> renameWithoutReplacing(const QString& from, const QString
 // step: `to` names the previous file whole until it names the new one.
 std::optional<IoError> renameReplacing(const QString& from, const QString& to);
 
+// Some file systems (FAT, for one) can neither rename without replacing nor
+// make a second name with a link. There, a name is taken first by a new,
+// empty file made only when nothing has that name (a placeholder of our
+// own), which the file then replaces. Tests set this to take every name that
+// way on any file system.
+inline bool renameOnlyByReplacing = false;
+
+// A folder held open: every operation below is made in that very folder,
+// whatever becomes of its path meanwhile (renamed, removed, replaced by a
+// link to another folder). Names are plain names inside it, never paths.
+class HeldFolder
+{
+public:
+    HeldFolder() = default;
+    ~HeldFolder();
+    HeldFolder(const HeldFolder&) = delete;
+    HeldFolder& operator=(const HeldFolder&) = delete;
+
+    // Opens the folder at `path` (a link there is followed once, now).
+    std::optional<IoError> open(const QString& path);
+    // Opens the folder `name` inside `parent`; a link there is refused.
+    std::optional<IoError> open(const HeldFolder& parent, const QString& name);
+    bool isOpen() const { return m_fd >= 0; }
+    // The path it was opened from, and `name` inside it: for messages and
+    // for the user, never for reaching the files.
+    const QString& path() const { return m_path; }
+    QString filePath(const QString& name) const;
+    // True while its path still leads to this folder (not moved, removed or
+    // replaced since it was opened).
+    bool stillAtPath() const;
+    // The longest file name its file system takes, in bytes (255 when it
+    // cannot tell).
+    int maxNameBytes() const;
+
+    // Creates `name` new and empty, never opening anything already there (a
+    // dangling link included: EEXIST), and opens it for writing; `fd` is then
+    // the caller's to close.
+    std::optional<IoError> createFile(const QString& name, int* fd) const;
+    std::optional<IoError> makeFolder(const QString& name) const;
+    // True when something has the name `name` (a dangling link included).
+    bool holds(const QString& name) const;
+    // True when `name` leads to a folder (links followed).
+    bool holdsFolder(const QString& name) const;
+    // True when `name` is the file at `path`, under any name of it.
+    bool holdsSameFile(const QString& name, const QString& path) const;
+    // As renameWithoutReplacing and renameReplacing, inside the folder.
+    std::optional<IoError> renameWithoutReplacing(const QString& from, const QString& to) const;
+    std::optional<IoError> renameReplacing(const QString& from, const QString& to) const;
+    // Removes the file `name` (not a folder).
+    void remove(const QString& name) const;
+    // Removes the empty folder `name`.
+    void removeFolder(const QString& name) const;
+
+private:
+    int m_fd = -1;
+    QString m_path;
+};
+
 // Reads a text file line by line, as UTF-8. A line ends at "\n", "\r\n" or
 // "\r"; the line end is not part of the line. Reading past the end gives empty
 // lines. A line longer than the cap is cut to the cap (the rest of it is

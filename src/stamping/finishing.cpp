@@ -20,18 +20,27 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <memory>
+
 #include <cerrno>
 #include <sys/stat.h>
 
 namespace {
 
 // Gives the stamped file `wanted` as its name; false when it took none (the
-// user cancelled the file, or the error is in `error`).
+// user cancelled the file, the folder is gone, or the error is in `error`).
 bool placeAs(StampedFile& out, const QString& wanted, const output_placing::Placing& how,
              std::optional<IoError>* error = nullptr)
 {
-    const output_placing::Placed placed = output_placing::place(out.outFile, wanted, how);
+    if (!out.folder) {
+        if (error)
+            *error = IoError::fromErrno(EBADF);
+        return false;
+    }
+    const output_placing::Placed placed = output_placing::place(*out.folder, out.workName, wanted, how);
     if (placed.outcome != output_placing::Placed::Done) {
+        if (placed.outcome == output_placing::Placed::FolderGone)
+            run_messages::tell(run_messages::folderGone(out.source, out.folder->path()));
         out.cancelled = placed.outcome == output_placing::Placed::Cancelled;
         if (error)
             *error = placed.error;
@@ -39,13 +48,16 @@ bool placeAs(StampedFile& out, const QString& wanted, const output_placing::Plac
     }
     out.outFile = placed.path;
     out.outName = QFileInfo(placed.path).fileName();
+    out.workName = out.outName;
     return true;
 }
 
-void tellNotWritten(const StampedFile& out, const std::optional<IoError>& error)
+void tellNotWritten(const StampedFile& out, const QString& wanted, const std::optional<IoError>& error)
 {
     if (error)
-        run_messages::tell(run_messages::notWritten(out.source), error->text());
+        run_messages::tell(run_messages::notWritten(out.source),
+                           run_messages::meantFor(error->text(), wanted,
+                                                  out.folder ? out.folder->path() : QFileInfo(out.outFile).absolutePath()));
 }
 
 }  // namespace
@@ -73,21 +85,21 @@ bool renameRange(StampedFile& out, const RunSettings& settings, const RunMemory&
             range = output_names::rangeName(out.outName, settings.separName, Translation::dc_to(), out.last);
         }
         range = output_names::safeFileName(range);
-        if (output_names::isUsableFileName(range))
+        if (output_names::isUsableFileName(range) && !output_names::isHiddenName(range))
             wanted = range;
     }
     const output_placing::Placing how = placing(out, settings, memory);
     std::optional<IoError> error;
     if (!placeAs(out, wanted, how, &error)) {
         if (!error || wanted == out.outName) {
-            tellNotWritten(out, error);
+            tellNotWritten(out, wanted, error);
             return false;
         }
         // The range name cannot be made (too long for the file system, for
         // one): the file takes the name rule's name, and the user is told.
         const std::optional<IoError> rangeError = error;
         if (!placeAs(out, out.outName, how, &error)) {
-            tellNotWritten(out, error);
+            tellNotWritten(out, out.outName, error);
             return false;
         }
         run_messages::tell(run_messages::renameFailed(wanted, out.outName, rangeError->message));
@@ -111,27 +123,33 @@ bool splitPieces(StampedFile& out, const RunSettings& settings, const RunMemory&
     // The stamped file stays whole beside its pieces, under the name rule's name.
     std::optional<IoError> error;
     if (!placeAs(out, out.outName, placing(out, settings, memory), &error)) {
-        tellNotWritten(out, error);
+        tellNotWritten(out, out.outName, error);
         return false;
     }
-    if (out.numbers.size() < 2)
+    if (out.numbers.size() < 2 || !out.folder)
         return true;
 
     // The pieces folder: a new folder named after the numbers and the time
-    // the stamped file was made.
+    // the stamped file was made, made in the held destination folder.
+    const HeldFolder& dest = *out.folder;
+    if (!dest.stillAtPath()) {
+        run_messages::tell(run_messages::splitFailed(out.outName, IoError::fromErrno(ENOENT).message),
+                           QDir::toNativeSeparators(dest.path()));
+        return true;
+    }
     QStringList safeNumbers;
     for (const QString& number : out.numbers)
         safeNumbers << output_names::safeFileName(number);
-    const QString dest = QFileInfo(out.outFile).absolutePath();
     const QString wantedFolder = output_names::piecesFolderName(
-        Translation::dc_Pieces_spc(), safeNumbers, output_names::creationTime(out.outFile),
-        output_names::maxNameBytes(dest));
-    const QString folderName = output_names::freeName(dest, wantedFolder);
-    const QString folder = QDir(dest).absoluteFilePath(folderName);
-    if (folderName.isEmpty() || ::mkdir(QFile::encodeName(folder).constData(), 0777) != 0) {
-        const int code = folderName.isEmpty() ? EEXIST : errno;
-        run_messages::tell(run_messages::splitFailed(out.outName, IoError::fromErrno(code).message),
-                           QDir::toNativeSeparators(folder));
+        Translation::dc_Pieces_spc(), safeNumbers, output_names::creationTime(out.outFile), dest.maxNameBytes());
+    const QString folderName = output_placing::freeName(dest, wantedFolder);
+    std::optional<IoError> madeError = folderName.isEmpty() ? IoError::fromErrno(EEXIST) : dest.makeFolder(folderName);
+    const auto pieces = std::make_shared<HeldFolder>();
+    if (!madeError && (madeError = pieces->open(dest, folderName)))
+        dest.removeFolder(folderName);
+    if (madeError) {
+        run_messages::tell(run_messages::splitFailed(out.outName, madeError->message),
+                           QDir::toNativeSeparators(dest.filePath(folderName)));
         return true;
     }
 
@@ -141,7 +159,7 @@ bool splitPieces(StampedFile& out, const RunSettings& settings, const RunMemory&
     const int opened = engine2.OpenImportFile(out.outFile, 0, QString());
     const int count = opened < 0 ? -1 : engine2.GetInPageCount();
     if (count < 0) {
-        QDir(dest).rmdir(folderName);
+        dest.removeFolder(folderName);
         run_messages::tell(run_messages::splitFailed(out.outName, engine2.GetErrorMessage()));
         return true;
     }
@@ -152,13 +170,22 @@ bool splitPieces(StampedFile& out, const RunSettings& settings, const RunMemory&
         // Two pieces may carry the same number: the second gets a suffix.
         const QString wanted = output_names::safeFileName(Translation::dc_Piece_spc() + out.numbers.at(k)
                                                           + QStringLiteral(".pdf"));
-        const QString pieceName = output_names::freeName(folder, wanted);
-        if (pieceName != wanted)
-            suffixed << pieceName;
-        const QString pieceFile = QDir(folder).absoluteFilePath(pieceName);
+        QString pieceName = output_placing::freeName(*pieces, wanted);
         const int first = int(out.pages.at(k));
         const int lastPage = k + 1 < out.numbers.size() ? int(out.pages.at(k + 1)) - 1 : count;
-        bool ok = !pieceName.isEmpty() && engine2.CreateNewPDF(pieceFile);
+        // Each piece is written under a work file of its own in the pieces
+        // folder and takes its name once whole; the name is never taken from
+        // a file already there.
+        output_placing::WorkFile work;
+        if (pieceName.isEmpty() || !work.create(pieces, pieceName)) {
+            if (written == 0)
+                dest.removeFolder(folderName);
+            if (pieceName.isEmpty())
+                run_messages::tell(run_messages::splitFailed(out.outName, IoError::fromErrno(EEXIST).message),
+                                   QDir::toNativeSeparators(pieces->filePath(wanted)));
+            return true;
+        }
+        bool ok = engine2.CreateNewPDF(work.descriptor(), pieceName);
         if (ok) {
             // A page that cannot be taken over fails the piece: a piece is
             // never written without one of its pages.
@@ -170,15 +197,31 @@ bool splitPieces(StampedFile& out, const RunSettings& settings, const RunMemory&
             }
             ok = ok && !engine2.Stopped && engine2.CloseFile();
         }
+        QString reason = ok ? QString() : engine2.Stopped ? run_messages::stopped(pieces->filePath(pieceName)) : engine2.GetErrorMessage();
+        for (int attempt = 0; ok && attempt < 100; ++attempt) {
+            const std::optional<IoError> error = pieces->renameWithoutReplacing(work.name(), pieceName);
+            if (!error)
+                break;
+            const QString next = error->code == EEXIST ? output_placing::freeName(*pieces, wanted) : QString();
+            if (next.isEmpty() || attempt == 99) {
+                ok = false;
+                reason = error->message;
+            }
+            pieceName = next;
+        }
+        const QString pieceFile = pieces->filePath(pieceName.isEmpty() ? wanted : pieceName);
         if (!ok) {
             // The pieces already written are whole and stay; the one that
             // failed left nothing.
+            work.discard();
             if (written == 0)
-                QDir(dest).rmdir(folderName);
-            const QString reason = engine2.Stopped ? run_messages::stopped(pieceFile) : engine2.GetErrorMessage();
+                dest.removeFolder(folderName);
             run_messages::tell(run_messages::splitFailed(out.outName, reason), QDir::toNativeSeparators(pieceFile));
             return true;
         }
+        work.placed();
+        if (pieceName != wanted)
+            suffixed << pieceName;
         ++written;
         if (settings.fl_display_stampedPDF)
             displayStamped(pieceFile, memory);

@@ -38,7 +38,7 @@ bool createOutputFile(const RunSettings& settings, const QString& source, const 
     };
     name = settings.fl_change_nom ? patternName() : output_names::safeFileName(base);
     file = folder.absoluteFilePath(name);
-    if (!output_names::isUsableFileName(name) || QFileInfo::exists(file)) {
+    if (!output_names::isUsableFileName(name) || output_names::isHiddenName(name) || QFileInfo::exists(file)) {
         name = patternName();
         file = folder.absoluteFilePath(name);
     }
@@ -59,7 +59,19 @@ bool createOutputFile(const RunSettings& settings, const QString& source, const 
             return noName();
         file = folder.absoluteFilePath(name);
     }
-    return testOutputFile(file);
+    if (!testOutputFile(file))
+        return false;
+    // A stamped copy is never a file the user cannot see: a name rule that
+    // gives a name beginning with a dot (an empty rule, a rule of the number
+    // alone with an empty number) is refused, rather than written hidden or
+    // silently under another name than the rule's.
+    if (output_names::isHiddenName(name)) {
+        Desktop::instance().beep();
+        Desktop::instance().beep();
+        Desktop::instance().messageBox(run_messages::hiddenName(name), QDir::toNativeSeparators(settings.dest_folder));
+        return false;
+    }
+    return true;
 }
 
 bool testOutputFile(const QString& file)

@@ -58,6 +58,11 @@ bool isUsableFileName(const QString& name)
         && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
 }
 
+bool isHiddenName(const QString& name)
+{
+    return name.startsWith(QLatin1Char('.'));
+}
+
 QString stripLeading(const QString& fileName, int64_t count)
 {
     const QString extension = numbering::ruleExtension(fileName);

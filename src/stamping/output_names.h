@@ -20,6 +20,9 @@ QString safeFileName(const QString& name);
 // "." or "..", and free of "/" and NUL.
 bool isUsableFileName(const QString& name);
 
+// True when `name` begins with a dot: file managers hide such a file.
+bool isHiddenName(const QString& name);
+
 // `fileName` without the first `count` characters of its name before the
 // extension (as the name rule sees it; a character being a whole code point).
 // The extension always stays. A count below 0 strips nothing; a count that

@@ -27,11 +27,11 @@ QString cutToBytes(const QString& name, qsizetype bytes)
 }
 
 // The answer to a taken name: the list's answer for the rest, or the user's.
-Desktop::NameTakenAnswer ask(const QString& folder, const QString& wanted, const Placing& how)
+Desktop::NameTakenAnswer ask(const HeldFolder& folder, const QString& wanted, const Placing& how)
 {
     if (how.inList && how.answer && how.answer->forRest)
         return *how.answer->forRest;
-    const QString kept = output_names::freeName(folder, wanted);
+    const QString kept = freeName(folder, wanted);
     bool forRest = false;
     Desktop::NameTakenAnswer answer;
     {
@@ -43,11 +43,6 @@ Desktop::NameTakenAnswer ask(const QString& folder, const QString& wanted, const
     if (forRest && how.inList && how.answer)
         how.answer->forRest = answer;
     return answer;
-}
-
-Placed done(const QString& path)
-{
-    return Placed{Placed::Done, path, std::nullopt};
 }
 
 Placed failed(const IoError& error)
@@ -62,68 +57,91 @@ WorkFile::~WorkFile()
     discard();
 }
 
-void WorkFile::discard()
+void WorkFile::close()
 {
-    if (!m_path.isEmpty())
-        ::unlink(QFile::encodeName(m_path).constData());
-    m_path.clear();
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
 }
 
-bool WorkFile::create(const QString& folder, const QString& wanted)
+void WorkFile::placed()
 {
-    const QDir dir(folder);
-    const qsizetype room = output_names::maxNameBytes(folder) - qsizetype(sizeof ".01234567.stamping");
+    close();
+    m_name.clear();
+}
+
+void WorkFile::discard()
+{
+    close();
+    if (m_folder && !m_name.isEmpty())
+        m_folder->remove(m_name);
+    m_name.clear();
+}
+
+bool WorkFile::create(const std::shared_ptr<const HeldFolder>& folder, const QString& wanted)
+{
+    discard();
+    m_folder = folder;
+    const qsizetype room = folder->maxNameBytes() - qsizetype(sizeof ".01234567.stamping");
     const QString stem = cutToBytes(wanted, qMax<qsizetype>(1, room));
     std::optional<IoError> error;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString tag = QString::number(QRandomGenerator::global()->generate(), 16).rightJustified(8, u'0');
-        const QString path = dir.absoluteFilePath(QLatin1Char('.') + stem + QLatin1Char('.') + tag
-                                                  + QStringLiteral(".stamping"));
-        error = createNewFile(path);
+        const QString name = QLatin1Char('.') + stem + QLatin1Char('.') + tag + QStringLiteral(".stamping");
+        error = folder->createFile(name, &m_fd);
         if (!error) {
-            m_path = path;
+            m_name = name;
             return true;
         }
         if (error->code != EEXIST)
             break;
     }
-    reportIoError(*error, QDir::toNativeSeparators(folder));
+    reportIoError(*error, QDir::toNativeSeparators(folder->path()));
     return false;
 }
 
-Placed place(const QString& work, const QString& wanted, const Placing& how)
+QString freeName(const HeldFolder& folder, const QString& name)
 {
-    const QString folder = QFileInfo(work).absolutePath();
-    const QDir dir(folder);
-    const QString target = dir.absoluteFilePath(wanted);
-    if (target == work)
-        return done(target);
-    std::optional<IoError> error = renameWithoutReplacing(work, target);
+    for (int k = 1; k < 10000; ++k) {
+        const QString candidate = k == 1 ? name : output_names::withSuffix(name, k);
+        if (!folder.holds(candidate))
+            return candidate;
+    }
+    return QString();
+}
+
+Placed place(const HeldFolder& folder, const QString& work, const QString& wanted, const Placing& how)
+{
+    const auto done = [&folder](const QString& name) { return Placed{Placed::Done, folder.filePath(name), std::nullopt}; };
+    if (!folder.stillAtPath())
+        return Placed{Placed::FolderGone, QString(), std::nullopt};
+    if (wanted == work)
+        return done(wanted);
+    std::optional<IoError> error = folder.renameWithoutReplacing(work, wanted);
     if (!error)
-        return done(target);
+        return done(wanted);
     if (error->code != EEXIST)
         return failed(*error);
 
     // The name is taken. The source itself and a folder are never replaced.
-    const bool replaceable = !QFileInfo(target).isDir() && !output_names::sameFile(target, how.source);
+    const bool replaceable = !folder.holdsFolder(wanted) && !folder.holdsSameFile(wanted, how.source);
     const Desktop::NameTakenAnswer answer = replaceable ? ask(folder, wanted, how) : Desktop::KeepBoth;
     if (answer == Desktop::CancelFile)
         return Placed{Placed::Cancelled, QString(), std::nullopt};
     if (answer == Desktop::Replace) {
-        if ((error = renameReplacing(work, target)))
+        if ((error = folder.renameReplacing(work, wanted)))
             return failed(*error);
-        return done(target);
+        return done(wanted);
     }
     // Keep both: the first free "name (k).pdf"; a name taken in the meantime
     // passes to the next.
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString name = output_names::freeName(folder, wanted);
+        const QString name = freeName(folder, wanted);
         if (name.isEmpty())
             break;
-        const QString path = dir.absoluteFilePath(name);
-        error = renameWithoutReplacing(work, path);
+        error = folder.renameWithoutReplacing(work, name);
         if (!error)
-            return done(path);
+            return done(name);
         if (error->code != EEXIST)
             return failed(*error);
     }

@@ -1,6 +1,8 @@
 #pragma once
-// Where a stamped file ends up. A stamping run writes under a name of its own
-// in the destination folder (a hidden work file it creates itself) and gives
+// Where a stamped file ends up. A stamping run holds its destination folder
+// open from the start, so that every file it makes, names or removes is in
+// that folder whatever becomes of the folder's path meanwhile. It writes
+// under a name of its own there (a hidden work file it creates itself) and gives
 // the file its final name only once the file is whole and that name is known
 // (the name rule's name, the range name). A file already there under that
 // name is never replaced without the user's say: they are asked, with the
@@ -14,6 +16,7 @@
 #include "platform/file_io.h"
 
 #include <QString>
+#include <memory>
 #include <optional>
 
 namespace output_placing {
@@ -31,8 +34,9 @@ struct Placing {
 };
 
 // The run's work file: a new, empty file of a name of its own, made in the
-// destination folder for the stamped document to be written under. Removed
-// when the holder goes, unless it took its final name.
+// destination folder (held open for the whole run) for the stamped document
+// to be written under, and open for writing. Removed from that folder when
+// the holder goes, unless it took its final name.
 class WorkFile
 {
 public:
@@ -44,27 +48,39 @@ public:
     // Makes the file in `folder`, hidden and named after `wanted` as far as
     // the file system's name length allows; false after telling the user why
     // not.
-    bool create(const QString& folder, const QString& wanted);
-    const QString& path() const { return m_path; }
+    bool create(const std::shared_ptr<const HeldFolder>& folder, const QString& wanted);
+    // Its name in the folder, and the open file the document is written to.
+    const QString& name() const { return m_name; }
+    int descriptor() const { return m_fd; }
     // The file has taken its final name: nothing is left to remove.
-    void placed() { m_path.clear(); }
+    void placed();
     // Removes the file now.
     void discard();
 
 private:
-    QString m_path;
+    void close();
+
+    std::shared_ptr<const HeldFolder> m_folder;
+    QString m_name;
+    int m_fd = -1;
 };
 
 struct Placed {
-    enum Outcome { Done, Cancelled, Failed } outcome = Failed;
+    // FolderGone: the folder was moved, removed or replaced since the run
+    // opened it; its path no longer leads there, so nothing takes a name.
+    enum Outcome { Done, Cancelled, Failed, FolderGone } outcome = Failed;
     QString path;                  // Done: where the file now is
     std::optional<IoError> error;  // Failed: why (the user was not told)
 };
 
-// Gives the file at `work` the name `wanted` in its folder, asking the user
+// Gives the file `work` of `folder` the name `wanted` there, asking the user
 // when the name is taken (or taking the list's answer for the rest).
 // Cancelled and Failed leave the work file where it is (its holder removes
 // it).
-Placed place(const QString& work, const QString& wanted, const Placing& how);
+Placed place(const HeldFolder& folder, const QString& work, const QString& wanted, const Placing& how);
+
+// The first of `name`, `name` with " (2)", " (3)", ... that names nothing in
+// `folder`; empty when none is found.
+QString freeName(const HeldFolder& folder, const QString& name);
 
 }  // namespace output_placing

@@ -100,6 +100,26 @@ QString notWritten(const QString& path)
     return tr("The stamped copy of \"%1\" could not be written. Nothing was written.").arg(nameOf(path));
 }
 
+QString folderGone(const QString& path, const QString& folder)
+{
+    return tr("The destination folder \"%1\" was moved, removed or replaced while \"%2\" was being stamped. "
+              "Nothing was written.")
+        .arg(QDir::toNativeSeparators(folder), nameOf(path));
+}
+
+QString meantFor(const QString& reason, const QString& name, const QString& folder)
+{
+    return tr("%1\nThe stamped copy was to be \"%2\" in the folder \"%3\".")
+        .arg(reason, name, QDir::toNativeSeparators(folder));
+}
+
+QString hiddenName(const QString& name)
+{
+    return tr("The name rule gives the name \"%1\", which begins with a dot: file managers hide such a file. "
+              "Change the name rule. Nothing was written.")
+        .arg(name);
+}
+
 QString noListedPage(const QString& path, const QString& pageList, int64_t pageCount)
 {
     return tr("The page list \"%1\" names no page of \"%2\", whose last page is %3. The file was not stamped and "

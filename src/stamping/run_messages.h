@@ -22,6 +22,14 @@ QString notPdf(const QString& path);
 QString unreadable(const QString& path);
 QString stopped(const QString& path);
 QString notWritten(const QString& path);
+// The destination folder's path no longer leads to the folder the run
+// opened (it was moved, removed or replaced while `path` was stamped).
+QString folderGone(const QString& path, const QString& folder);
+// An explanation: `reason`, then the final name the stamped copy was to take
+// and its folder (never the run's hidden work file).
+QString meantFor(const QString& reason, const QString& name, const QString& folder);
+// The name rule gives a name that file managers hide.
+QString hiddenName(const QString& name);
 QString noListedPage(const QString& path, const QString& pageList, int64_t pageCount);
 // The question asked when the name a stamped file is to take is already
 // taken: `name` is that name, `source` the stamped PDF, `keptName` the name the

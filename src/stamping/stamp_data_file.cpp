@@ -369,6 +369,10 @@ StampDataReadResult read(const QString& path, bool forPreferences, StampData& da
     if (std::optional<IoError> error = reader.open(path)) {
         startWindowValues(data);
         result.error = error;
+        // A folder, a pipe or a device holds no stamp data: refused at once
+        // (the reader never waits on a pipe).
+        const QFileInfo info(path);
+        result.refused = !forPreferences && info.exists() && !info.isFile();
         return result;
     }
     // Opened: a regular file, which can be looked at whole before any value

@@ -91,8 +91,8 @@ struct StampDataReadResult {
     // The input/output failure that stopped the reading, if any.
     std::optional<IoError> error;
 
-    // The file is plainly not stamp data: nothing was read from it and the
-    // value was left as it was.
+    // The file is plainly not stamp data, or no file at all (a folder, a
+    // pipe, a device): nothing was read from it and the value was left as it was.
     bool refused = false;
 };
 

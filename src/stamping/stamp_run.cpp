@@ -9,6 +9,7 @@
 #include "numbering/names.h"
 #include "numbering/page_list.h"
 #include "platform/desktop.h"
+#include "platform/file_io.h"
 #include "stamping/output_placing.h"
 #include "stamping/run_engine.h"
 #include "stamping/run_messages.h"
@@ -127,17 +128,32 @@ RunResult stampFile(const RunSettings& settings, const QString& source, const Ru
     QString outFile;
     if (!createOutputFile(s, out.source, out.number, outFile, out.outName))
         return result;
-    output_placing::WorkFile work;
-    if (!work.create(QFileInfo(outFile).absolutePath(), out.outName))
+    // The destination folder is held open from here on: the work file is
+    // made, written, named and removed in that very folder, whatever becomes
+    // of its path meanwhile.
+    auto folder = std::make_shared<HeldFolder>();
+    const QString folderPath = QFileInfo(outFile).absolutePath();
+    if (const std::optional<IoError> error = folder->open(folderPath)) {
+        reportIoError(*error, QDir::toNativeSeparators(folderPath));
         return result;
-    out.outFile = work.path();
+    }
+    out.folder = folder;
+    output_placing::WorkFile work;
+    if (!work.create(out.folder, out.outName))
+        return result;
+    out.workName = work.name();
+    out.outFile = folder->filePath(work.name());
     // A run that ends here says why once its work file is gone.
     const auto giveUp = [&work, &tell](const QString& text, const QString& explanation = QString()) {
         work.discard();
         tell(text, explanation);
     };
+    // What went wrong in writing, with the name the copy was to take.
+    const auto writeFailure = [&out, &folder](const QString& reason) {
+        return run_messages::meantFor(reason, out.outName, folder->path());
+    };
     // 8. Output document.
-    if (!engine.CreateNewPDF(out.outFile)) {
+    if (!engine.CreateNewPDF(work.descriptor(), out.outName)) {
         giveUp(QCoreApplication::translate("Stamping", "Nom : ") + out.outName
                + QCoreApplication::translate("Stamping", " --- Fichier : ") + QDir::toNativeSeparators(outFile)
                + QCoreApplication::translate("Stamping", " --- Error : ") + engine.GetErrorMessage());
@@ -234,8 +250,10 @@ RunResult stampFile(const RunSettings& settings, const QString& source, const Ru
     if (!engine.CloseFile()) {
         if (engine.Stopped)
             giveUp(run_messages::stopped(out.source));
+        else if (!folder->stillAtPath())
+            giveUp(run_messages::folderGone(out.source, folder->path()));
         else
-            giveUp(run_messages::notWritten(out.source), engine.GetErrorMessage());
+            giveUp(run_messages::notWritten(out.source), writeFailure(engine.GetErrorMessage()));
         return result;
     }
 

@@ -2,14 +2,19 @@
 // What one stamping run knows about the file it wrote, handed from the page
 // loop to the finishing step (range name or pieces) and to the report.
 
+#include "platform/file_io.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <memory>
 
 struct StampedFile {
     QString source;        // the stamped PDF (absolute path)
     QString outFile;       // the written file (absolute path)
+    std::shared_ptr<const HeldFolder> folder;  // the destination folder, held for the run
+    QString workName;      // the file's name there until it takes its final name
     QString outName;       // its name in the destination folder
     QString number;        // the document number after the page loop
     QString last;          // the number of the last stamped page

@@ -61,6 +61,8 @@ private slots:
     {
         QCOMPARE(App::instance(), app.get());
         QCOMPARE(App::ShortVersion(), QStringLiteral("2.75"));
+        QCOMPARE(App::LongVersion(), QStringLiteral("2.75"));
+        QCOMPARE(QList<int>({App::MajorVersion, App::MinorVersion, App::BugVersion}), QList<int>({2, 7, 5}));
         QCOMPARE(QCoreApplication::applicationVersion(), QStringLiteral("2.75"));
         QCOMPARE(app->menuBar(), MenuBar1::instance());
         QCOMPARE(EditListPieces(), MenuBar1::instance()->item(QStringLiteral("EditListPieces")));

@@ -90,6 +90,37 @@ bool badKid(const QString& path, const QString& kind)
     }
 }
 
+bool unreadablePage(const QString& path, int pages, int damaged)
+{
+    try {
+        QPDF pdf;
+        pdf.emptyPDF();
+        addPages(pdf, pages);
+        QPDFObjectHandle page = pdf.getAllPages().at(size_t(damaged - 1));
+        page.getKey("/Resources").replaceKey("/Stray", QPDFObjectHandle::newName("/Mark"));
+        if (!write(pdf, path, true))
+            return false;
+        // The name becomes the start of a string of the same length: the
+        // offsets of the cross-reference table stay right.
+        QByteArray bytes;
+        {
+            QFile f(path);
+            if (!f.open(QIODevice::ReadOnly))
+                return false;
+            bytes = f.readAll();
+        }
+        const qsizetype at = bytes.indexOf("/Stray /Mark");
+        if (at < 0)
+            return false;
+        bytes.replace(at + 7, 1, "(");
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+    } catch (const std::exception& e) {
+        qWarning("fixture: %s", e.what());
+        return false;
+    }
+}
+
 bool badCount(const QString& path, int pages, const QByteArray& count)
 {
     try {

@@ -16,6 +16,11 @@ bool badKid(const QString& path, const QString& kind);
 // as "1.0e400" or "(three)") as its page count.
 bool badCount(const QString& path, int pages, const QByteArray& count);
 
+// `pages` real pages, page `damaged` of which has a stray "(" inside its
+// /Resources: its dictionary cannot be read, though readers still show a
+// page there.
+bool unreadablePage(const QString& path, int pages, int damaged);
+
 // `pages` pages sharing one list of annotations: `distinct` square
 // annotations, each with its own appearance (a filled square), the list
 // giving them `repeats` times over. With `shared`, the pages show one list

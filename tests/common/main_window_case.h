@@ -30,6 +30,11 @@ protected slots:
 };
 
 namespace vellox_test {
+// The captions of `window`'s shown labels, check boxes, radio buttons and
+// buttons that their control cuts (too narrow, or too short for its lines),
+// each as "name "text" needs N, has M"; controls placed at or beyond
+// `rightEdge` are never seen and are left out.
+QStringList cutCaptions(QWidget* window, int rightEdge = 1 << 20);
 // The files-to-stamp windows on screen.
 QList<List_to_stamp*> openLists();
 // The names a files-to-stamp window shows, top to bottom.

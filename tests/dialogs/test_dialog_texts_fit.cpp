@@ -1,7 +1,7 @@
 // The captions of the secondary windows are shown whole, in English and in
 // French.
 
-#include "vellox_test.h"
+#include "main_window_case.h"
 
 #include "shared/translation.h"
 #include "dialogs/about_box.h"

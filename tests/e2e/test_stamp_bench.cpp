@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <sys/stat.h>
+
 class TestStampBench : public VelloxTestCase
 {
     Q_OBJECT
@@ -30,24 +32,32 @@ private slots:
             QSKIP("stamp_bench is not built");
     }
 
-    // A stamp-data file is taken and the file stamped; a PDF given as the
-    // stamp data ends the run with a failure status before anything is
-    // written, saying which file it refused.
+    // A stamp-data file is taken and the file stamped; a PDF, a folder or a
+    // pipe given as the stamp data ends the run with a failure status before
+    // anything is written (and without waiting on the pipe), saying which
+    // file it refused.
     void stampData_data()
     {
-        QTest::addColumn<bool>("pdfAsStampData");
-        QTest::newRow("stamp data") << false;
-        QTest::newRow("a PDF as stamp data") << true;
+        QTest::addColumn<QString>("given");  // "stamp data", "pdf", "folder", "pipe"
+        QTest::newRow("stamp data") << "stamp data";
+        QTest::newRow("a PDF as stamp data") << "pdf";
+        QTest::newRow("a folder as stamp data") << "folder";
+        QTest::newRow("a pipe as stamp data") << "pipe";
     }
     void stampData()
     {
-        QFETCH(bool, pdfAsStampData);
+        QFETCH(QString, given);
+        const bool pdfAsStampData = given != QLatin1String("stamp data");
         const QString input = tempPath(QStringLiteral("Deed.pdf"));
         QVERIFY(vellox_test::makeSamplePdf(input, 2, QStringLiteral("Body")));
         const QString data = pdfAsStampData ? tempPath(QStringLiteral("deed.vlxdt"))
                                             : QStringLiteral(VELLOX_SOURCE_DIR "/bench/block_stamp.vlxdt");
-        if (pdfAsStampData)
+        if (given == QLatin1String("pdf"))
             QVERIFY(QFile::copy(input, data));
+        else if (given == QLatin1String("folder"))
+            QVERIFY(QDir().mkpath(data));
+        else if (given == QLatin1String("pipe"))
+            QCOMPARE(::mkfifo(QFile::encodeName(data).constData(), 0600), 0);
         const QString out = tempPath(QStringLiteral("out"));
         QString errors;
         const int status = bench({QStringLiteral("--stamp-data"), data, QStringLiteral("--number"), QStringLiteral("41"),

@@ -574,6 +574,12 @@ private slots:
         QCOMPARE(outputs(), QStringList());
         QCOMPARE(desk.texts("message").size(), 1);
         QVERIFY(desk.texts("message").first().contains(QStringLiteral("\"x.pdf\"")));
+        // It names the file the copy was to be and its folder, never the
+        // run's hidden work file.
+        const QString explanation = desk.calls.last().explanation;
+        QVERIFY2(explanation.contains(QStringLiteral("\"Piece  1 - x.pdf\""))
+                     && explanation.contains(QDir::toNativeSeparators(out)) && !explanation.contains(QStringLiteral(".stamping")),
+                 qPrintable(explanation));
         QCOMPARE(w->DataTF[0]->text(), QStringLiteral("1"));
         QCOMPARE(Globals::list_pieces, QString());
     }

@@ -298,8 +298,9 @@ private slots:
         QCOMPARE(w->Dest_Label->text(), QStringLiteral("Select a folder"));
     }
 
-    // Stamp data that cannot be saved or read: what failed, on which file,
-    // then the system's reason, in the user's language.
+    // Stamp data that cannot be saved: what failed, on which file, then the
+    // system's reason, in the user's language. (A folder chosen to load from
+    // holds no stamp data: it is refused, below.)
     void stampDataFailuresSayWhatAndWhy_data()
     {
         QTest::addColumn<QString>("locale");
@@ -308,13 +309,8 @@ private slots:
         QTest::addColumn<QString>("error");
         QTest::newRow("save") << "en_US" << true << "The stamp data could not be saved to the file \"%1\"."
                               << "Error : ";
-        QTest::newRow("load") << "en_US" << false << "The stamp data could not be read from the file \"%1\"."
-                              << "Error : ";
         QTest::newRow("save, French") << "fr_FR" << true
                                       << "Les données du tampon n'ont pas pu être enregistrées dans le fichier «\u00a0%1\u00a0»."
-                                      << "Erreur : ";
-        QTest::newRow("load, French") << "fr_FR" << false
-                                      << "Les données du tampon n'ont pas pu être lues dans le fichier «\u00a0%1\u00a0»."
                                       << "Erreur : ";
     }
     void stampDataFailuresSayWhatAndWhy()
@@ -466,11 +462,20 @@ private slots:
         QCOMPARE(fileLines(folder + QLatin1Char('/') + written).size(), 36);
     }
 
-    // A PDF renamed as stamp data is refused with a message naming it: no
-    // setting, stamp line, size, kind or panel state changes, and the
-    // preferences written at quit hold what they held before.
+    // A PDF renamed as stamp data, a folder or a pipe is refused at once
+    // (never waiting on the pipe) with a message naming it: no setting, stamp
+    // line, size, kind or panel state changes, and the preferences written at
+    // quit hold what they held before.
+    void loadingAFileThatIsNotStampData_data()
+    {
+        QTest::addColumn<QString>("given");
+        QTest::newRow("a PDF") << "pdf";
+        QTest::newRow("a folder") << "folder";
+        QTest::newRow("a pipe") << "pipe";
+    }
     void loadingAFileThatIsNotStampData()
     {
+        QFETCH(QString, given);
         desk.optionKey = true;
         w->Event_Open();
         desk.optionKey = false;
@@ -483,7 +488,12 @@ private slots:
         w->save_stamp_data(before, true);
 
         const QString junk = tempPath(QStringLiteral("junk.vlxdt"));
-        QVERIFY(vellox_test::makeSamplePdf(junk, 2));
+        if (given == QLatin1String("pdf"))
+            QVERIFY(vellox_test::makeSamplePdf(junk, 2));
+        else if (given == QLatin1String("folder"))
+            QVERIFY(QDir().mkpath(junk));
+        else
+            QCOMPARE(::mkfifo(QFile::encodeName(junk).constData(), 0600), 0);
         desk.expect(ScriptedDesktop::OpenFiles, QStringList{junk});
         desk.expect(ScriptedDesktop::Message);
         QVERIFY(w->_LoadStampData_Action());

@@ -1,7 +1,7 @@
 // Every caption of the main window is shown whole, in English and in French,
 // and no message text shows at the window's right edge.
 
-#include "vellox_test.h"
+#include "main_window_case.h"
 
 #include "shared/translation.h"
 #include "main_window/window1.h"

@@ -1,7 +1,7 @@
 #include "numbering/increment.h"
-#include "vellox_test.h"
+#include "test_case.h"
 
-class TestIncrement : public VelloxTestCase
+class TestIncrement : public PlainTestCase
 {
     Q_OBJECT
 private slots:

@@ -1,7 +1,7 @@
 #include "numbering/names.h"
-#include "vellox_test.h"
+#include "test_case.h"
 
-class TestNames : public VelloxTestCase
+class TestNames : public PlainTestCase
 {
     Q_OBJECT
 private slots:

@@ -1,5 +1,5 @@
 #include "numbering/page_list.h"
-#include "vellox_test.h"
+#include "test_case.h"
 
 #include <limits>
 
@@ -15,7 +15,7 @@ QList<int64_t> range(int64_t from, int64_t to)
 }
 }  // namespace
 
-class TestPageList : public VelloxTestCase
+class TestPageList : public PlainTestCase
 {
     Q_OBJECT
 private slots:

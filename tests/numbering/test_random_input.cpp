@@ -6,7 +6,7 @@
 #include "numbering/names.h"
 #include "numbering/page_list.h"
 #include "numbering/text_number.h"
-#include "vellox_test.h"
+#include "test_case.h"
 
 #include <QLoggingCategory>
 #include <QRandomGenerator>
@@ -43,7 +43,7 @@ qsizetype codePoints(const QString& s) { return s.toUcs4().size(); }
 
 }  // namespace
 
-class TestNumberingRandomInput : public VelloxTestCase
+class TestNumberingRandomInput : public PlainTestCase
 {
     Q_OBJECT
 private slots:

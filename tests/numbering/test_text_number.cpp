@@ -1,10 +1,10 @@
 #include "numbering/text_number.h"
-#include "vellox_test.h"
+#include "test_case.h"
 
 #include <cmath>
 #include <limits>
 
-class TestTextNumber : public VelloxTestCase
+class TestTextNumber : public PlainTestCase
 {
     Q_OBJECT
 private slots:

@@ -1,7 +1,8 @@
 #define POINTERHOLDER_TRANSITION 4
 #include "pdf_fixtures.h"
 
-#include "vellox_test.h"
+#include "sample_pdf.h"
+#include "test_case.h"
 
 #include <QFile>
 #include <QProcess>
@@ -49,8 +50,24 @@ bool makePdf(const QString& path, int pages, const PageSetup& setup, const QStri
             target.replaceKey("/MediaBox", rect(setup.media));
             if (!setup.crop.isEmpty())
                 target.replaceKey("/CropBox", rect(setup.crop));
-            if (setup.rotate >= 0)
+            if (!setup.rotateValue.isEmpty())
+                target.replaceKey("/Rotate", QPDFObjectHandle::parse(setup.rotateValue.toStdString()));
+            else if (setup.rotate >= 0)
                 target.replaceKey("/Rotate", QPDFObjectHandle::newInteger(setup.rotate));
+            if (setup.inheritedResources) {
+                if (!root.hasKey("/Resources"))
+                    root.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
+                QPDFObjectHandle shared = root.getKey("/Resources");
+                shared.mergeResources(p.getKey("/Resources"));
+                p.removeKey("/Resources");
+            }
+            if (setup.parentLink == "none") {
+                p.removeKey("/Parent");
+            } else if (setup.parentLink == "elsewhere") {
+                p.replaceKey("/Parent", pdf.makeIndirectObject(QPDFObjectHandle::parse(
+                                            "<< /Type /Pages /Count 1 /MediaBox [0 0 612 792] /Rotate 0"
+                                            " /Resources << /Font << >> >> >>")));
+            }
             if (setup.extraInPageStream) {
                 std::string all;
                 for (QPDFObjectHandle s : QPDFPageObjectHelper(p).getPageContents()) {

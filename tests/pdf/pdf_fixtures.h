@@ -21,7 +21,13 @@ struct PageSetup
     QRectF media = QRectF(0, 0, 595, 842);
     QRectF crop;               // empty: none
     int rotate = -1;
+    QByteArray rotateValue;    // /Rotate in PDF syntax ("90.0", "45"), in place of `rotate`
     bool inherited = false;
+    bool inheritedResources = false;  // the pages' /Resources merged on the page tree node, none on the pages
+    // With `inherited`: how the pages name the node that gives their
+    // attributes: "" rightly, "none" (no /Parent) or "elsewhere" (a /Parent
+    // that is another node, outside the tree, with attributes of its own).
+    QByteArray parentLink;
     QByteArray extraContent;
     bool extraInPageStream = false;
     bool uncompressed = false;   // with extraInPageStream: the page's stream is not compressed

@@ -1,4 +1,4 @@
-#include "vellox_test.h"
+#include "test_case.h"
 
 #include "pdf/content_scan.h"
 
@@ -21,7 +21,7 @@ ContentBalance balanceOf(const QByteArray& content, const QList<int>& cuts)
 
 }  // namespace
 
-class ContentScanTest : public VelloxTestCase
+class ContentScanTest : public PlainTestCase
 {
     Q_OBJECT
 private slots:
@@ -78,6 +78,88 @@ private slots:
             QVERIFY2(b.finalDepth() == finalDepth, qPrintable(where + ": " + QString::number(b.finalDepth())));
             QVERIFY2(b.minDepth() == minDepth, qPrintable(where + ": " + QString::number(b.minDepth())));
         }
+    }
+
+    // Whether readers draw the content to its end, wherever it is cut into
+    // the pieces it is read in.
+    void syntax_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("fault");
+        const int none = ContentSyntax::None, open = ContentSyntax::Unfinished, missing = ContentSyntax::MissingOperands;
+        QTest::newRow("text and paths") << QByteArray("q 1 0 0 1 5 5 cm BT /F1 12 Tf 72 700 Td (a\\) b) Tj ET 0 0 9 9 re f Q") << none;
+        QTest::newRow("arrays, dictionaries, strings as operands")
+            << QByteArray("[(a) -20 <0041>] TJ [3 2] 0 d /P <</MCID 0 /A [1 2]>> BDC EMC 1 2 3 (x) \"") << none;
+        QTest::newRow("operands of the wrong kind") << QByteArray("[1] [2] (x) <41> re") << none;
+        QTest::newRow("more operands than needed, colours of any count") << QByteArray("1 2 3 4 5 re 1 sc /P0 scn 1 2 3 4 SC") << none;
+        QTest::newRow("numbers glued to the operator") << QByteArray("0 0 50 50re 1 1 m .5-.5l 0 0 5.0.5 re 0 0 --5 re") << none;
+        QTest::newRow("operators of one's own, comments") << QByteArray("BX foo EX % 1 re\n1 w") << none;
+        QTest::newRow("complete inline image") << QByteArray("BI /W 1 /H 1 /BPC 8 /CS /G ID \x01 EI 1 w") << none;
+        QTest::newRow("stray closing marks as operands") << QByteArray("0 0 50 ) re 1 { } 2 re 0 0 50 > re") << none;
+        QTest::newRow("stray >> is an operator") << QByteArray("0 0 50 >> re") << missing;
+        QTest::newRow("comment at the end") << QByteArray("1 w % (") << none;
+        QTest::newRow("re with two") << QByteArray("50 50 re") << missing;
+        QTest::newRow("Td with one") << QByteArray("72 Td 1 2 Td") << missing;
+        QTest::newRow("true and false count as operands") << QByteArray("true false re") << missing;
+        QTest::newRow("array counts as one") << QByteArray("[1 2 3 4] re") << missing;
+        QTest::newRow("glued operand counts once") << QByteArray("50 50re") << missing;
+        QTest::newRow("stray ] is an operator") << QByteArray("0 0 50 ] re") << missing;
+        QTest::newRow("operator at the very end") << QByteArray("1 1 m 2 l") << missing;
+        QTest::newRow("open string") << QByteArray("1 w (a (b) ") << open;
+        QTest::newRow("open hex string") << QByteArray("<00") << open;
+        QTest::newRow("lone <") << QByteArray("1 w <") << open;
+        QTest::newRow("open array") << QByteArray("[(a) 1 <41>") << open;
+        QTest::newRow("open dictionary") << QByteArray("/P << /A [1] >") << open;
+        QTest::newRow("inline image without ID") << QByteArray("BI /W 1 /H 1") << open;
+        QTest::newRow("inline image without EI") << QByteArray("BI /W 1 ID \x01\x02 E") << open;
+        QTest::newRow("nested beyond reason") << QByteArray(70, '[') + QByteArray(70, ']') + " 1 w" << open;
+    }
+    void syntax()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, fault);
+        for (int at = 0; at <= content.size(); ++at) {
+            for (int step : {0, 1}) {
+                // Cut once at `at`, or (step 1) a byte at a time.
+                ContentSyntax s;
+                if (step == 0) {
+                    s.feed(std::string_view(content.constData(), size_t(at)));
+                    s.feed(std::string_view(content.constData() + at, size_t(content.size() - at)));
+                } else if (at == 0) {
+                    for (char c : content)
+                        s.feed(std::string_view(&c, 1));
+                } else {
+                    continue;
+                }
+                s.finish();
+                QVERIFY2(int(s.fault()) == fault, qPrintable(QString("cut at %1, step %2: %3").arg(at).arg(step).arg(int(s.fault()))));
+            }
+        }
+    }
+
+    // A run read on its own after another: what the first leaves open makes
+    // the whole unsure; otherwise the run's own verdict holds.
+    void syntaxOfRunsReadApart()
+    {
+        const auto read = [](const char* text) {
+            ContentSyntax s;
+            s.feed(text);
+            return s;
+        };
+        const auto finished = [&](const char* text) {
+            ContentSyntax s = read(text);
+            s.finish();
+            return s;
+        };
+        ContentSyntax a = read("1 w (open\n");
+        a.append(finished("1 w"));
+        QCOMPARE(a.fault(), ContentSyntax::Unfinished);
+        ContentSyntax b = read("1 w\n");
+        b.append(finished("50 re"));
+        QCOMPARE(b.fault(), ContentSyntax::MissingOperands);
+        ContentSyntax c = read("1 w\n");
+        c.append(finished("1 2 3 4 re"));
+        QCOMPARE(c.fault(), ContentSyntax::None);
     }
 };
 

@@ -1,4 +1,4 @@
-#include "vellox_test.h"
+#include "test_case.h"
 
 #include "pdf/file_source.h"
 
@@ -7,7 +7,7 @@
 #include <fcntl.h>
 #include <qpdf/FileInputSource.hh>
 
-class FileSourceTest : public VelloxTestCase
+class FileSourceTest : public PlainTestCase
 {
     Q_OBJECT
 private slots:

@@ -1,4 +1,4 @@
-#include "vellox_test.h"
+#include "test_case.h"
 
 #include "pdf/flate_join.h"
 
@@ -70,7 +70,7 @@ FlateReader::Result readAll(FlateReader& reader, const std::string& zlib, std::s
 
 }  // namespace
 
-class FlateJoinTest : public VelloxTestCase
+class FlateJoinTest : public PlainTestCase
 {
     Q_OBJECT
 private slots:

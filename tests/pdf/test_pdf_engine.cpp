@@ -1,6 +1,6 @@
-#include "vellox_test.h"
+#include "test_case.h"
 
-#include "shared/globals.h"
+#include "pdf/content_scan.h"
 #include "pdf/pdf_engine.h"
 #include "pdf_fixtures.h"
 #include "hostile_pdfs.h"
@@ -149,9 +149,33 @@ void drawSmallStamp(PdfEngine& en, int page)
     en.WriteAngleText(QString("STAMP%1").arg(page), 0, 40, 20, 0, 0);
 }
 
+// A PDF written object by object, object n being `bodies[n - 1]` (object 1
+// the catalog), with a right cross-reference table.
+QByteArray rawPdf(const QList<QByteArray>& bodies)
+{
+    QByteArray pdf = "%PDF-1.4\n";
+    QList<qsizetype> offsets;
+    for (qsizetype i = 0; i < bodies.size(); ++i) {
+        offsets << pdf.size();
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + bodies.at(i) + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(bodies.size() + 1) + "\n0000000000 65535 f \n";
+    for (const qsizetype offset : offsets)
+        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(bodies.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
+        + QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+QByteArray rawStream(const QByteArray& data)
+{
+    return "<< /Length " + QByteArray::number(data.size()) + " >>\nstream\n" + data + "\nendstream";
+}
+
 }  // namespace
 
-class PdfEngineTest : public VelloxTestCase
+class PdfEngineTest : public PlainTestCase
 {
     Q_OBJECT
 private slots:
@@ -685,6 +709,242 @@ private slots:
         }
     }
 
+    // A page whose dictionary the file holds but that cannot be read is
+    // still a page to readers: the file is refused, naming the page, rather
+    // than stamped with that page missing and the later ones moved up.
+    void unreadablePageDictionary()
+    {
+        const QString src = tempPath("src.pdf");
+        QVERIFY(hostile_pdfs::unreadablePage(src, 11, 5));
+        QCOMPARE(vellox_test::pdfPageCount(src), 11);
+        const QString out = tempPath("out.pdf");
+        RecordingEngine e;
+        QVERIFY(!stampFile(e, src, out, drawSmallStamp));
+        QVERIFY(e.hasError(PdfEngine::kErrDamaged));
+        QVERIFY2(e.GetErrorMessage().contains("src.pdf") && e.GetErrorMessage().contains("page 5 cannot be read"),
+                 qPrintable(e.GetErrorMessage()));
+        QCOMPARE(otherFiles(tempDir(), {"src.pdf"}), QStringList());
+    }
+
+    // Pages that take their box, turn and fonts from the page tree through
+    // /Kids, without a /Parent or with one that names another node: the
+    // stamp goes where poppler shows the page, the page keeps its text, and
+    // the copy's /Parent links are those of its tree.
+    void inheritedThroughKidsOnly_data()
+    {
+        QTest::addColumn<QByteArray>("parentLink");
+        QTest::newRow("no /Parent") << QByteArray("none");
+        QTest::newRow("a /Parent outside the tree") << QByteArray("elsewhere");
+    }
+    void inheritedThroughKidsOnly()
+    {
+        QFETCH(QByteArray, parentLink);
+        PageSetup setup;
+        setup.media = QRectF(0, 0, 600, 500);
+        setup.rotate = 90;
+        setup.inherited = true;
+        setup.inheritedResources = true;
+        setup.parentLink = parentLink;
+        const QString src = tempPath("src.pdf");
+        QVERIFY(makePdf(src, 2, setup));
+        QVERIFY(vellox_test::pdfText(src, 2).contains("Sample page 2"));
+        const QString out = tempPath("out.pdf");
+        RecordingEngine e;
+        double w = 0, h = 0;
+        QVERIFY2(stampFile(e, src, out,
+                           [&](PdfEngine& en, int page) {
+                               w = en.GetPageWidth();
+                               h = en.GetPageHeight();
+                               en.SetFont("Liberation Sans", 0, 12, true, 2);
+                               en.WriteAngleText(QString("STAMP%1").arg(page), 0, 20, 20, 0, 0);
+                           }),
+                 qPrintable(e.GetErrorMessage()));
+        QCOMPARE(w, 500.0);
+        QCOMPARE(h, 600.0);
+        QCOMPARE(vellox_test::pdfPageCount(out), 2);
+        for (int page = 1; page <= 2; ++page) {
+            double shownHeight = 0;
+            const QList<Word> ws = vellox_test::pdfWords(out, page, &shownHeight);
+            QCOMPARE(shownHeight, 600.0);
+            const Word* stamp = findWord(ws, QString("STAMP%1").arg(page));
+            QVERIFY(stamp);
+            QCOMPARE(stamp->rotation, 0);
+            QVERIFY2(qAbs(stamp->box.left() - 20) < 3 && qAbs(600 - stamp->box.bottom() - 20) < 6,
+                     qPrintable(QString("%1 %2").arg(stamp->box.left()).arg(stamp->box.bottom())));
+            QVERIFY(vellox_test::pdfText(out, page).contains(QString("Sample page %1").arg(page)));
+        }
+        QPDF copy;
+        copy.processFile(QFile::encodeName(out).constData());
+        QPDFObjectHandle root = copy.getRoot().getKey("/Pages");
+        for (QPDFObjectHandle page : copy.getAllPages())
+            QCOMPARE(page.getKey("/Parent").getObjGen(), root.getObjGen());
+    }
+
+    // A /Rotate that is not a whole multiple of 90 is taken as poppler takes
+    // it (a real number counts for nothing, a turn that is not a quarter for
+    // none), and written as the whole number the stamp was placed for.
+    void rotationAsReadersTakeIt_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<bool>("inherited90");  // the page tree node says /Rotate 90
+        QTest::addColumn<int>("shown");
+        QTest::newRow("45") << QByteArray("45") << false << 0;
+        QTest::newRow("135") << QByteArray("135") << false << 0;
+        QTest::newRow("90.0") << QByteArray("90.0") << false << 0;
+        QTest::newRow("-90.0") << QByteArray("-90.0") << false << 0;
+        QTest::newRow("90.0 under a node of 90") << QByteArray("90.0") << true << 90;
+        QTest::newRow("180.0 under a node of 90") << QByteArray("180.0") << true << 90;
+    }
+    void rotationAsReadersTakeIt()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(bool, inherited90);
+        QFETCH(int, shown);
+        PageSetup setup;
+        setup.media = QRectF(0, 0, 600, 800);
+        setup.rotate = 90;
+        setup.inherited = inherited90;
+        const QString src = tempPath("src.pdf");
+        QVERIFY(makePdf(src, 1, setup));
+        if (inherited90 || !value.isEmpty()) {
+            // The page's own /Rotate, below the node's.
+            QPDF pdf;
+            pdf.processFile(QFile::encodeName(src).constData());
+            QPDFObjectHandle page = pdf.getAllPages().at(0);
+            page.replaceKey("/Rotate", QPDFObjectHandle::parse(value.toStdString()));
+            const QString changed = tempPath("changed.pdf");
+            QPDFWriter w(pdf, QFile::encodeName(changed).constData());
+            w.write();
+            QVERIFY(QFile::remove(src) && QFile::rename(changed, src));
+        }
+        const bool sideways = shown == 90 || shown == 270;
+        double srcHeight = 0;
+        vellox_test::pdfWords(src, 1, &srcHeight);
+        QCOMPARE(srcHeight, sideways ? 600.0 : 800.0);
+
+        const QString out = tempPath("out.pdf");
+        RecordingEngine e;
+        double w = 0, h = 0;
+        QVERIFY(stampFile(e, src, out, [&](PdfEngine& en, int) {
+            const int o = en.GetOrientation();
+            if (o != 0)
+                en.SetOrientationEx(o);
+            w = en.GetPageWidth();
+            h = en.GetPageHeight();
+            en.SetFont("Liberation Sans", 0, 20, true, 2);
+            en.WriteAngleText("Lowleft", 0, 25, 25, 0, 0);
+        }));
+        QCOMPARE(w, sideways ? 800.0 : 600.0);
+        double shownHeight = 0;
+        const QList<Word> ws = vellox_test::pdfWords(out, 1, &shownHeight);
+        QCOMPARE(shownHeight, h);
+        const Word* ll = findWord(ws, "Lowleft");
+        QVERIFY(ll);
+        QCOMPARE(ll->rotation, 0);
+        QVERIFY2(qAbs(ll->box.left() - 25) < 3 && qAbs((h - ll->box.bottom()) - 25) < 8,
+                 qPrintable(QString("%1 %2").arg(ll->box.left()).arg(ll->box.bottom())));
+        QVERIFY(vellox_test::pdfText(out, 1).contains("Sample page 1"));
+        QPDF copy;
+        copy.processFile(QFile::encodeName(out).constData());
+        QPDFObjectHandle page = copy.getAllPages().at(0);
+        QPDFObjectHandle rotate = page.getKey("/Rotate");
+        QVERIFY(rotate.isInteger());
+        QCOMPARE(rotate.getIntValue(), shown);
+    }
+
+    // Page content that readers do not draw to its end: it ends inside an
+    // unfinished string, array, dictionary or inline image, which would take
+    // in the stamp, or an operator lacks operands, where poppler stops
+    // drawing the page. The page's own content is set apart, with a
+    // warning: poppler shows the page's text and the stamp, on every page.
+    void contentThatWouldHideTheStamp_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("inPageStream");
+        const QList<std::pair<const char*, QByteArray>> cases{
+            {"open string", "BT /F1 9 Tf (never closed"},
+            {"open string, escape at the end", "(never closed \\"},
+            {"open hex string", "<0041"},
+            {"open array", "[1 2 (a)"},
+            {"open dictionary", "/P << /MCID 0"},
+            {"inline image without ID", "BI /W 1 /H 1 /BPC 8 /CS /G"},
+            {"inline image without EI", "BI /W 1 /H 1 /BPC 8 /CS /G ID \x01\x02"},
+            {"re with two operands", "50 50 re"},
+            {"Td with one operand", "72 Td"},
+            {"re with true and false", "true false re"},
+            {"operands glued to the operator", "50 50re"},
+            {"operator after a stray ]", "0 0 50 ] re f"},
+        };
+        for (const auto& [name, content] : cases) {
+            QTest::addRow("%s, own stream", name) << content << false;
+            QTest::addRow("%s, in the page's stream", name) << content << true;
+        }
+    }
+    void contentThatWouldHideTheStamp()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, inPageStream);
+        PageSetup setup;
+        setup.extraContent = content;
+        setup.extraInPageStream = inPageStream;
+        const QString src = tempPath("src.pdf");
+        QVERIFY(makePdf(src, 2, setup));
+        const QString out = tempPath("out.pdf");
+        RecordingEngine e;
+        QVERIFY2(stampFile(e, src, out, drawSmallStamp), qPrintable(e.GetErrorMessage()));
+        QCOMPARE(vellox_test::pdfPageCount(out), 2);
+        for (int page = 1; page <= 2; ++page) {
+            const QString text = vellox_test::pdfText(out, page);
+            QVERIFY2(text.contains(QString("Sample page %1").arg(page)) && text.contains(QString("STAMP%1").arg(page)),
+                     qPrintable(text));
+        }
+        QVERIFY(e.hasWarning());
+        QVERIFY2(e.reports.first().message.contains("page 1"), qPrintable(e.reports.first().message));
+        // The stamp is drawn where it was placed: its red text.
+        const QImage shown = render(out, 1);
+        int red = 0;
+        for (int x = 40; x < 100; ++x)
+            for (int y = shown.height() - 34; y < shown.height() - 18; ++y)
+                red += qRed(shown.pixel(x, y)) > 150 && qGreen(shown.pixel(x, y)) < 100;
+        QVERIFY2(red > 20, qPrintable(QString::number(red)));
+    }
+
+    // Each standard operator that takes operands, given one too few: poppler
+    // stops drawing the source page there (the text after it is not drawn),
+    // and the stamped copy shows both the page and the stamp.
+    void everyOperatorShortOfOperands_data()
+    {
+        QTest::addColumn<QByteArray>("op");
+        QTest::addColumn<int>("operands");
+        for (const char* op : {"\"", "'", "BDC", "BMC", "CS", "DP", "Do", "G", "J", "K", "M", "MP", "RG", "TD", "TJ",
+                               "TL", "Tc", "Td", "Tf", "Tj", "Tm", "Tr", "Ts", "Tw", "Tz", "c", "cm", "cs", "d", "d0",
+                               "d1", "g", "gs", "i", "j", "k", "l", "m", "re", "rg", "ri", "sh", "v", "w", "y"})
+            QTest::newRow(op) << QByteArray(op) << ContentSyntax::operandsOf(op);
+    }
+    void everyOperatorShortOfOperands()
+    {
+        QFETCH(QByteArray, op);
+        QFETCH(int, operands);
+        QVERIFY(operands >= 1);
+        PageSetup setup;
+        setup.extraContent = QByteArray("1 ").repeated(operands - 1) + op + "\nBT /VxNone 12 Tf 72 72 Td ET";
+        const QString src = tempPath("src.pdf");
+        QVERIFY(makePdf(src, 1, setup));
+        // Poppler stops at the operator: the end of the source page, a
+        // rectangle drawn after it, is not drawn.
+        const QString marked = tempPath("marked.pdf");
+        setup.extraContent += "\n0 0 1 rg 0 0 40 40 re f";
+        QVERIFY(makePdf(marked, 1, setup));
+        const QImage source = render(marked, 1);
+        QVERIFY2(qBlue(source.pixel(10, source.height() - 10)) > 200 && qRed(source.pixel(10, source.height() - 10)) > 200,
+                 "poppler drew past the operator");
+        const QString out = tempPath("out.pdf");
+        RecordingEngine e;
+        QVERIFY2(stampFile(e, src, out, drawSmallStamp), qPrintable(e.GetErrorMessage()));
+        const QString text = vellox_test::pdfText(out, 1);
+        QVERIFY2(text.contains("Sample page 1") && text.contains("STAMP1"), qPrintable(text));
+    }
+
     // A page count that is not a number, or a wrong one, is not copied: the
     // copy's page tree counts the pages it holds.
     void damagedPageCount_data()
@@ -888,7 +1148,7 @@ private slots:
             QPDFWriter w(pdf, name.constData());
             w.write();
         }
-        const QString profile = Globals::FindFile("sRGB.icc");
+        const QString profile = QStringLiteral(VELLOX_SOURCE_DIR "/resources/sRGB.icc");
         QVERIFY(!profile.isEmpty());
         const QString out = tempPath("out.pdf");
         RecordingEngine e;
@@ -993,6 +1253,87 @@ private slots:
         QVERIFY2(ur->box.top() > 20 && ur->box.top() < 35, qPrintable(QString::number(ur->box.top())));
         // The page's own text is still there.
         QVERIFY(vellox_test::pdfText(out, 1).contains("Sample page 1"));
+    }
+
+    // A page that readers show each their own way takes no stamp, and the
+    // page is named: a media box or crop box that cannot be read, a media
+    // box with no area, a font that cannot be read (readers show its text in
+    // a font of their own; a copy would lose it), content that is missing or
+    // not a stream (readers draw nothing of the page, or what they make of
+    // the damaged object). Boxes and fonts that can be read, on the page or
+    // up the page tree, open the page; so does a page without content, and
+    // one whose list of annotations is not a list (which readers refuse to
+    // show at all): it is left out.
+    void pagesReadersShowTheirOwnWay_data()
+    {
+        QTest::addColumn<QByteArray>("pageKeys");
+        QTest::addColumn<QByteArray>("treeKeys");
+        QTest::addColumn<QString>("refusedFor");  // a word of the message; empty: the page opens
+        const QByteArray font = " /Resources << /Font << /F1 6 0 R >> >>";
+        const QByteArray page = "/MediaBox [0 0 595 842]" + font;
+        const QByteArray a4 = "/MediaBox [0 0 595 842] ";
+        const QByteArray content = " /Contents 4 0 R";
+        QTest::newRow("a number readers take as 0") << "/MediaBox [-. 0 595 842]" + font + content << QByteArray()
+                                                    << "MediaBox";
+        QTest::newRow("a string in the box") << "/MediaBox [0 0 595 (842)]" + font + content << QByteArray()
+                                             << "MediaBox";
+        QTest::newRow("five numbers") << "/MediaBox [0 0 595 842 1]" + font + content << QByteArray() << "MediaBox";
+        QTest::newRow("no width") << "/MediaBox [0 0 0 842]" + font + content << QByteArray() << "MediaBox";
+        QTest::newRow("a damaged crop box") << a4 + "/CropBox [9.9.9 0 500 800]" + font + content << QByteArray()
+                                            << "CropBox";
+        QTest::newRow("a box damaged up the tree") << font + content << QByteArray("/MediaBox [0 0 595 /A4]")
+                                                   << "MediaBox";
+        QTest::newRow("a font cut short") << a4 + "/Resources << /Font << /F1 5 0 R >> >>" + content << QByteArray()
+                                          << "fonts";
+        QTest::newRow("a font up the tree cut short") << a4 + content
+                                                      << QByteArray("/Resources << /Font << /F1 5 0 R >> >>")
+                                                      << "fonts";
+        QTest::newRow("fonts that are not a dictionary") << a4 + "/Resources << /Font [6 0 R] >>" + content
+                                                         << QByteArray() << "fonts";
+        QTest::newRow("content that is missing") << page + " /Contents 9 0 R" << QByteArray() << "content";
+        QTest::newRow("a content list with a missing object") << page + " /Contents [4 0 R 9 0 R]" << QByteArray()
+                                                              << "content";
+        QTest::newRow("a content list with a number") << page + " /Contents [4 0 R 7]" << QByteArray() << "content";
+        QTest::newRow("content that is a dictionary") << page + " /Contents 5 0 R" << QByteArray() << "content";
+        QTest::newRow("a box and fonts given up the tree") << content << a4 + font << QString();
+        QTest::newRow("no box") << font + content << QByteArray() << QString();
+        QTest::newRow("a box turned around") << "/MediaBox [595 842 0 0]" + font + content << QByteArray() << QString();
+        QTest::newRow("annotations that are not a list") << page + content + " /Annots (none)" << QByteArray()
+                                                         << QString();
+        QTest::newRow("annotations that are missing") << page + content + " /Annots 9 0 R" << QByteArray()
+                                                      << QString();
+    }
+    void pagesReadersShowTheirOwnWay()
+    {
+        QFETCH(QByteArray, pageKeys);
+        QFETCH(QByteArray, treeKeys);
+        QFETCH(QString, refusedFor);
+        const QString src = tempPath("src.pdf");
+        QVERIFY(vellox_test::writeFile(
+            src, rawPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 " + treeKeys + " >>",
+                         "<< /Type /Page /Parent 2 0 R " + pageKeys + " >>",
+                         rawStream("BT /F1 12 Tf 72 400 Td (Body 1) Tj ET"),
+                         // A font dictionary cut short by the content of another object.
+                         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Enc) Tj ET\nendstream",
+                         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"})));
+        const QString out = tempPath("out.pdf");
+        RecordingEngine e;
+        QVERIFY(e.CreateNewPDF(out));
+        QVERIFY(e.OpenImportFile(src, 0, QString()) >= 0);
+        QCOMPARE(e.ImportPDFFile(1, 1.0, 1.0), 1);
+        e.CloseImportFile();
+        QCOMPARE(e.EditPage(1), refusedFor.isEmpty());
+        if (!refusedFor.isEmpty()) {
+            QVERIFY(e.hasError(PdfEngine::kErrDamaged));
+            QVERIFY2(e.GetErrorMessage().contains("page 1") && e.GetErrorMessage().contains(refusedFor),
+                     qPrintable(e.GetErrorMessage()));
+            return;
+        }
+        drawSmallStamp(e, 1);
+        QVERIFY(e.EndPage());
+        QVERIFY(e.CloseFile());
+        const QString text = vellox_test::pdfText(out, 1);
+        QVERIFY2(text.contains("Body 1") && text.contains("STAMP1"), qPrintable(text));
     }
 
     // Text is extractable, characters the chosen font lacks come from another

@@ -1,5 +1,5 @@
 #include "platform/desktop.h"
-#include "vellox_test.h"
+#include "desktop_test_case.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -13,7 +13,7 @@
 
 // The real message boxes show file names and library messages exactly as
 // they are: a name that looks like markup is never rendered as markup.
-class TestDesktop : public VelloxTestCase
+class TestDesktop : public DesktopTestCase
 {
     Q_OBJECT
 private slots:

@@ -1,13 +1,14 @@
 #include "platform/file_io.h"
 #include "platform/write_test.h"
 #include "file_size_limit.h"
-#include "vellox_test.h"
+#include "desktop_test_case.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
 #include <cerrno>
+#include <unistd.h>
 
 using vellox_test::readFile;
 using vellox_test::writeFile;
@@ -20,7 +21,7 @@ QStringList allEntries(const QString& folder)
 }
 }  // namespace
 
-class TestFileIo : public VelloxTestCase
+class TestFileIo : public DesktopTestCase
 {
     Q_OBJECT
 private slots:
@@ -60,6 +61,8 @@ private slots:
         } else {
             folder = tempPath(folder);
         }
+        // The words before the number, as the application gives them.
+        IoError::setWords([] { return QStringLiteral("Error : "); });
         desk.expect(ScriptedDesktop::Message);
         QVERIFY(!WriteTest::folderIsWritable(folder));
         const QString text = desk.texts(QStringLiteral("message")).value(0);
@@ -121,28 +124,46 @@ private slots:
 
     // Renaming without replacing never takes a name that is in use, not even
     // a dangling link's; renaming with replacing swaps the file in one step.
+    // The same holds by path and inside a held folder, and on a file system
+    // that renames only by replacing (FAT), where the name is taken by a
+    // placeholder first: a failed rename leaves no placeholder behind.
     void renames_data()
     {
         QTest::addColumn<QString>("there");  // what holds the new name: "", "file", "dangling link", "folder"
         QTest::addColumn<bool>("replacing");
         QTest::addColumn<int>("code");       // 0: renamed
-        QTest::newRow("free name") << "" << false << 0;
-        QTest::newRow("taken by a file") << "file" << false << EEXIST;
-        QTest::newRow("taken by a dangling link") << "dangling link" << false << EEXIST;
-        QTest::newRow("taken by a folder") << "folder" << false << EEXIST;
-        QTest::newRow("replacing a file") << "file" << true << 0;
-        QTest::newRow("new file, no name taken") << "" << true << 0;
+        QTest::addColumn<bool>("fat");
+        QTest::addColumn<bool>("held");
+        for (const bool fat : {false, true}) {
+            for (const bool held : {false, true}) {
+                const QString way = QLatin1String(held ? ", held folder" : "") + QLatin1String(fat ? ", FAT" : "");
+                const auto row = [&way](const char* name) -> QTestData& { return QTest::newRow(qPrintable(name + way)); };
+                row("free name") << "" << false << 0 << fat << held;
+                row("taken by a file") << "file" << false << EEXIST << fat << held;
+                row("taken by a dangling link") << "dangling link" << false << EEXIST << fat << held;
+                row("taken by a folder") << "folder" << false << EEXIST << fat << held;
+                row("source gone") << "no source" << false << ENOENT << fat << held;
+                row("replacing a file") << "file" << true << 0 << fat << held;
+                row("new file, no name taken") << "" << true << 0 << fat << held;
+            }
+        }
     }
     void renames()
     {
         QFETCH(QString, there);
         QFETCH(bool, replacing);
         QFETCH(int, code);
-        const QString from = tempPath(QStringLiteral("new.pdf"));
-        const QString to = tempPath(QStringLiteral("Piece 1.pdf"));
+        QFETCH(bool, fat);
+        QFETCH(bool, held);
+        const QString folder = tempPath(QStringLiteral("dest"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString from = folder + QStringLiteral("/new.pdf");
+        const QString to = folder + QStringLiteral("/Piece 1.pdf");
         QVERIFY(!createNewFile(from));
         QCOMPARE(createNewFile(from)->code, EEXIST);  // never opens what is there
         QVERIFY(writeFile(from, "new"));
+        if (there == QLatin1String("no source"))
+            QVERIFY(QFile::remove(from));
         if (there == QLatin1String("file"))
             QVERIFY(writeFile(to, "older"));
         else if (there == QLatin1String("dangling link"))
@@ -150,17 +171,73 @@ private slots:
         else if (there == QLatin1String("folder"))
             QVERIFY(QDir().mkpath(to));
 
-        const std::optional<IoError> error = replacing ? renameReplacing(from, to) : renameWithoutReplacing(from, to);
+        const QStringList before = allEntries(folder);
+
+        renameOnlyByReplacing = fat;
+        HeldFolder dest;
+        QVERIFY(!dest.open(folder));
+        const QString fromName = QFileInfo(from).fileName();
+        const QString toName = QFileInfo(to).fileName();
+        const std::optional<IoError> error =
+            held ? (replacing ? dest.renameReplacing(fromName, toName) : dest.renameWithoutReplacing(fromName, toName))
+                 : (replacing ? renameReplacing(from, to) : renameWithoutReplacing(from, to));
+        renameOnlyByReplacing = false;
         QCOMPARE(error ? error->code : 0, code);
-        if (code == 0) {
+        if (there == QLatin1String("no source")) {
+            QCOMPARE(allEntries(folder), before);  // no placeholder left
+        } else if (code == 0) {
             QVERIFY(!QFileInfo::exists(from));
             QCOMPARE(readFile(to), QByteArray("new"));
+            QCOMPARE(allEntries(folder), QStringList{toName});
         } else {
+            QCOMPARE(allEntries(folder), before);
             QCOMPARE(readFile(from), QByteArray("new"));
             if (there == QLatin1String("file"))
                 QCOMPARE(readFile(to), QByteArray("older"));
             QVERIFY(QFileInfo(to).isSymLink() || QFileInfo(to).isDir() || QFileInfo(to).isFile());
         }
+    }
+
+    // A held folder stays the folder that was opened: moved, or replaced by
+    // a link to another folder, it still takes every file made, renamed and
+    // removed in it, and it knows that its path no longer leads to it.
+    void heldFolderStaysWhereItWas_data()
+    {
+        QTest::addColumn<bool>("link");
+        QTest::newRow("moved") << false;
+        QTest::newRow("moved, a link in its place") << true;
+    }
+    void heldFolderStaysWhereItWas()
+    {
+        QFETCH(bool, link);
+        const QString path = tempPath(QStringLiteral("Exhibits"));
+        const QString moved = tempPath(QStringLiteral("Exhibits, moved"));
+        const QString other = tempPath(QStringLiteral("other"));
+        QVERIFY(QDir().mkpath(path) && QDir().mkpath(other));
+        HeldFolder folder;
+        QVERIFY(!folder.open(path));
+        QVERIFY(folder.stillAtPath());
+        QCOMPARE(folder.filePath(QStringLiteral("a.pdf")), path + QStringLiteral("/a.pdf"));
+
+        QVERIFY(QDir().rename(path, moved));
+        if (link)
+            QVERIFY(QFile::link(other, path));
+        QVERIFY(!folder.stillAtPath());
+        int fd = -1;
+        QVERIFY(!folder.createFile(QStringLiteral(".work"), &fd));
+        QVERIFY(::write(fd, "new", 3) == 3);
+        ::close(fd);
+        QCOMPARE(folder.createFile(QStringLiteral(".work"), &fd)->code, EEXIST);
+        QVERIFY(!folder.renameWithoutReplacing(QStringLiteral(".work"), QStringLiteral("a.pdf")));
+        QVERIFY(folder.holds(QStringLiteral("a.pdf")));
+        QVERIFY(!folder.makeFolder(QStringLiteral("Pieces")));
+        QVERIFY(folder.holdsFolder(QStringLiteral("Pieces")));
+        QCOMPARE(allEntries(moved), (QStringList{"Pieces", "a.pdf"}));
+        QCOMPARE(readFile(moved + QStringLiteral("/a.pdf")), QByteArray("new"));
+        QCOMPARE(allEntries(other), QStringList());
+        folder.remove(QStringLiteral("a.pdf"));
+        folder.removeFolder(QStringLiteral("Pieces"));
+        QCOMPARE(allEntries(moved), QStringList());
     }
 
     void lineReader_data()

@@ -12,6 +12,8 @@
 #include "stamping/stamped_file.h"
 
 #include <QDir>
+#include <memory>
+#include <unistd.h>
 #include <QFile>
 
 class TestOutputFile : public VelloxTestCase
@@ -197,11 +199,15 @@ private slots:
         out.n = 3;
         bool placed;
         {
+            auto folder = std::make_shared<HeldFolder>();
+            QVERIFY(!folder->open(Globals::dest_folder));
             output_placing::WorkFile work;
-            QVERIFY(work.create(Globals::dest_folder, written));
-            QVERIFY(QFileInfo(work.path()).isHidden());
-            QVERIFY(vellox_test::writeFile(work.path(), "stamped"));
-            out.outFile = work.path();
+            QVERIFY(work.create(folder, written));
+            QVERIFY(work.name().startsWith(QLatin1Char('.')));
+            QVERIFY(::write(work.descriptor(), "stamped", 7) == 7);
+            out.folder = folder;
+            out.workName = work.name();
+            out.outFile = folder->filePath(work.name());
             placed = stamping::renameRange(out, s, stamping::RunMemory{&listAnswer, nullptr});
             if (placed)
                 work.placed();

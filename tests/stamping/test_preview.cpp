@@ -279,8 +279,9 @@ private slots:
         }
     }
 
-    // The mend: the values the run takes over come from the current texts,
-    // sizes and font whether or not the window was ever painted.
+    // The stamp's height and widest line, which the run takes over, are
+    // measured from the current texts, sizes and font, whether or not the
+    // window was ever painted, and follow every change to them.
     void measureWithoutPaint()
     {
         Window1 w;

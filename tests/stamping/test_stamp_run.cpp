@@ -4,12 +4,15 @@
 
 #include "vellox_test.h"
 
+#include "file_size_limit.h"
+#include "pdf/pdf_engine.h"
 #include "shared/translation.h"
 #include "stamping/stamp_run.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <optional>
 
 namespace {
 
@@ -211,6 +214,108 @@ private slots:
             QCOMPARE(r.failure, Translation::dc_select_folder());
         if (unusableSize >= 0)
             QCOMPARE(r.failure, Translation::dc_null_Size());
+    }
+
+    // The destination folder is held from the start of a run: moved, removed
+    // or replaced by a link while the file is being stamped, it takes no
+    // exhibit and keeps no work file, nothing is written anywhere else, and
+    // the user is told which folder (never the run's work file).
+    void destinationChangedDuringTheRun_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("moved") << "moved";
+        QTest::newRow("replaced by a link") << "link";
+        QTest::newRow("removed") << "removed";
+    }
+    void destinationChangedDuringTheRun()
+    {
+        QFETCH(QString, change);
+        const QString src = source(QStringLiteral("doc.pdf"), 2);
+        const QString moved = tempPath(QStringLiteral("moved"));
+        const QString elsewhere = tempPath(QStringLiteral("elsewhere"));
+        QVERIFY(QDir().mkpath(elsewhere));
+        PdfEngine::beforeWriting = [&] {
+            if (change == QLatin1String("removed")) {
+                QDir(out).removeRecursively();
+                return;
+            }
+            QDir().rename(out, moved);
+            if (change == QLatin1String("link"))
+                QFile::link(elsewhere, out);
+        };
+        desk.expect(ScriptedDesktop::Message);
+        const stamping::RunResult r = stamping::stampFile(settings(QStringLiteral("7")), src);
+        PdfEngine::beforeWriting = nullptr;
+
+        QVERIFY(!r.stamped);
+        const auto everything = [](const QString& folder) {
+            return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        };
+        QCOMPARE(everything(moved), QStringList());
+        QCOMPARE(everything(elsewhere), QStringList());
+        QCOMPARE(desk.texts("message").size(), 1);
+        const ScriptedDesktop::Call told = desk.calls.last();
+        QVERIFY2(told.text.contains(QDir::toNativeSeparators(out)) && told.text.contains(QStringLiteral("\"doc.pdf\"")),
+                 qPrintable(told.text));
+        QVERIFY2(!(told.text + told.explanation).contains(QStringLiteral(".stamping")), qPrintable(told.explanation));
+        QCOMPARE(vellox_test::pdfPageCount(src), 2);
+    }
+
+    // A copy that cannot be written (the disk full) is reported with the
+    // name it was to take and its folder, never the run's hidden work file;
+    // nothing is left.
+    void writeFailureNamesTheExhibit()
+    {
+        const QString src = source(QStringLiteral("Pièce a.pdf"), 3);
+        std::optional<FileSizeLimit> limit;
+        PdfEngine::beforeWriting = [&limit] { limit.emplace(600); };
+        desk.expect(ScriptedDesktop::Caution, int(Desktop::CautionDefault));
+        desk.expect(ScriptedDesktop::Message);
+        const stamping::RunResult r = stamping::stampFile(settings(QStringLiteral("7")), src);
+        limit.reset();
+        PdfEngine::beforeWriting = nullptr;
+
+        QVERIFY(!r.stamped);
+        QCOMPARE(outputs(), QStringList());
+        QCOMPARE(desk.texts("message").size(), 1);
+        const ScriptedDesktop::Call told = desk.calls.last();
+        QVERIFY2(told.text.contains(QStringLiteral("\"Pièce a.pdf\"")), qPrintable(told.text));
+        QVERIFY2(told.explanation.contains(QStringLiteral("\"Piece 7 - Pièce a.pdf\""))
+                     && told.explanation.contains(QDir::toNativeSeparators(out)),
+                 qPrintable(told.explanation));
+        for (const ScriptedDesktop::Call& call : desk.calls)
+            QVERIFY2(!(call.text + call.explanation).contains(QStringLiteral(".stamping")), qPrintable(call.explanation));
+    }
+
+    // A name rule that gives a name beginning with a dot would write a file
+    // that file managers hide: the run refuses it, saying which name, and
+    // writes nothing.
+    void hiddenNamesRefused_data()
+    {
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("empty rule") << "" << "7" << ".pdf";
+        QTest::newRow("number alone, empty") << "#x" << "" << ".pdf";
+        QTest::newRow("number alone, a dot") << "#x" << "." << "..pdf";
+        QTest::newRow("rule starting with a dot") << ".#x" << "3" << ".3.pdf";
+    }
+    void hiddenNamesRefused()
+    {
+        QFETCH(QString, rule);
+        QFETCH(QString, number);
+        QFETCH(QString, name);
+        stamping::RunSettings s = settings(number);
+        s.fl_change_nom = true;
+        s.composedName = rule;
+        desk.expect(ScriptedDesktop::Message);
+        const stamping::RunResult r = stamping::stampFile(s, source(QStringLiteral("deed.pdf"), 1));
+        QVERIFY(!r.stamped);
+        QCOMPARE(outputs(), QStringList());
+        QCOMPARE(desk.texts("message"),
+                 QStringList{QStringLiteral("The name rule gives the name \"%1\", which begins with a dot: file managers "
+                                            "hide such a file. Change the name rule. Nothing was written.")
+                                 .arg(name)});
     }
 };
 
