@@ -1,7 +1,9 @@
 // Lines that mix directions, and lines on the rim of the circular stamp,
-// stamped on real pages, read back with poppler and compared with an
+// stamped on real pages, drawn by poppler and compared glyph by glyph with an
 // independent layout of the same line (the fribidi command for the levels,
-// rule L2 for the order of the runs, hb-shape for each run).
+// rule L2 for the order of the runs, hb-shape for each run, the outlines read
+// from the font file by Qt). Poppler gives every glyph's origin and outline
+// as it draws the page, whatever text the page carries for copying.
 
 #include "vellox_test.h"
 
@@ -11,7 +13,6 @@
 #include "text_oracle.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <QRawFont>
 #include <cmath>
 
@@ -21,33 +22,6 @@ namespace {
 
 const QChar kRLE(0x202B);
 const QChar kPDF(0x202C);
-
-// A character poppler read and the left edge of its box, in points from the
-// page's left edge.
-struct SeenChar
-{
-    QString ch;
-    double x = 0;
-    double y = 0;  // top of its box, from the page's top edge
-};
-
-QList<SeenChar> seenChars(const QString& pdf)
-{
-    QList<SeenChar> out;
-    for (const vellox_test::PdfWord& w : vellox_test::pdfWords(pdf, 1)) {
-        const QList<uint> cps = w.text.toUcs4();
-        int k = 0;
-        for (qsizetype i = 0; i < w.text.size(); ++i) {
-            if (w.text.at(i).isLowSurrogate())
-                continue;
-            out << SeenChar{QString::fromUcs4(reinterpret_cast<const char32_t*>(&cps[k]), 1), w.chars.value(i).left(),
-                            w.chars.value(i).top()};
-            ++k;
-        }
-    }
-    std::sort(out.begin(), out.end(), [](const SeenChar& a, const SeenChar& b) { return a.x < b.x; });
-    return out;
-}
 
 // The horizontal extents of the groups of ink of `image` (the words of a
 // line), in pixels: columns with ink, gaps narrower than `gap` closed.
@@ -67,6 +41,14 @@ QList<QPair<int, int>> inkSpans(const QImage& image, int gap)
         last = x;
     }
     return out;
+}
+
+QString spansText(const QList<QPair<int, int>>& spans)
+{
+    QStringList out;
+    for (const auto& sp : spans)
+        out << QStringLiteral("%1-%2").arg(sp.first).arg(sp.second);
+    return out.join(QLatin1Char(' '));
 }
 
 QString fontFile(const QString& family)
@@ -97,7 +79,7 @@ private slots:
     }
 
     // A line that mixes directions is written in the order the independent
-    // layout finds: every character where its glyph lies there, to 0.01 pt.
+    // layout finds: every glyph where it lies there, to 0.01 pt.
     void mixedDirections_data()
     {
         QTest::addColumn<QString>("text");
@@ -125,31 +107,22 @@ private slots:
         }));
         const text_oracle::Layout expected = text_oracle::layout(fontFile(family), text, size);
         QVERIFY(!expected.units.isEmpty());
-        QList<SeenChar> want;
         QString shown;
-        for (const text_oracle::Unit& u : expected.units) {
+        for (const text_oracle::Unit& u : expected.units)
             shown += u.text;
-            if (u.text.trimmed().isEmpty())
-                continue;
-            QCOMPARE(u.text.toUcs4().size(), 1);
-            want << SeenChar{u.text, 60 + u.x, 0};
-        }
         QCOMPARE(shown, display);
-        const QList<SeenChar> seen = seenChars(out);
-        QStringList report;
-        for (const SeenChar& c : seen)
-            report << QStringLiteral("%1@%2").arg(c.ch).arg(c.x, 0, 'f', 3);
-        QCOMPARE(seen.size(), want.size());
-        for (qsizetype i = 0; i < want.size(); ++i) {
-            QVERIFY2(seen[i].ch == want[i].ch && std::abs(seen[i].x - want[i].x) < 0.01,
-                     qPrintable(QStringLiteral("character %1: want %2 at %3; page: %4")
-                                    .arg(i).arg(want[i].ch).arg(want[i].x, 0, 'f', 3).arg(report.join(' '))));
-        }
+
+        // Every glyph where the independent layout puts it, to 0.01 pt, as
+        // poppler draws the page.
+        const QString difference = text_oracle::compareGlyphs(
+            text_oracle::placed(fontFile(family), size, expected.glyphs, 60, 700, 0, 0, 842),
+            text_oracle::drawnGlyphs(out, tempPath(QStringLiteral("mixed.svg"))), 0.01);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
 
         // The preview draws the line as the page shows it: the same words
         // in the same places, at 4 pixels a point.
-        const QImage page = render(out, tempPath(QStringLiteral("mixed")), 1, 288).copy(200, 0, 2000, 640);
-        QImage preview(page.size(), QImage::Format_Grayscale8);
+        const QImage whole = render(out, tempPath(QStringLiteral("mixed")), 1, 288).copy(200, 0, 2000, 640);
+        QImage preview(whole.size(), QImage::Format_Grayscale8);
         preview.setDotsPerMeterX(11339);
         preview.setDotsPerMeterY(11339);
         preview.fill(Qt::white);
@@ -161,25 +134,21 @@ private slots:
             g.setPen(Qt::black);
             g.drawText(QPointF(60 - 50, 842 - 700), text);
         }
-        const auto onPage = inkSpans(page, 12);
+        const auto onPage = inkSpans(whole, 12);
         const auto shownSpans = inkSpans(preview, 12);
-        QStringList spans;
-        for (const auto& sp : onPage)
-            spans << QStringLiteral("%1-%2").arg(sp.first).arg(sp.second);
-        spans << QStringLiteral("| preview");
-        for (const auto& sp : shownSpans)
-            spans << QStringLiteral("%1-%2").arg(sp.first).arg(sp.second);
-        QVERIFY2(onPage.size() == shownSpans.size() && onPage.size() >= 4, qPrintable(spans.join(' ')));
+        const QString previewSpans = spansText(onPage) + QStringLiteral(" | preview ") + spansText(shownSpans);
+        QVERIFY2(onPage.size() == shownSpans.size() && onPage.size() >= 4, qPrintable(previewSpans));
         for (qsizetype i = 0; i < onPage.size(); ++i)
             QVERIFY2(std::abs(onPage[i].first - shownSpans[i].first) <= 2 &&
                          std::abs(onPage[i].second - shownSpans[i].second) <= 2,
-                     qPrintable(spans.join(' ')));
+                     qPrintable(previewSpans));
     }
 
     // The rim places each cluster (the glyphs shaping gives for one group of
     // characters) as one unit, in display order, advancing by the shaped
-    // widths it is centred by: every unit of the upper rim within 40 degrees
-    // of the top starts where the independent layout puts it, to 0.05 pt.
+    // widths it is centred by: every glyph of the upper rim is the one the
+    // independent layout gives, where it puts it, turned as it turns it, to
+    // 0.05 pt.
     void rimClusters_data()
     {
         QTest::addColumn<QString>("family");
@@ -224,32 +193,26 @@ private slots:
         QVERIFY(!rim.units.isEmpty());
         double alpha = -1.5707963268 + (3.1415926536 / (6.2831853072 * r1)) * std::trunc(rim.width);
 
-        const QList<SeenChar> seen = seenChars(out);
-        int checked = 0;
+        QList<text_oracle::DrawnGlyph> want;
         for (const text_oracle::Unit& u : rim.units) {
             const double cw = u.width;
-            const double x = cx - r1 * std::cos(alpha);
-            const double y = cy - r1 * std::sin(alpha);
             const double angle = (alpha - cw / r1 * 0.5) * 180 / 3.1415926536 + 90;
+            want << text_oracle::placed(file, 14, u.glyphs, cx - r1 * std::cos(alpha), cy - r1 * std::sin(alpha), angle,
+                                        u.x, 842);
             alpha -= cw / r1;
-            const QString first = QString::fromUcs4(reinterpret_cast<const char32_t*>(u.text.toUcs4().constData()), 1);
-            if (std::abs(angle) > 40 || first.trimmed().isEmpty())
-                continue;
-            ++checked;
-            bool found = false;
-            QStringList near;
-            for (const SeenChar& c : seen) {
-                if (std::abs((842 - c.y) - y) > 25)
-                    continue;
-                if (std::abs(c.x - x) < 2)
-                    near << QStringLiteral("%1@%2").arg(c.ch).arg(c.x, 0, 'f', 3);
-                if (c.ch == first && std::abs(c.x - x) < 0.05)
-                    found = true;
-            }
-            QVERIFY2(found, qPrintable(QStringLiteral("unit \"%1\" should start at x %2; the page has %3")
-                                           .arg(u.text).arg(x, 0, 'f', 3).arg(near.join(' '))));
         }
-        QVERIFY(checked >= 4);
+
+        // The glyphs poppler draws in the upper half of the ring between the
+        // circles are the independent layout's, each where it puts it.
+        QList<text_oracle::DrawnGlyph> seen;
+        for (const text_oracle::DrawnGlyph& g : text_oracle::drawnGlyphs(out, tempPath(QStringLiteral("rim.svg")))) {
+            const QPointF fromCentre = g.origin - QPointF(cx, 842 - cy);
+            const double r = std::hypot(fromCentre.x(), fromCentre.y());
+            if (fromCentre.y() < 0 && r > D / 2 - 14 - 6 && r < D / 2)
+                seen << g;
+        }
+        const QString difference = text_oracle::compareGlyphs(want, seen, 0.05);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 };
 
