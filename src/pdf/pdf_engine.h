@@ -45,7 +45,6 @@ struct PdfMatrix
     void Transform(double& px, double& py) const;
 };
 
-// One installed font face.
 // One unit of a shaped line that the rim of the circular stamp places and
 // turns on its own: the glyphs shaping gives for one group of characters (a
 // letter with its marks, a ligature, a conjunct, an emoji sequence), kept with
@@ -62,6 +61,7 @@ struct PdfTextUnit
     bool joinsAfter = false;
 };
 
+// One installed font face.
 struct PdfSysFont
 {
     QString FamilyName;
