@@ -6,12 +6,23 @@
 //   engine_bench copy <in.pdf> <out.pdf>            the same without drawing (the engine's own cost)
 //   engine_bench split <stamped.pdf> <folder> [n]   splits into n pieces of equal length
 //   engine_bench measure <command> [args...]        runs a command, prints "seconds peak-kB cpu-seconds"
+//   engine_bench scan <in.pdf> [rounds]             how fast page content is scanned before a stamp is added (MB/s):
+//                                                   the document's own pages, and text set as literal strings
+//                                                   with kerning (as TeX writes it)
 
+// Use QPDF's std::shared_ptr interfaces only.
+#define POINTERHOLDER_TRANSITION 4
+
+#include "pdf/content_scan.h"
 #include "pdf/pdf_engine.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <cstdio>
+#include <qpdf/Pl_Buffer.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -103,6 +114,65 @@ int split(const QString& in, const QString& folder, int pieces)
     return 0;
 }
 
+// The page content scan over every page, `rounds` times; the best round's
+// speed in MB/s (of decoded content).
+double scanSpeed(const std::vector<std::string>& pages, int rounds)
+{
+    size_t bytes = 0;
+    for (const std::string& p : pages)
+        bytes += p.size();
+    double best = 0;
+    long long sink = 0;
+    for (int r = 0; r < rounds; ++r) {
+        QElapsedTimer t;
+        t.start();
+        for (const std::string& p : pages) {
+            ContentScanner scanner;
+            scanner.feed(p);
+            scanner.finish();
+            sink += scanner.finalDepth() + scanner.fault();
+        }
+        const double seconds = std::max<qint64>(t.nsecsElapsed(), 1) / 1e9;
+        best = std::max(best, bytes / seconds / 1e6);
+    }
+    if (sink == 42)
+        std::fputc(' ', stderr);  // keeps the scans from being left out
+    return best;
+}
+
+// Text set line by line in literal strings with kerning, as TeX writes it:
+// most of the bytes are in strings and numbers between them.
+std::vector<std::string> texPages(int count)
+{
+    std::vector<std::string> pages;
+    for (int i = 0; i < count; ++i) {
+        std::string s = "BT\n/F1 9.9626 Tf 72 720 Td\n";
+        for (int line = 0; line < 48; ++line) {
+            s += "[(The)-333(exhibit)-334(te)-1(xt)-333(dif)-1(fers)-333(on)-334(e)-1(v)1(ery)-333(page,)-333(line)-334(";
+            s += std::to_string(line + 1) + ")-333(of)-334(" + std::to_string(i + 1) + ".)]TJ\n0 -11.955 Td\n";
+        }
+        s += "ET\nq 0.4 w 72 60 m 540 60 l S Q\n";
+        pages.push_back(std::move(s));
+    }
+    return pages;
+}
+
+int scan(const QString& in, int rounds)
+{
+    QPDF pdf;
+    pdf.processFile(in.toLocal8Bit().constData());
+    std::vector<std::string> pages;
+    for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf).getAllPages()) {
+        Pl_Buffer buffer("page");
+        page.pipeContents(&buffer);
+        const std::shared_ptr<Buffer> data = buffer.getBufferSharedPointer();
+        pages.emplace_back(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+    }
+    std::printf("page content of %s (%zu pages): %.0f MB/s\n", qPrintable(in), pages.size(), scanSpeed(pages, rounds));
+    std::printf("text in literal strings with kerning (1000 pages): %.0f MB/s\n", scanSpeed(texPages(1000), rounds));
+    return 0;
+}
+
 int measure(char** argv)
 {
     QElapsedTimer t;
@@ -134,8 +204,10 @@ int main(int argc, char** argv)
         return stamp(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     if (argc >= 4 && QByteArray(argv[1]) == "copy")
         return stamp(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), false);
+    if (argc >= 3 && QByteArray(argv[1]) == "scan")
+        return scan(QString::fromLocal8Bit(argv[2]), argc > 3 ? std::max(1, atoi(argv[3])) : 20);
     if (argc >= 4 && QByteArray(argv[1]) == "split")
         return split(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), argc > 4 ? atoi(argv[4]) : 100);
-    std::fprintf(stderr, "usage: engine_bench stamp|copy|split|measure ...\n");
+    std::fprintf(stderr, "usage: engine_bench stamp|copy|split|scan|measure ...\n");
     return 2;
 }

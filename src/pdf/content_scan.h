@@ -1,58 +1,34 @@
 #pragma once
-// Graphics-state balance of a content stream: how many q the content leaves
-// open at its end, and how far below its starting depth a surplus Q takes it.
-// Strings, comments, dictionaries and inline-image data are skipped, so only
-// real q and Q operators count. Fed in chunks of any size. The depths
-// saturate at plus or minus kLimit, so that no content can overflow them.
+// What readers make of a page's content, read once before the stamp is put
+// after it: the graphic states (q) the content leaves open, and whether
+// readers draw the content to its end.
+//
+// Tokens are read as poppler reads them: a number ends where anything but
+// its digits and one point follows ("50re" is 50 and re, "50-50" two
+// numbers), except a minus sign after the point, which is passed over
+// ("5.-5" is one number); true, false and null are operands; an array or a
+// dictionary counts as one operand, and nothing inside it (a q or a Q
+// neither) is an operator. Inline-image data is passed over as poppler
+// passes over it: where its dictionary gives the size of data that is not
+// compressed, that many bytes and then up to the first "EI"; else up to an
+// "EI" between white space and a delimiter.
+//
+// Graphic states: how many q the content leaves open at its end, and how far
+// below its starting depth a surplus Q takes it. The depths saturate at
+// plus or minus kLimit, so that no content can overflow them.
+//
+// Readers do not draw what follows the content (the stamp) when the content
+// ends inside a string, an array, a dictionary or an inline image (what
+// follows becomes part of it), nor past an operator given fewer operands
+// than it takes (poppler stops drawing the page there).
+//
+// Fed in chunks of any size; every byte is read once.
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
-class ContentBalance
-{
-public:
-    void feed(const unsigned char* data, size_t len);
-    void feed(std::string_view text) { feed(reinterpret_cast<const unsigned char*>(text.data()), text.size()); }
-    // Ends the last token; call once after the last feed.
-    void finish();
-    // Adds the counts of a finished run of content that follows this one.
-    void append(const ContentBalance& run);
-
-    static constexpr int kLimit = 1 << 30;
-
-    // Depth at the end (q minus Q, surplus Q included).
-    int finalDepth() const { return m_depth; }
-    // Lowest depth reached (0 or below: a surplus Q makes it negative).
-    int minDepth() const { return m_min; }
-
-private:
-    void endToken();
-
-    enum State { Normal, Comment, String, Hex, AfterLess, InlineData };
-    State m_state = Normal;
-    int m_depth = 0;
-    int m_min = 0;
-    int m_stringNesting = 0;
-    bool m_escape = false;
-    char m_tok[3] = {0, 0, 0};  // first characters of the current regular token
-    int m_tokLen = 0;
-    bool m_inInlineDict = false;  // between BI and ID
-    unsigned m_window = 0;        // last bytes seen in inline data
-    int m_afterEI = 0;            // 1 when "EI" was just seen after white space
-};
-
-// Whether readers draw a page's content to its end, so that what is put
-// after it (the stamp) is drawn too. They do not when the content ends
-// inside a string, an array, a dictionary or an inline image (what follows
-// becomes part of it), nor past an operator given fewer operands than it
-// takes (poppler stops drawing the page there). Tokens are read as poppler
-// reads them: a number ends where anything but its digits and one point
-// follows ("50re" is 50 and re, "50-50" two numbers),
-// true, false and null are operands, and an array or a dictionary counts as
-// one operand. Fed in chunks of any size, like ContentBalance; once a fault
-// is found the rest is not read.
-class ContentSyntax
+class ContentScanner
 {
 public:
     enum Fault : unsigned char {
@@ -67,10 +43,19 @@ public:
     // Ends the last token; call once after the last feed.
     void finish();
     // Takes in a finished run of content that follows this one but was read
-    // on its own: a token this one leaves open, or operands it leaves for the
-    // run's first operator, make the whole unsure, taken as unfinished.
-    void append(const ContentSyntax& run);
+    // on its own: its graphic states add to these; a token this one leaves
+    // open makes the whole unsure, taken as unfinished; else the first
+    // fault of the two holds.
+    void append(const ContentScanner& run);
 
+    static constexpr int kLimit = 1 << 30;
+
+    // Depth at the end (q minus Q, surplus Q included).
+    int finalDepth() const { return m_q; }
+    // Lowest depth reached (0 or below: a surplus Q makes it negative).
+    int minDepth() const { return m_qMin; }
+    // The first reason found why readers do not draw what follows the
+    // content; None when they do.
     Fault fault() const { return m_fault; }
 
     // Operands the standard operator `op` takes; -1 for any other token and
@@ -78,29 +63,68 @@ public:
     static int operandsOf(std::string_view op);
 
 private:
-    void word(const unsigned char* w, size_t n);
-    void endWord();
-    size_t readTokens(const unsigned char* data, size_t i, size_t len);
-    void operand()
+    enum State : unsigned char {
+        Normal,
+        Comment,
+        String,
+        Hex,
+        AfterLess,
+        AfterGreater,
+        Name,
+        Number,
+        Word,
+        ImageData,   // inline-image data of a size not known: up to an "EI" between white space and a delimiter
+        ImageBytes,  // inline-image data of a known size
+        ImageEnd,    // after them, up to the first "EI"
+    };
+    enum TokenKind : unsigned char { NameToken, NumberToken, WordToken, OtherToken };
+
+    // What the dictionary of an inline image tells of the size of its data.
+    struct InlineImage
     {
-        if (m_depth == 0 && m_operands < 64)
-            ++m_operands;
-    }
+        int64_t width = 0;
+        int64_t height = 0;
+        int64_t bits = 0;
+        int64_t components = 0;
+        bool mask = false;
+        bool unsure = false;      // a value that tells no size, a key twice, a filter
+        bool wantsValue = false;  // a key was read, its value comes next
+        unsigned char key = 0;    // the key being read
+        unsigned seen = 0;        // keys read (a bit each)
+    };
+
+    void token(TokenKind kind, const unsigned char* p, size_t n);
+    void operand() { token(OtherToken, nullptr, 0); }
+    void word(const unsigned char* w, size_t n);
+    void imageValue(TokenKind kind, const unsigned char* p, size_t n);
+    void startImageData();
+    void endHeldToken();
+    void hold(const unsigned char* p, size_t n);
+    size_t readTokens(const unsigned char* data, size_t i, size_t len);
     void open(bool dictionary);
     void close(bool dictionary);
+    void found(Fault fault)
+    {
+        if (m_fault == None)
+            m_fault = fault;
+    }
 
-    enum State : unsigned char { Normal, Comment, String, Hex, AfterLess, AfterGreater, Name, Number, Word, InlineData };
     State m_state = Normal;
     Fault m_fault = None;
     bool m_escape = false;
-    bool m_inInlineDict = false;  // between BI and ID
-    bool m_afterEI = false;
+    bool m_inImageDict = false;  // between BI and ID
+    bool m_afterEI = false;      // data of a size not known: "EI" after white space just read
+    bool m_afterE = false;       // after data of a known size: "E" just read
     bool m_numberHasPoint = false;
     int m_stringNesting = 0;
-    int m_operands = 0;           // operands since the last operator (at most 64 counted)
-    int m_depth = 0;              // arrays and dictionaries open
-    uint64_t m_kinds = 0;         // bit d set: level d is a dictionary
-    char m_word[6] = {};          // first characters of the current word
-    int m_wordLen = 0;
-    unsigned m_window = 0;        // last bytes seen in inline data
+    int m_operands = 0;          // operands since the last operator (at most 64 counted)
+    int m_depth = 0;             // arrays and dictionaries open
+    uint64_t m_kinds = 0;        // bit d set: level d is a dictionary
+    int m_q = 0;                 // graphic states: q minus Q
+    int m_qMin = 0;
+    unsigned char m_held[24] = {};  // the first bytes of a token that goes on in the next piece
+    int m_heldLen = 0;
+    unsigned m_window = 0;       // last bytes seen in inline-image data
+    uint64_t m_dataLeft = 0;     // inline-image bytes still to pass
+    InlineImage m_image;
 };

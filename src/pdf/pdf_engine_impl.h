@@ -210,7 +210,7 @@ struct PdfEngine::Impl
     bool deflaterOk = initSmallDeflater(deflater);
     FlateReader reader;
     std::map<int64_t, QPDFObjectHandle> prefixes;
-    std::map<std::vector<QPDFObjGen>, std::pair<ContentBalance, pdf_internal::ContentScan>> scans;
+    std::map<std::vector<QPDFObjGen>, std::pair<ContentScanner, pdf_internal::ContentScan>> scans;
     std::shared_ptr<pdf_internal::JoinedContents> joined;  // stamped pages' content, made when written
     QPDFObjectHandle flateName;
     std::shared_ptr<pdf_internal::SourceFile> inFile;      // the import file, read again at known offsets
@@ -301,11 +301,11 @@ struct PdfEngine::Impl
     // The most q a page's content is isolated with (and Q it is closed with):
     // far above any real page, low enough to bound the cost of a hostile one.
     static constexpr int64_t kMaxIsolationDepth = 1 << 20;
-    void scanPage(const std::vector<QPDFObjectHandle>& contents, ContentBalance& balance,
+    void scanPage(const std::vector<QPDFObjectHandle>& contents, ContentScanner& scanner,
                   pdf_internal::ContentScan& scan);
     bool endPage();
     bool isolateContent(pdf_internal::OpenPage& p, const std::vector<QPDFObjectHandle>& contents,
-                        ContentSyntax::Fault fault);
+                        ContentScanner::Fault fault);
     pdf_internal::JoinedContents& joinedContents();
     bool contentShared(QPDFObjGen og);
     bool joinInPlace(QPDFObjectHandle source, const pdf_internal::ContentScan& scan, int opened,

@@ -215,7 +215,7 @@ std::string* PdfEngine::Impl::ops()
 
 // Scans a page's content streams; a set of streams that other pages show
 // too is scanned once for all of them.
-void PdfEngine::Impl::scanPage(const std::vector<QPDFObjectHandle>& contents, ContentBalance& balance, ContentScan& scan)
+void PdfEngine::Impl::scanPage(const std::vector<QPDFObjectHandle>& contents, ContentScanner& scanner, ContentScan& scan)
 {
     std::vector<QPDFObjGen> key;
     for (const QPDFObjectHandle& s : contents)
@@ -224,22 +224,22 @@ void PdfEngine::Impl::scanPage(const std::vector<QPDFObjectHandle>& contents, Co
         && (key.size() > 1 || contentShared(key.front()));
     if (cacheable) {
         if (const auto it = scans.find(key); it != scans.end()) {
-            balance = it->second.first;
+            scanner = it->second.first;
             scan = it->second.second;
             return;
         }
     }
     try {
-        scanContents(contents, balance, reader, scan);
+        scanContents(contents, scanner, reader, scan);
     } catch (const std::exception& e) {
         // What readers make of content that cannot be read is unknown: it
         // is set apart from the stamp.
         scan = ContentScan();
-        scan.fault = ContentSyntax::Unreadable;
+        scan.fault = ContentScanner::Unreadable;
         qCDebug(lcVellox).noquote() << "page content not readable:" << e.what();
     }
     if (cacheable)
-        scans.emplace(std::move(key), std::make_pair(balance, scan));
+        scans.emplace(std::move(key), std::make_pair(scanner, scan));
 }
 
 // Ends the open page: isolates its own content and appends the stamp.
@@ -293,11 +293,11 @@ bool PdfEngine::Impl::endPage()
     const std::vector<QPDFObjectHandle> contents = ph.getPageContents();
     ContentScan scan;
     if (!contents.empty()) {
-        ContentBalance balance;
-        scanPage(contents, balance, scan);
-        const int64_t surplusQ = std::max(0, -balance.minDepth());
+        ContentScanner content;
+        scanPage(contents, content, scan);
+        const int64_t surplusQ = std::max(0, -content.minDepth());
         before = 1 + surplusQ;
-        after = std::max<int64_t>(1, before + balance.finalDepth());
+        after = std::max<int64_t>(1, before + content.finalDepth());
         if (out->anyWarnings() && !drain(*out, tr("The content of page %1").arg(p.index + 1)))
             return false;
         if (before > kMaxIsolationDepth || after > kMaxIsolationDepth) {
@@ -313,7 +313,7 @@ bool PdfEngine::Impl::endPage()
                 return false;
         }
     }
-    if (scan.fault != ContentSyntax::None)
+    if (scan.fault != ContentScanner::None)
         return isolateContent(p, contents, scan.fault);
     std::string stamp = "\n";
     for (int64_t i = 0; i < after; ++i)
@@ -335,12 +335,12 @@ bool PdfEngine::Impl::endPage()
 // decoded, which fails (and the page takes no stamp) when one cannot be
 // read.
 bool PdfEngine::Impl::isolateContent(OpenPage& p, const std::vector<QPDFObjectHandle>& contents,
-                                     ContentSyntax::Fault fault)
+                                     ContentScanner::Fault fault)
 {
-    const QString why = fault == ContentSyntax::MissingOperands
+    const QString why = fault == ContentScanner::MissingOperands
         ? tr("The content of page %1 is damaged: an operator lacks operands, and readers stop drawing the page "
              "there. The page's content was set apart so that the stamp shows above it.")
-        : fault == ContentSyntax::Unreadable
+        : fault == ContentScanner::Unreadable
         ? tr("The content of page %1 is damaged: it cannot be decoded. The page's content was set apart so that "
              "the stamp shows above it.")
         : tr("The content of page %1 is damaged: it ends inside an unfinished string, array, dictionary or inline "

@@ -9,28 +9,18 @@ namespace pdf_internal {
 
 namespace {
 
-// Collects q/Q balance and syntax from a page's decoded content.
-class BalancePipeline : public Pipeline
+// Scans a page's decoded content.
+class ScanPipeline : public Pipeline
 {
 public:
-    BalancePipeline() : Pipeline("content balance", nullptr) {}
-    void write(unsigned char const* data, size_t len) override
-    {
-        balance.feed(data, len);
-        syntax.feed(data, len);
-    }
-    void finish() override
-    {
-        balance.finish();
-        syntax.finish();
-    }
-    ContentBalance balance;
-    ContentSyntax syntax;
+    ScanPipeline() : Pipeline("content scan", nullptr) {}
+    void write(unsigned char const* data, size_t len) override { scanner.feed(data, len); }
+    void finish() override { scanner.finish(); }
+    ContentScanner scanner;
 };
 
-// Feeds the decoded content of one stream to `balance` and `syntax`.
-void scanStream(QPDFObjectHandle s, ContentBalance& balance, ContentSyntax& syntax, FlateReader& reader,
-                ContentScan* scan)
+// Feeds the decoded content of one stream to `scanner`.
+void scanStream(QPDFObjectHandle s, ContentScanner& scanner, FlateReader& reader, ContentScan* scan)
 {
     QPDFObjectHandle dict = s.getDict();
     QPDFObjectHandle filter = dict.getKey("/Filter");
@@ -44,19 +34,12 @@ void scanStream(QPDFObjectHandle s, ContentBalance& balance, ContentSyntax& synt
     if (plainFlate) {
         std::shared_ptr<Buffer> raw = s.getRawStreamData();
         if (raw) {
-            ContentBalance trial = balance;
-            ContentSyntax trialSyntax = syntax;
+            ContentScanner trial = scanner;
             FlateLayout layout;
             const FlateReader::Result r = reader.read(
-                raw->getBuffer(), raw->getSize(),
-                [&](const unsigned char* d, size_t n) {
-                    trial.feed(d, n);
-                    trialSyntax.feed(d, n);
-                },
-                layout);
+                raw->getBuffer(), raw->getSize(), [&](const unsigned char* d, size_t n) { trial.feed(d, n); }, layout);
             if (r != FlateReader::Bad) {
-                balance = trial;
-                syntax = trialSyntax;
+                scanner = trial;
                 done = true;
                 if (scan && r == FlateReader::Complete) {
                     scan->joinable = true;
@@ -68,10 +51,8 @@ void scanStream(QPDFObjectHandle s, ContentBalance& balance, ContentSyntax& synt
         }
     } else if (filter.isNull()) {
         std::shared_ptr<Buffer> raw = s.getRawStreamData();
-        if (raw) {
-            balance.feed(raw->getBuffer(), raw->getSize());
-            syntax.feed(raw->getBuffer(), raw->getSize());
-        }
+        if (raw)
+            scanner.feed(raw->getBuffer(), raw->getSize());
         done = true;
         if (scan) {
             scan->joinable = raw != nullptr;
@@ -79,32 +60,26 @@ void scanStream(QPDFObjectHandle s, ContentBalance& balance, ContentSyntax& synt
         }
     }
     if (!done) {
-        BalancePipeline other;
+        ScanPipeline other;
         s.pipeStreamData(&other, 0, qpdf_dl_all);
         // Only the counts matter: add them as a separate run.
-        other.balance.finish();
-        other.syntax.finish();
-        balance.feed("\n");
-        balance.append(other.balance);
-        syntax.feed("\n");
-        syntax.append(other.syntax);
+        other.scanner.finish();
+        scanner.feed("\n");
+        scanner.append(other.scanner);
     }
-    balance.feed(" ");
-    syntax.feed(" ");
+    scanner.feed(" ");
 }
 
 }  // namespace
 
-void scanContents(const std::vector<QPDFObjectHandle>& contents, ContentBalance& balance, FlateReader& reader,
+void scanContents(const std::vector<QPDFObjectHandle>& contents, ContentScanner& scanner, FlateReader& reader,
                   ContentScan& scan)
 {
     scan = ContentScan();
-    ContentSyntax syntax;
     for (const QPDFObjectHandle& s : contents)
-        scanStream(s, balance, syntax, reader, contents.size() == 1 ? &scan : nullptr);
-    balance.finish();
-    syntax.finish();
-    scan.fault = syntax.fault();
+        scanStream(s, scanner, reader, contents.size() == 1 ? &scan : nullptr);
+    scanner.finish();
+    scan.fault = scanner.fault();
 }
 
 std::string streamHead(QPDFObjectHandle stream, size_t size)

@@ -81,13 +81,13 @@ struct ContentScan
     std::shared_ptr<Buffer> raw;  // its data as stored
     // Why readers may not draw the content to its end (and so not draw what
     // follows it); None when they do.
-    ContentSyntax::Fault fault = ContentSyntax::None;
+    ContentScanner::Fault fault = ContentScanner::None;
 };
 
-// Feeds the decoded content of a page to `balance`; `scan` tells whether the
+// Feeds the decoded content of a page to `scanner`; `scan` tells whether the
 // page's content can be joined with a stamp, and whether what follows it is
 // drawn.
-void scanContents(const std::vector<QPDFObjectHandle>& contents, ContentBalance& balance, FlateReader& reader,
+void scanContents(const std::vector<QPDFObjectHandle>& contents, ContentScanner& scanner, FlateReader& reader,
                   ContentScan& scan);
 
 // The first `size` bytes of a stream's decoded data (fewer when it is

@@ -2,13 +2,14 @@
 
 #include "pdf/content_scan.h"
 
+#include <QRandomGenerator>
 #include <string>
 
 namespace {
 
-ContentBalance balanceOf(const QByteArray& content, const QList<int>& cuts)
+ContentScanner scanOf(const QByteArray& content, const QList<int>& cuts)
 {
-    ContentBalance b;
+    ContentScanner b;
     int from = 0;
     for (int cut : cuts) {
         b.feed(std::string_view(content.constData() + from, size_t(cut - from)));
@@ -25,8 +26,8 @@ class ContentScanTest : public PlainTestCase
 {
     Q_OBJECT
 private slots:
-    // Only the q and Q operators count, wherever the content is cut into the
-    // pieces it is read in.
+    // Only the q and Q operators count, as poppler reads them, wherever the
+    // content is cut into the pieces it is read in.
     void balance_data()
     {
         QTest::addColumn<QByteArray>("content");
@@ -36,7 +37,11 @@ private slots:
         QTest::newRow("left open") << QByteArray("q q\nq\r\n0 0 m") << 3 << 0;
         QTest::newRow("surplus Q") << QByteArray("Q Q q") << -1 << -2;
         QTest::newRow("next to delimiters") << QByteArray("[1]q(a)Q<20>q<</A 1>>Q{q}") << 1 << 0;
-        QTest::newRow("in longer tokens and names") << QByteArray("qq QQ 1q q1 /q /Q Qq /a/q q") << 1 << 0;
+        QTest::newRow("in longer tokens and names") << QByteArray("qq QQ q1 /q /Q Qq /a/q q") << 1 << 0;
+        // A number ends before a letter: "1q" is 1 and q, "2.5Q" 2.5 and Q.
+        QTest::newRow("after a number") << QByteArray("1q 0.5 0 0 0.5 0 0 cm 2.5Q 1q") << 1 << 0;
+        // An array or a dictionary is an operand: nothing in it is drawn.
+        QTest::newRow("in arrays and dictionaries") << QByteArray("[q] [1 [Q q]] <</A q /B [Q]>> Q") << -1 << -1;
         QTest::newRow("in strings") << QByteArray("(q Q (q) \\) q \\\\) Q (\\(q) q") << 0 << -1;
         QTest::newRow("in hex strings") << QByteArray("<71 51> q <5151>Q") << 0 << 0;
         QTest::newRow("in comments") << QByteArray("q % Q Q Q\rq %q\nQ") << 1 << 0;
@@ -58,6 +63,24 @@ private slots:
             << QByteArray("/P <</MCID 1 /A <0041>>> BDC q <0041> Tj <<>> Q EMC\n").repeated(4) + "Q" << -1 << -1;
         QTest::newRow("hex string that does not end") << "q " + QByteArray(70, ' ') + "<00 q Q" << 1 << 0;
         QTest::newRow("letters in long tokens") << QByteArray("QqBIq1 /Q q1 BT ").repeated(8) + "q" << 1 << 0;
+        // Inline-image data of a size its dictionary gives is passed over
+        // whole, then up to the first "EI", as poppler passes over it: what
+        // looks like an end and operators inside it counts for nothing.
+        QTest::newRow("image data of a known size")
+            << QByteArray("q BI /W 8 /H 1 /BPC 8 /CS /G ID  EI Q xx\nEI\nq") << 2 << 0;
+        QTest::newRow("operator right after the EI") << QByteArray("q BI /W 2 /H 1 /BPC 8 /CS /G ID xxEIQ") << 0 << 0;
+        QTest::newRow("image size by long names, rows of whole bytes")
+            << QByteArray("q BI /Width 10 /Height 2 /BitsPerComponent 1 /ColorSpace /DeviceGray ID \nEI Q\nEI Q") << 0 << 0;
+        QTest::newRow("image mask, colour image")
+            << QByteArray("q BI /W 24 /H 2 /IM true ID  EI Q EI BI /W 2 /H 1 /BPC 8 /CS /RGB ID  EI Q EI Q") << 0 << 0;
+        // Where the size is not known (compressed data, a colour space of
+        // the page's own, a key given twice), the data ends at white space,
+        // "EI", then white space or a delimiter.
+        QTest::newRow("compressed image data")
+            << QByteArray("q BI /W 8 /H 1 /BPC 8 /CS /G /F /AHx ID 20 EI Q xx>\nEI\nq") << 1 << 0;
+        QTest::newRow("colour space of the page's own")
+            << QByteArray("q BI /W 8 /H 1 /BPC 8 /CS /CS0 ID  EI Q xx\nEI\nq") << 1 << 0;
+        QTest::newRow("key given twice") << QByteArray("q BI /W 8 /Width 8 /H 1 /BPC 8 /CS /G ID  EI Q xx\nEI\nq") << 1 << 0;
     }
     void balance()
     {
@@ -73,7 +96,7 @@ private slots:
             each.append(at);
         ways.append(each);
         for (const QList<int>& cuts : ways) {
-            const ContentBalance b = balanceOf(content, cuts);
+            const ContentScanner b = scanOf(content, cuts);
             const QString where = cuts.size() == 1 ? QString("cut at %1").arg(cuts.front()) : QString("%1 cuts").arg(cuts.size());
             QVERIFY2(b.finalDepth() == finalDepth, qPrintable(where + ": " + QString::number(b.finalDepth())));
             QVERIFY2(b.minDepth() == minDepth, qPrintable(where + ": " + QString::number(b.minDepth())));
@@ -86,7 +109,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<int>("fault");
-        const int none = ContentSyntax::None, open = ContentSyntax::Unfinished, missing = ContentSyntax::MissingOperands;
+        const int none = ContentScanner::None, open = ContentScanner::Unfinished, missing = ContentScanner::MissingOperands;
         QTest::newRow("text and paths") << QByteArray("q 1 0 0 1 5 5 cm BT /F1 12 Tf 72 700 Td (a\\) b) Tj ET 0 0 9 9 re f Q") << none;
         QTest::newRow("arrays, dictionaries, strings as operands")
             << QByteArray("[(a) -20 <0041>] TJ [3 2] 0 d /P <</MCID 0 /A [1 2]>> BDC EMC 1 2 3 (x) \"") << none;
@@ -103,6 +126,9 @@ private slots:
         QTest::newRow("true and false count as operands") << QByteArray("true false re") << missing;
         QTest::newRow("array counts as one") << QByteArray("[1 2 3 4] re") << missing;
         QTest::newRow("glued operand counts once") << QByteArray("50 50re") << missing;
+        // After the point, poppler passes over minus signs: one number.
+        QTest::newRow("minus sign after the point") << QByteArray("0 0 m 5.-5 l") << missing;
+        QTest::newRow("sign and point alone") << QByteArray("0 0 m -.-5 l") << missing;
         QTest::newRow("stray ] is an operator") << QByteArray("0 0 50 ] re") << missing;
         QTest::newRow("operator at the very end") << QByteArray("1 1 m 2 l") << missing;
         QTest::newRow("open string") << QByteArray("1 w (a (b) ") << open;
@@ -112,6 +138,13 @@ private slots:
         QTest::newRow("open dictionary") << QByteArray("/P << /A [1] >") << open;
         QTest::newRow("inline image without ID") << QByteArray("BI /W 1 /H 1") << open;
         QTest::newRow("inline image without EI") << QByteArray("BI /W 1 ID \x01\x02 E") << open;
+        QTest::newRow("inline image ending at ID") << QByteArray("BI /W 1 /H 1 ID") << open;
+        QTest::newRow("image data shorter than its size")
+            << QByteArray("BI /W 20 /H 1 /BPC 8 /CS /G ID xx\nEI 1 w") << open;
+        QTest::newRow("image data of a known size, then too few operands")
+            << QByteArray("0 0 m BI /W 2 /H 1 /BPC 8 /CS /G ID EI\nEI 1 l") << missing;
+        QTest::newRow("what looks like an end inside image data of a known size")
+            << QByteArray("BI /W 4 /H 1 /BPC 8 /CS /G ID  EI(\nEI 1 w") << none;
         QTest::newRow("nested beyond reason") << QByteArray(70, '[') + QByteArray(70, ']') + " 1 w" << open;
     }
     void syntax()
@@ -121,7 +154,7 @@ private slots:
         for (int at = 0; at <= content.size(); ++at) {
             for (int step : {0, 1}) {
                 // Cut once at `at`, or (step 1) a byte at a time.
-                ContentSyntax s;
+                ContentScanner s;
                 if (step == 0) {
                     s.feed(std::string_view(content.constData(), size_t(at)));
                     s.feed(std::string_view(content.constData() + at, size_t(content.size() - at)));
@@ -137,29 +170,69 @@ private slots:
         }
     }
 
-    // A run read on its own after another: what the first leaves open makes
-    // the whole unsure; otherwise the run's own verdict holds.
-    void syntaxOfRunsReadApart()
+    // Content of every kind of token, strung together at random and read in
+    // pieces cut at random: wherever the cuts fall, the scan gives what it
+    // gives when the content is read whole.
+    void piecesReadAsWhole()
     {
-        const auto read = [](const char* text) {
-            ContentSyntax s;
-            s.feed(text);
-            return s;
+        const QList<QByteArray> tokens{
+            "q",         "Q",          "1",         "-2.5",       "5.-5",      ".5",       "1q",       "50re",
+            "re",        "Td",         "Tj",        "cm",         "w",         "TJ",       "true",     "null",
+            "/Name",     "/W",         "(a (b) \\) c)", "(", ")",      "<0041>",   "<",        ">",
+            "<<",        ">>",         "[",         "]",          "{",         "%q Q\n",  "\r\n",   " ",
+            "BI /W 4 /H 1 /BPC 8 /CS /G ID xEIQ EI ", "BI /W 2 /H 1 /F /AHx ID 00> EI ", "BI /IM true /W 8 /H 2 ID ab\nEI",
+            "ID",        "EI",        "BDC",        "\x80\xff",  "#",
         };
-        const auto finished = [&](const char* text) {
-            ContentSyntax s = read(text);
-            s.finish();
-            return s;
-        };
-        ContentSyntax a = read("1 w (open\n");
-        a.append(finished("1 w"));
-        QCOMPARE(a.fault(), ContentSyntax::Unfinished);
-        ContentSyntax b = read("1 w\n");
-        b.append(finished("50 re"));
-        QCOMPARE(b.fault(), ContentSyntax::MissingOperands);
-        ContentSyntax c = read("1 w\n");
-        c.append(finished("1 2 3 4 re"));
-        QCOMPARE(c.fault(), ContentSyntax::None);
+        QRandomGenerator random(20261214);
+        for (int sample = 0; sample < 400; ++sample) {
+            QByteArray content;
+            const int count = 1 + int(random.bounded(40));
+            for (int k = 0; k < count; ++k)
+                content += tokens.at(int(random.bounded(tokens.size()))) + (random.bounded(3) ? " " : "");
+            ContentScanner whole;
+            whole.feed(std::string_view(content.constData(), size_t(content.size())));
+            whole.finish();
+            for (int round = 0; round < 4; ++round) {
+                QList<int> cuts;
+                for (int at = 1; at < content.size(); ++at)
+                    if (random.bounded(round + 2) == 0)
+                        cuts.append(at);
+                const ContentScanner pieces = scanOf(content, cuts);
+                QVERIFY2(pieces.fault() == whole.fault() && pieces.finalDepth() == whole.finalDepth()
+                             && pieces.minDepth() == whole.minDepth(),
+                         content.toPercentEncoding(" /()<>[]{}").constData());
+            }
+        }
+    }
+
+    // A run read on its own after another: its graphic states add to the
+    // first's; what the first leaves open makes the whole unsure; otherwise
+    // the first fault of the two holds.
+    void runsReadApart_data()
+    {
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<QByteArray>("run");
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<int>("finalDepth");
+        QTest::addColumn<int>("minDepth");
+        QTest::newRow("first left open") << QByteArray("q 1 w (open\n") << QByteArray("Q Q 1 w") << int(ContentScanner::Unfinished) << -1 << -1;
+        QTest::newRow("fault in the run") << QByteArray("q q 1 w\n") << QByteArray("Q Q Q q 50 re") << int(ContentScanner::MissingOperands) << 0 << -1;
+        QTest::newRow("fault in the first") << QByteArray("50 re\n") << QByteArray("1 2 3 4 re q") << int(ContentScanner::MissingOperands) << 1 << 0;
+        QTest::newRow("no fault") << QByteArray("1 w\n") << QByteArray("1 2 3 4 re") << int(ContentScanner::None) << 0 << 0;
+    }
+    void runsReadApart()
+    {
+        QFETCH(QByteArray, first);
+        QFETCH(QByteArray, run);
+        ContentScanner whole;
+        whole.feed(std::string_view(first.constData(), size_t(first.size())));
+        ContentScanner apart;
+        apart.feed(std::string_view(run.constData(), size_t(run.size())));
+        apart.finish();
+        whole.append(apart);
+        QTEST(int(whole.fault()), "fault");
+        QTEST(whole.finalDepth(), "finalDepth");
+        QTEST(whole.minDepth(), "minDepth");
     }
 };
 

@@ -191,6 +191,13 @@ private slots:
         QTest::newRow("q left open with a scale") << QByteArray("q 3 0 0 3 0 0 cm 0 0 1 rg q 2 w") << false << false;
         QTest::newRow("surplus Q") << QByteArray("Q Q 1 0 0 1 300 300 cm") << false << false;
         QTest::newRow("operators in strings and comments") << QByteArray("BT (q q \\) q) Tj ET % q q q\n") << false << false;
+        // Read as poppler reads them: a q right after a number is one, one in
+        // an array is none, and inline-image data of a known size holds
+        // none.
+        QTest::newRow("q after a number left open with a scale") << QByteArray("1q 3 0 0 3 0 0 cm") << false << false;
+        QTest::newRow("q in an array, surplus Q") << QByteArray("[q] Q 1 0 0 1 300 300 cm") << false << false;
+        QTest::newRow("inline image whose data holds EI and Q")
+            << QByteArray("q 3 0 0 3 0 0 cm BI /W 8 /H 1 /BPC 8 /CS /G ID  EI Q xx\nEI\n") << false << false;
         // The page's content in one stream is joined with the stamp when the
         // document is written.
         QTest::newRow("surplus Q, one stream") << QByteArray("Q Q 1 0 0 1 300 300 cm") << true << false;
@@ -874,6 +881,9 @@ private slots:
             {"re with true and false", "true false re"},
             {"operands glued to the operator", "50 50re"},
             {"operator after a stray ]", "0 0 50 ] re f"},
+            {"minus sign after the point, one number", "0 0 m 5.-5 l S"},
+            {"inline image shorter than its size", "BI /W 20 /H 1 /BPC 8 /CS /G ID xx\nEI"},
+            {"inline image ending at ID", "BI /W 1 /H 1 /BPC 8 /CS /G ID"},
         };
         for (const auto& [name, content] : cases) {
             QTest::addRow("%s, own stream", name) << content << false;
@@ -919,7 +929,7 @@ private slots:
         for (const char* op : {"\"", "'", "BDC", "BMC", "CS", "DP", "Do", "G", "J", "K", "M", "MP", "RG", "TD", "TJ",
                                "TL", "Tc", "Td", "Tf", "Tj", "Tm", "Tr", "Ts", "Tw", "Tz", "c", "cm", "cs", "d", "d0",
                                "d1", "g", "gs", "i", "j", "k", "l", "m", "re", "rg", "ri", "sh", "v", "w", "y"})
-            QTest::newRow(op) << QByteArray(op) << ContentSyntax::operandsOf(op);
+            QTest::newRow(op) << QByteArray(op) << ContentScanner::operandsOf(op);
     }
     void everyOperatorShortOfOperands()
     {
