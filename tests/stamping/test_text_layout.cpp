@@ -162,6 +162,7 @@ private slots:
                                           << QString::fromUtf8("ក្រសួងយុត្តិធម៌");
         QTest::newRow("arabic lam-alef") << "DejaVu Sans" << "DejaVuSans.ttf"
                                          << QString::fromUtf8("السلام عليكم");
+        QTest::newRow("thai marks stacked") << "Loma" << "Loma.otf" << QString::fromUtf8("น้ำใจ ศาลฎีกา");
     }
     void rimClusters()
     {
