@@ -24,6 +24,8 @@ PACKAGES=(
   libfribidi-bin libharfbuzz-bin fontconfig
   # faces with CFF outlines the tests stamp with: Latin (URW), Thai sans serif and serif
   fonts-urw-base35 fonts-tlwg-loma-otf fonts-tlwg-norasi-otf
+  # Chinese, Japanese and Korean faces with CFF outlines, as Debian installs them
+  fonts-noto-cjk
   # a variable font, which the stamp cannot embed
   fonts-inter-variable
   # fonts of the scripts the tests lay out on the rim (Devanagari, Khmer)

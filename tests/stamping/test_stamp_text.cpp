@@ -285,8 +285,8 @@ private slots:
                                                       << QString::fromUtf8("ไทย") << "Loma";
         QTest::newRow("thai under a serif font") << "DejaVu Serif" << QString::fromUtf8("Pièce ไทย A")
                                                  << QString::fromUtf8("ไทย") << "Norasi";
-        // Korean faces with CFF outlines (Noto Sans CJK) come in a large
-        // package; the row runs where one is installed.
+        // Korean faces with CFF outlines (Noto Sans CJK, from fonts-noto-cjk,
+        // which the install script installs); elsewhere the row is skipped.
         QTest::newRow("korean") << "DejaVu Sans" << QString::fromUtf8("Pièce 한국어 A")
                                 << QString::fromUtf8("한국어") << "";
     }
