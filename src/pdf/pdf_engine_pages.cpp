@@ -122,25 +122,36 @@ bool unreadableContent(QPDFObjectHandle page)
     return !contents.isStream() && (contents.isIndirect() || !contents.isNull());
 }
 
+constexpr std::string_view kBlanks(" \t\r\n\f\0", 6);
+
 // True when "endstream" follows, past blanks, the byte `end` of `file`.
-bool endstreamAt(const SourceFile& file, int64_t end)
+// With `asWord`, it must also be a word of its own, as readers find it when
+// they look for it: the byte before it a blank or a delimiter, not a letter
+// of the data that readers would join with it into another word.
+bool endstreamAt(const SourceFile& file, int64_t end, bool asWord)
 {
     static constexpr std::string_view keyword = "endstream";
     std::string tail;
-    for (const size_t size : {size_t(64), keyword.size()}) {
-        if (!file.read(end, size, tail))
+    const int64_t from = asWord && end > 0 ? end - 1 : end;
+    for (const size_t size : {size_t(64), keyword.size() + size_t(end - from)}) {
+        if (!file.read(from, size, tail))
             continue;
-        const size_t start = tail.find_first_not_of(std::string_view(" \t\r\n\f\0", 6));
-        return start != std::string::npos && std::string_view(tail).substr(start).starts_with(keyword);
+        const size_t start = tail.find_first_not_of(kBlanks, size_t(end - from));
+        if (start == std::string::npos || !std::string_view(tail).substr(start).starts_with(keyword))
+            return false;
+        if (start == 0)
+            return true;
+        return !asWord || std::string_view(" \t\r\n\f\0()<>[]{}/%", 16).find(tail[start - 1]) != std::string_view::npos;
     }
     return false;
 }
 
 // True when a content stream of `page`, read from `file` (the file of
 // `pdf`), is not followed there by "endstream": its stored length is wrong
-// and the keyword that would end it is damaged as well. QPDF then ends the
-// stream at the next "endobj", while readers read on to the next
-// "endstream", which may be another object's, and draw that as well.
+// and the keyword that would end it is damaged as well, or joined to the
+// data. QPDF then ends the stream at the next "endobj" (or at the joined
+// keyword), while readers read on to the next "endstream" they find as a
+// word, which may be another object's, and draw that as well.
 bool unsureContentEnd(QPDFObjectHandle page, QPDF& pdf, const SourceFile* file)
 {
     if (!file)
@@ -153,10 +164,11 @@ bool unsureContentEnd(QPDFObjectHandle page, QPDF& pdf, const SourceFile* file)
         // Most streams end where their /Length says; only the others are
         // read to learn where QPDF ended them.
         QPDFObjectHandle length = s.getDict().getKey("/Length");
-        if (length.isInteger() && length.getIntValue() >= 0 && endstreamAt(*file, offset + length.getIntValue()))
+        if (length.isInteger() && length.getIntValue() >= 0
+            && endstreamAt(*file, offset + length.getIntValue(), false))
             continue;
         const std::shared_ptr<Buffer> raw = s.getRawStreamData();
-        if (!raw || !endstreamAt(*file, offset + int64_t(raw->getSize())))
+        if (!raw || !endstreamAt(*file, offset + int64_t(raw->getSize()), true))
             return true;
     }
     return false;

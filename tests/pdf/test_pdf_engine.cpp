@@ -1410,9 +1410,9 @@ private slots:
 
     // Damage that QPDF repairs otherwise than readers do, on a page that is
     // stamped or on one that goes into the copy as it is: a content stream
-    // whose stored length is wrong and whose "endstream" is damaged too
-    // (QPDF ends it at "endobj", poppler reads on into the next object's
-    // stream), a font dictionary cut short (the copy would hold QPDF's
+    // whose stored length is wrong and whose "endstream" is damaged too, or
+    // glued to the data (QPDF ends it at "endobj", or at the glued keyword;
+    // poppler reads on into the next object's stream), a font dictionary cut short (the copy would hold QPDF's
     // repair, in which poppler finds no font), a width that readers take
     // for a number and QPDF for a string. The run refuses the file, naming
     // the page or the object, and writes nothing; a wrong length with its
@@ -1428,6 +1428,8 @@ private slots:
             const char* how = stamped ? "stamped" : "not stamped";
             QTest::addRow("content read past its end, %s", how) << QByteArray("6 0 R") << QByteArray("8 0 R") << stamped
                                                                 << content;
+            QTest::addRow("the end joined to the content, %s", how) << QByteArray("6 0 R") << QByteArray("12 0 R")
+                                                                    << stamped << content;
             QTest::addRow("a font cut short, %s", how) << QByteArray("7 0 R") << QByteArray("11 0 R") << stamped
                                                        << QStringList{"page 2", "fonts"};
             QTest::addRow("a width that QPDF does not read as a number, %s", how)
@@ -1458,6 +1460,12 @@ private slots:
                      "<< /Length 10 >>\nstream\n" + body2 + "endstream",
                      rawStream(body2),
         };
+        if (contentRef == "12 0 R") {
+            // "endstream" glued to the data: QPDF finds it, readers read a
+            // longer word and on into the next object.
+            objects << "<< /Length 10 >>\nstream\n" + body2 + "(x) Tj\x1f\xf6" "endstream"
+                    << rawStream("BT /F1 12 Tf 72 300 Td (Other) Tj ET");
+        }
         if (fontRef == "12 0 R") {
             // Poppler takes "-." for 0, QPDF for a string, which poppler takes
             // for a damaged list of widths and ignores.
@@ -1466,7 +1474,7 @@ private slots:
         }
         const QString src = tempPath("src.pdf");
         QVERIFY(vellox_test::writeFile(src, withoutXref(rawPdf(objects))));
-        if (contentRef == "8 0 R") {
+        if (contentRef == "8 0 R" || contentRef == "12 0 R") {
             // Poppler shows the next object's text on the page.
             QVERIFY2(vellox_test::pdfText(src, 2).contains("Other"), qPrintable(vellox_test::pdfText(src, 2)));
         }
