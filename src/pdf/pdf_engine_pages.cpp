@@ -125,33 +125,35 @@ bool unreadableContent(QPDFObjectHandle page)
 constexpr std::string_view kBlanks(" \t\r\n\f\0", 6);
 
 // True when "endstream" follows, past blanks, the byte `end` of `file`.
-// With `asWord`, it must also be a word of its own, as readers find it when
-// they look for it: the byte before it a blank or a delimiter, not a letter
-// of the data that readers would join with it into another word.
-bool endstreamAt(const SourceFile& file, int64_t end, bool asWord)
+// With `ownLine`, it must also begin a line, as readers find it when they
+// look for it in a damaged file: only blanks between it and an end of line,
+// none of the data's own bytes, which they would join with it into another
+// word or pass by.
+bool endstreamAt(const SourceFile& file, int64_t end, bool ownLine)
 {
     static constexpr std::string_view keyword = "endstream";
     std::string tail;
-    const int64_t from = asWord && end > 0 ? end - 1 : end;
+    const int64_t from = ownLine && end > 0 ? end - 1 : end;
     for (const size_t size : {size_t(64), keyword.size() + size_t(end - from)}) {
         if (!file.read(from, size, tail))
             continue;
         const size_t start = tail.find_first_not_of(kBlanks, size_t(end - from));
         if (start == std::string::npos || !std::string_view(tail).substr(start).starts_with(keyword))
             return false;
-        if (start == 0)
-            return true;
-        return !asWord || std::string_view(" \t\r\n\f\0()<>[]{}/%", 16).find(tail[start - 1]) != std::string_view::npos;
+        return !ownLine || from == end || tail.find_first_of("\r\n") < start;
     }
     return false;
 }
 
 // True when a content stream of `page`, read from `file` (the file of
-// `pdf`), is not followed there by "endstream": its stored length is wrong
-// and the keyword that would end it is damaged as well, or joined to the
-// data. QPDF then ends the stream at the next "endobj" (or at the joined
-// keyword), while readers read on to the next "endstream" they find as a
-// word, which may be another object's, and draw that as well.
+// `pdf`), has a wrong stored length and readers may end it elsewhere than
+// QPDF: QPDF looks for the end from the start of the data, and ends the
+// stream at the first "endstream" or "endobj"; readers look for
+// "endstream" from where the length points, or, in a file whose table
+// they rebuilt, for the first line that begins with it. Where the length
+// points past QPDF's end, or the keyword there is damaged, or does not
+// begin a line, readers read on, into another object's stream, and draw
+// that as well.
 bool unsureContentEnd(QPDFObjectHandle page, QPDF& pdf, const SourceFile* file)
 {
     if (!file)
@@ -168,7 +170,8 @@ bool unsureContentEnd(QPDFObjectHandle page, QPDF& pdf, const SourceFile* file)
             && endstreamAt(*file, offset + length.getIntValue(), false))
             continue;
         const std::shared_ptr<Buffer> raw = s.getRawStreamData();
-        if (!raw || !endstreamAt(*file, offset + int64_t(raw->getSize()), true))
+        if (!raw || !endstreamAt(*file, offset + int64_t(raw->getSize()), true)
+            || (length.isInteger() && length.getIntValue() > int64_t(raw->getSize())))
             return true;
     }
     return false;

@@ -1411,8 +1411,9 @@ private slots:
     // Damage that QPDF repairs otherwise than readers do, on a page that is
     // stamped or on one that goes into the copy as it is: a content stream
     // whose stored length is wrong and whose "endstream" is damaged too, or
-    // glued to the data (QPDF ends it at "endobj", or at the glued keyword;
-    // poppler reads on into the next object's stream), a font dictionary cut short (the copy would hold QPDF's
+    // glued to the data, or whose length points past it (QPDF ends it at
+    // "endobj", or at the keyword; poppler reads on into the next object's
+    // stream), a font dictionary cut short (the copy would hold QPDF's
     // repair, in which poppler finds no font), a width that readers take
     // for a number and QPDF for a string. The run refuses the file, naming
     // the page or the object, and writes nothing; a wrong length with its
@@ -1430,6 +1431,8 @@ private slots:
                                                                 << content;
             QTest::addRow("the end joined to the content, %s", how) << QByteArray("6 0 R") << QByteArray("12 0 R")
                                                                     << stamped << content;
+            QTest::addRow("a length past the end, %s", how) << QByteArray("6 0 R") << QByteArray("13 0 R") << stamped
+                                                            << content;
             QTest::addRow("a font cut short, %s", how) << QByteArray("7 0 R") << QByteArray("11 0 R") << stamped
                                                        << QStringList{"page 2", "fonts"};
             QTest::addRow("a width that QPDF does not read as a number, %s", how)
@@ -1466,6 +1469,13 @@ private slots:
             objects << "<< /Length 10 >>\nstream\n" + body2 + "(x) Tj\x1f\xf6" "endstream"
                     << rawStream("BT /F1 12 Tf 72 300 Td (Other) Tj ET");
         }
+        if (contentRef == "13 0 R") {
+            // A length past "endstream", in a file whose table is sound:
+            // readers take the length, and the next object's stream with it.
+            objects << "null"
+                    << "<< /Length 150 >>\nstream\n" + body2 + "endstream"
+                    << rawStream("BT /F1 12 Tf 72 300 Td (Other) Tj ET");
+        }
         if (fontRef == "12 0 R") {
             // Poppler takes "-." for 0, QPDF for a string, which poppler takes
             // for a damaged list of widths and ignores.
@@ -1473,8 +1483,8 @@ private slots:
                        "/Widths [-. 278] /Encoding /WinAnsiEncoding >>";
         }
         const QString src = tempPath("src.pdf");
-        QVERIFY(vellox_test::writeFile(src, withoutXref(rawPdf(objects))));
-        if (contentRef == "8 0 R" || contentRef == "12 0 R") {
+        QVERIFY(vellox_test::writeFile(src, contentRef == "13 0 R" ? rawPdf(objects) : withoutXref(rawPdf(objects))));
+        if (contentRef == "8 0 R" || contentRef == "12 0 R" || contentRef == "13 0 R") {
             // Poppler shows the next object's text on the page.
             QVERIFY2(vellox_test::pdfText(src, 2).contains("Other"), qPrintable(vellox_test::pdfText(src, 2)));
         }
