@@ -50,8 +50,21 @@ struct PageTreeShape
 // The shape of the page tree of `pdf`, walked without recursion; the walk
 // stops once past any of the limits above. Entries of /Kids that are not
 // dictionaries are left out of the tree: no reader can show them as pages.
-// An entry whose object the file holds but that cannot be read (a damaged
-// dictionary) is counted apart: readers may still show a page there.
+// An entry whose object the file holds but that cannot be read, or only as
+// QPDF repaired it (a damaged dictionary), is counted apart: readers may
+// still show a page there, their own way.
+// True when `dict`, just read with warnings, shows the marks of QPDF's
+// rebuilding: a key it made up for a value that had none (/QPDFFake…), or
+// a key it gave null, the dictionary having ended before its value.
+bool rebuiltDictionary(QPDFObjectHandle dict)
+{
+    for (auto& [key, value] : dict.getDictAsMap()) {
+        if (key.rfind("/QPDFFake", 0) == 0 || value.isNull())
+            return true;
+    }
+    return false;
+}
+
 PageTreeShape pageTreeShape(QPDF& pdf)
 {
     struct Entry
@@ -107,7 +120,12 @@ PageTreeShape pageTreeShape(QPDF& pdf)
         const size_t listed = items.size();
         for (QPDFObjectHandle k : items) {
             const size_t warningsBefore = pdf.numWarnings();
-            if (k.isDictionary()) {
+            if (k.isDictionary() && k.isIndirect() && pdf.numWarnings() > warningsBefore && rebuiltDictionary(k)) {
+                // A dictionary that QPDF could read only by rebuilding it:
+                // readers make their own of it, up to reading into the next
+                // object.
+                next.push_back({k, depth + 1, true});
+            } else if (k.isDictionary()) {
                 QPDFObjectHandle parent = k.getKey("/Parent");
                 if (node.isIndirect() && (!parent.isIndirect() || parent.getObjGen() != node.getObjGen()))
                     ++shape.misplaced;

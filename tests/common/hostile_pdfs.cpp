@@ -142,14 +142,17 @@ bool cutFont(const QString& path, int pages, int damaged)
     }
 }
 
-bool unreadablePage(const QString& path, int pages, int damaged)
+bool unreadablePage(const QString& path, int pages, int damaged, bool valueless)
 {
     try {
         QPDF pdf;
         pdf.emptyPDF();
         addPages(pdf, pages);
         QPDFObjectHandle page = pdf.getAllPages().at(size_t(damaged - 1));
-        page.getKey("/Resources").replaceKey("/Stray", QPDFObjectHandle::newName("/Mark"));
+        if (valueless)
+            page.replaceKey("/Zz", QPDFObjectHandle::newName("/Mark"));
+        else
+            page.getKey("/Resources").replaceKey("/Stray", QPDFObjectHandle::newName("/Mark"));
         if (!write(pdf, path, true))
             return false;
         // The name becomes the start of a string of the same length: the
@@ -161,10 +164,18 @@ bool unreadablePage(const QString& path, int pages, int damaged)
                 return false;
             bytes = f.readAll();
         }
-        const qsizetype at = bytes.indexOf("/Stray /Mark");
-        if (at < 0)
-            return false;
-        bytes.replace(at + 7, 1, "(");
+        if (valueless) {
+            // The value becomes blanks: the dictionary ends after the key.
+            const qsizetype at = bytes.indexOf("/Zz /Mark");
+            if (at < 0)
+                return false;
+            bytes.replace(at + 4, 5, "     ");
+        } else {
+            const qsizetype at = bytes.indexOf("/Stray /Mark");
+            if (at < 0)
+                return false;
+            bytes.replace(at + 7, 1, "(");
+        }
         QFile f(path);
         return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
     } catch (const std::exception& e) {

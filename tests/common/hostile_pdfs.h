@@ -22,8 +22,9 @@ bool pageWithKids(const QString& path, int pages, int damaged, bool node);
 
 // `pages` real pages, page `damaged` of which has a stray "(" inside its
 // /Resources: its dictionary cannot be read, though readers still show a
-// page there.
-bool unreadablePage(const QString& path, int pages, int damaged);
+// page there. With `valueless`, its dictionary ends instead after a key
+// without a value: QPDF reads it only by giving the key null.
+bool unreadablePage(const QString& path, int pages, int damaged, bool valueless = false);
 
 // `pages` real pages, page `damaged` of which shows its text in a font of
 // its own whose dictionary is cut short (no ">>", the end of a content

@@ -778,13 +778,21 @@ private slots:
         }
     }
 
-    // A page whose dictionary the file holds but that cannot be read is
-    // still a page to readers: the file is refused, naming the page, rather
-    // than stamped with that page missing and the later ones moved up.
+    // A page whose dictionary the file holds but that cannot be read, or
+    // only as QPDF rebuilt it, is still a page to readers, which make their
+    // own of it: the file is refused, naming the page, rather than stamped
+    // with that page missing (the later ones moved up) or as QPDF took it.
+    void unreadablePageDictionary_data()
+    {
+        QTest::addColumn<bool>("valueless");
+        QTest::newRow("a stray (") << false;
+        QTest::newRow("a key without its value, which QPDF gives null") << true;
+    }
     void unreadablePageDictionary()
     {
+        QFETCH(bool, valueless);
         const QString src = tempPath("src.pdf");
-        QVERIFY(hostile_pdfs::unreadablePage(src, 11, 5));
+        QVERIFY(hostile_pdfs::unreadablePage(src, 11, 5, valueless));
         QCOMPARE(vellox_test::pdfPageCount(src), 11);
         const QString out = tempPath("out.pdf");
         RecordingEngine e;
