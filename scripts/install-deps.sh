@@ -20,12 +20,16 @@ PACKAGES=(
   icc-profiles-free
   # independent PDF reader used by the tests
   poppler-utils libpoppler-cpp-dev
-  # independent text layout and font lookup used by the tests (hb-shape, fc-list)
-  libharfbuzz-bin fontconfig
+  # independent text layout and font lookup used by the tests (fribidi, hb-shape, fc-list)
+  libfribidi-bin libharfbuzz-bin fontconfig
   # faces with CFF outlines the tests stamp with: Latin (URW), Thai sans serif and serif
   fonts-urw-base35 fonts-tlwg-loma-otf fonts-tlwg-norasi-otf
+  # Chinese, Japanese and Korean faces with CFF outlines, as Debian installs them
+  fonts-noto-cjk
   # a variable font, which the stamp cannot embed
   fonts-inter-variable
+  # fonts of the scripts the tests lay out on the rim (Devanagari, Khmer)
+  fonts-lohit-deva fonts-khmeros
 )
 
 missing=()

@@ -31,13 +31,16 @@
 # and of a run that reported success, read with poppler (pdfinfo, pdftotext):
 #   nofile      no stamped file, or more than one, in the destination
 #   unreadable  poppler cannot read the stamped file or one of its pieces
-#   pages       the stamped file, or its pieces together, has another page
-#               count than poppler shows for the copy
+#   pages       the stamped file, or its pieces together, has fewer pages
+#               than poppler shows for the copy, or more than its page tree
+#               lists (poppler skips what it cannot show: the pages it
+#               shows are counted, not the page tree's /Count)
 #   nostamp     a page the run stamped, or a piece's first page, does not
 #               show the stamp's word
 #   sideways    the stamp's word shows, but not upright (its box taller than wide)
 #   lostwords   a word poppler reads on a page of the copy is missing from the
-#               same page of the stamped file
+#               same page of the stamped file (from the whole file, when it
+#               has a page more than poppler shows for the copy)
 # A copy that poppler cannot read itself is checked for its stamps only (it is
 # counted in the summary). Each finding keeps, in its folder, the copy
 # (copy.pdf), the damage made (changes), the run's arguments (how), the
@@ -65,7 +68,7 @@ while getopts "b:n:t:s:o:rh" opt; do
     s) seed=$OPTARG ;;
     o) findings=$OPTARG ;;
     r) recheck=1 ;;
-    *) sed -n '2,46p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
+    *) sed -n '2,49p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
     esac
 done
 shift $((OPTIND - 1))
@@ -122,13 +125,39 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 
 # --- What poppler reads ---------------------------------------------------
 
-# The page count poppler gives a file; nothing when it cannot read it.
+# The pages of a file as poppler has them: the number it shows, then the
+# number its page tree lists; nothing when it cannot read the file. The two
+# differ in a damaged file: "Pages:" in pdfinfo is the page tree's /Count,
+# while poppler walks the page tree and skips what it cannot show (a /Kids
+# entry whose object is gone, "Kid object (page 6) is wrong type (null)";
+# a page whose /Annots is no list, "Failed to create page (page 2)"): the
+# pages after it move up, and the last numbers up to /Count hold no page
+# at all (pdfinfo gives them the size 0 x 0, pdftoppm draws them as one
+# pixel). A page it does show always has a size: one whose boxes cannot be
+# read is given 612 x 792.
 poppler_pages() {
-    timeout -k 5 60 pdfinfo "$1" 2> /dev/null | awk '/^Pages:/ { print $2 }' || true
+    local count listed status=0
+    count=$(timeout -k 5 60 pdfinfo "$1" 2> /dev/null | awk '/^Pages:/ { print $2 }') || true
+    [ -n "$count" ] || return 0
+    if [ "$count" -eq 0 ]; then echo 0 0; return 0; fi
+    listed=$(timeout -k 5 120 pdfinfo -f 1 -l "$count" "$1" 2> /dev/null) || status=$?
+    [ $status -eq 0 ] || return 0
+    awk -v count="$count" '/^Page +[0-9]+ size:/ { if ($4 + 0 > 0 || $6 + 0 > 0) shown++ }
+        END { print shown + 0, count }' <<< "$listed"
 }
 
-# Every word poppler reads in a file, one line each: page, word, width and
-# height of its box (in the page as shown). Fails when poppler cannot read it.
+# True when a stamped file of OUT pages has another count than the copy
+# shows, SHOWN of the LISTED its page tree lists. Fewer is always wrong.
+# More is right up to the listed count: the run repairs a page that poppler
+# cannot show (a damaged list of annotations, which the page then loses),
+# and the page keeps its place in the exhibit.
+pages_differ() {  # out shown listed
+    [ "$1" -lt "$2" ] || [ "$1" -gt "$(($3 > $2 ? $3 : $2))" ]
+}
+
+# Every word poppler reads in a file, one line each: page (of those it
+# shows), word, width and height of its box (in the page as shown). Fails
+# when poppler cannot read it.
 poppler_words() {
     local status=0
     timeout -k 5 120 pdftotext -q -bbox "$1" "$2.html" > /dev/null 2>&1 || status=$?
@@ -140,7 +169,10 @@ poppler_words() {
             rest = substr(s, i + length(name) + 3)
             return substr(rest, 1, index(rest, "\"") - 1) + 0
         }
-        /<page / { page++; next }
+        # A number past the pages poppler shows holds no page (size 0 x 0):
+        # pdftotext repeats there the words of the page before.
+        /<page / { ghost = attr($0, "width") == 0 && attr($0, "height") == 0; if (!ghost) page++; next }
+        ghost { next }
         /<word / {
             text = $0
             sub(/^[^>]*>/, "", text)
@@ -168,10 +200,13 @@ stamp_pages() {  # words first last
 
 # The words of each page of the copy that the same page of the stamped file
 # lacks (as often as the copy has them), one line per page, the first few.
-lost_words() {  # copy-words out-words
-    LC_ALL=C awk -F'\t' '
-        FILENAME == ARGV[1] { want[$1 SUBSEP $2]++; next }
-        { have[$1 SUBSEP $2]++ }
+# With "whole", when the pages do not line up (the stamped file has a page
+# that poppler cannot show in the copy), the words of the whole copy that
+# the whole stamped file lacks, as "page all".
+lost_words() {  # copy-words out-words [whole]
+    LC_ALL=C awk -F'\t' -v whole="${3:-}" '
+        FILENAME == ARGV[1] { want[(whole ? "all" : $1) SUBSEP $2]++; next }
+        { have[(whole ? "all" : $1) SUBSEP $2]++ }
         END {
             for (k in want) {
                 if (have[k] >= want[k]) continue
@@ -185,10 +220,11 @@ lost_words() {  # copy-words out-words
 
 # Reads the stamped output of a run that reported success; adds the classes
 # found to `what` and writes what poppler found to $work/poppler.
-# Arguments: the copy, its page count by poppler (empty: unreadable), the
-# destination, the last page the run stamps (0: every page), split or not.
+# Arguments: the copy, the pages poppler shows in it and those its page
+# tree lists (both empty: unreadable), the destination, the last page the
+# run stamps (0: every page), split or not.
 check_output() {
-    local copy=$1 source_pages=$2 out=$3 last=$4 split=$5
+    local copy=$1 source_pages=$2 source_listed=$3 out=$4 last=$5 split=$6
     local report=$work/poppler classes=()
     : > "$report"
     local whole=() pieces=() f
@@ -199,15 +235,15 @@ check_output() {
         what+=(nofile)
         return
     fi
-    local out_pages
-    out_pages=$(poppler_pages "${whole[0]}")
+    local out_pages out_listed
+    read -r out_pages out_listed <<< "$(poppler_pages "${whole[0]}")"
     if [ -z "$out_pages" ] || ! poppler_words "${whole[0]}" "$work/out.words"; then
         echo "poppler cannot read ${whole[0]#"$out"/}" >> "$report"
         what+=(unreadable)
         return
     fi
-    if [ -n "$source_pages" ] && [ "$out_pages" -ne "$source_pages" ]; then
-        echo "the copy has $source_pages pages, the stamped file $out_pages" >> "$report"
+    if [ -n "$source_pages" ] && pages_differ "$out_pages" "$source_pages" "$source_listed"; then
+        echo "the copy shows $source_pages pages (its page tree lists $source_listed), the stamped file $out_pages" >> "$report"
         classes+=(pages)
     fi
     local stamped=$out_pages
@@ -219,11 +255,12 @@ check_output() {
         grep -q '^missing' <<< "$marks" && classes+=(nostamp)
         grep -q '^sideways' <<< "$marks" && classes+=(sideways)
     fi
-    # The page's own words, where both have the same pages.
-    if [ -n "$source_pages" ] && [ "$out_pages" -eq "$source_pages" ] \
-        && poppler_words "$copy" "$work/copy.words"; then
-        local lost
-        lost=$(lost_words "$work/copy.words" "$work/out.words")
+    # The page's own words: page by page where both show the same pages,
+    # else over the whole file.
+    if [ -n "$source_pages" ] && poppler_words "$copy" "$work/copy.words"; then
+        local lost whole_file=""
+        [ "$out_pages" -eq "$source_pages" ] || whole_file=1
+        lost=$(lost_words "$work/copy.words" "$work/out.words" $whole_file)
         if [ -n "$lost" ]; then
             printf '%s\n' "$lost" >> "$report"
             classes+=(lostwords)
@@ -238,7 +275,7 @@ check_output() {
             classes+=(pages)
         fi
         for piece in "${pieces[@]}"; do
-            pages=$(poppler_pages "$piece")
+            read -r pages _ <<< "$(poppler_pages "$piece")"
             if [ -z "$pages" ] || ! poppler_words "$piece" "$work/piece.words"; then
                 echo "poppler cannot read ${piece#"$out"/}" >> "$report"
                 classes+=(unreadable)
@@ -252,8 +289,9 @@ check_output() {
                 grep -q '^sideways' <<< "$marks" && classes+=(sideways)
             fi
         done
-        if [ ${#pieces[@]} -eq "$stamped" ] && [ -n "$source_pages" ] && [ "$total" -ne "$source_pages" ]; then
-            echo "the copy has $source_pages pages, its pieces $total together" >> "$report"
+        if [ ${#pieces[@]} -eq "$stamped" ] && [ -n "$source_pages" ] \
+            && pages_differ "$total" "$source_pages" "$source_listed"; then
+            echo "the copy shows $source_pages pages (its page tree lists $source_listed), its pieces $total together" >> "$report"
             classes+=(pages)
         fi
     fi
@@ -276,9 +314,9 @@ run_copy() {  # name origin args...
     shift 2
     local copy=$work/copy.pdf out=$work/out
     rm -rf "$out"
-    local before source_pages status=0
+    local before source_pages source_listed status=0
     before=$(md5sum < "$copy")
-    source_pages=$(poppler_pages "$copy")
+    read -r source_pages source_listed <<< "$(poppler_pages "$copy")"
     # (The shell's own word on a crash is left out: the findings say it.)
     (timeout -k 5 "$limit" "$bench" --stamp-data "$work/stamp.vlxdt" --number 1 "$@" \
         --out "$out" "$copy" > "$work/stdout" 2> "$work/stderr"; exit $?) 2> /dev/null || status=$?
@@ -307,7 +345,7 @@ run_copy() {  # name origin args...
         [ -n "$source_pages" ] || blind=$((blind + 1))
         local last=0 split=0
         case " $* " in *" --pages "*) last=3 split=1 ;; esac
-        check_output "$copy" "$source_pages" "$out" "$last" "$split"
+        check_output "$copy" "$source_pages" "$source_listed" "$out" "$last" "$split"
     fi
     if [ ${#what[@]} -ne 0 ]; then
         found=$((found + 1))

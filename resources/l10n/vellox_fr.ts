@@ -664,6 +664,10 @@ Dans ce cas, les fichiers d&#x27;origine ne doivent pas être dans le dossier de
         <translation>Le fichier « %1 » ne peut pas être lu comme un document PDF (il est peut-être endommagé, protégé par un mot de passe ou sans pages). Il n&#x27;a pas été tamponné et rien n&#x27;a été écrit.</translation>
     </message>
     <message>
+        <source>The file &quot;%1&quot; has a damaged page that readers would show otherwise in a stamped copy. It was not stamped and nothing was written.</source>
+        <translation>Le fichier « %1 » a une page endommagée que les lecteurs montreraient autrement dans une copie tamponnée. Il n&#x27;a pas été tamponné et rien n&#x27;a été écrit.</translation>
+    </message>
+    <message>
         <source>Stamping of &quot;%1&quot; was stopped. Nothing was written.</source>
         <translation>Le tamponnage de « %1 » a été arrêté. Rien n&#x27;a été écrit.</translation>
     </message>
@@ -755,6 +759,10 @@ La copie tamponnée devait être « %2 » dans le dossier « %3 ».</transla
     <message>
         <source>%1 is damaged and was repaired: %2</source>
         <translation>%1 : des dommages ont été réparés : %2</translation>
+    </message>
+    <message>
+        <source>%1 is damaged: %2 holds a number that cannot be read (&quot;%3&quot;, at offset %4), which readers take otherwise than a copy would hold it.</source>
+        <translation>%1 est endommagé : %2 contient un nombre illisible (« %3 », à la position %4), que les lecteurs comprennent autrement qu&#x27;une copie ne le contiendrait.</translation>
     </message>
     <message>
         <source> (and %1 further problems)</source>

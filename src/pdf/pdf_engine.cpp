@@ -4,6 +4,8 @@
 #include "pdf/font_files.h"
 #include "pdf/local_file.h"
 
+#include <cstdio>
+#include <cstring>
 #include <qpdf/QPDFExc.hh>
 
 using namespace pdf_internal;
@@ -23,7 +25,68 @@ QString utf8(const std::string& s)
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
 
+// The token at `offset` of `file` (past blanks), when readers take it for
+// a number, at least in part: it begins with a digit, a sign or a point
+// ("-.", "1e308", "+.5"). Empty otherwise.
+std::string numberLike(const SourceFile& file, int64_t offset)
+{
+    std::string bytes;
+    for (const size_t size : {size_t(64), size_t(16), size_t(1)}) {
+        if (file.read(offset, size, bytes))
+            break;
+        bytes.clear();
+    }
+    const size_t start = bytes.find_first_not_of(std::string_view(" \t\r\n\f\0", 6));
+    if (start == std::string::npos || !std::strchr("+-.0123456789", bytes[start]) || bytes[start] == '\0')
+        return std::string();
+    const size_t end = bytes.find_first_of(std::string_view(" \t\r\n\f\0()<>[]{}/%", 16), start);
+    return bytes.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+// True when `object` ("object 12 0", as QPDF names it in a warning) is a
+// page or a node of the page tree: their numbers are checked where they
+// are used (the boxes, the turn) or written anew (the page counts).
+bool inPageTree(QPDF& pdf, const std::string& object)
+{
+    int id = 0;
+    int generation = 0;
+    if (std::sscanf(object.c_str(), "object %d %d", &id, &generation) != 2 || id <= 0)
+        return false;
+    QPDFObjectHandle o = pdf.getObjectByID(id, generation);
+    if (!o.isDictionary())
+        return false;
+    QPDFObjectHandle type = o.getKey("/Type");
+    return type.isNameAndEquals("/Page") || type.isNameAndEquals("/Pages");
+}
+
 }  // namespace
+
+// A token of the file that QPDF did not know and read as a string, while
+// readers take it for a number: the copy, which holds QPDF's string, would
+// be read otherwise than the source (a font's widths, a form's box lost).
+// Reported as an error about `what`, naming the object; false when there
+// is one.
+bool PdfEngine::Impl::numbersReadAlike(QPDF& pdf, const std::vector<QPDFExc>& warnings, const QString& what)
+{
+    const SourceFile* file = &pdf == in.get() ? inFile.get() : &pdf == out.get() ? outFile.get() : nullptr;
+    if (!file)
+        return true;
+    for (const QPDFExc& w : warnings) {
+        if (w.getMessageDetail().rfind("unknown token while reading object", 0) != 0)
+            continue;
+        const std::string token = numberLike(*file, w.getFilePosition());
+        if (token.empty() || inPageTree(pdf, w.getObject()))
+            continue;
+        report(kErrDamaged,
+               tr("%1 is damaged: %2 holds a number that cannot be read (\"%3\", at offset %4), which readers "
+                  "take otherwise than a copy would hold it.")
+                   .arg(what, utf8(w.getObject()), utf8(token))
+                   .arg(w.getFilePosition()),
+               kTypeFile);
+        return false;
+    }
+    return true;
+}
 
 // --- Reporting -------------------------------------------------------------------------
 
@@ -37,6 +100,8 @@ bool PdfEngine::Impl::drain(QPDF& pdf, const QString& what, bool plural)
         return true;
     for (const QPDFExc& w : warnings)
         qCDebug(lcVellox).noquote() << "qpdf:" << w.what();
+    if (!numbersReadAlike(pdf, warnings, what))
+        return false;
     QString message = (plural ? tr("%1 are damaged and were repaired: %2")
                               : tr("%1 is damaged and was repaired: %2"))
                           .arg(what, utf8(warnings.front().what()));

@@ -45,6 +45,22 @@ struct PdfMatrix
     void Transform(double& px, double& py) const;
 };
 
+// One unit of a shaped line that the rim of the circular stamp places and
+// turns on its own: the glyphs shaping gives for one group of characters (a
+// letter with its marks, a ligature, a conjunct, an emoji sequence), kept with
+// their offsets.
+struct PdfTextUnit
+{
+    QString text;              // its characters, as typed
+    double width = 0;          // its advance in points
+    bool rightToLeft = false;  // it lies in a right-to-left run
+    // Its first character joins the character typed before it, its last the
+    // one typed after it (Arabic joining): a drawing that shapes the unit
+    // alone keeps the joined forms with a zero-width joiner on those sides.
+    bool joinsBefore = false;
+    bool joinsAfter = false;
+};
+
 // One installed font face.
 struct PdfSysFont
 {
@@ -188,6 +204,10 @@ public:
     // drawn as boxes and told by one warning when the page is closed.
     bool WriteAngleText(const QString& text, double angle, double x, double y, double radius = 0,
                         double yOrigin = 0);
+    // Writes unit `unit` of `text` (as GetTextUnits cuts it) alone, its pen
+    // starting at (x, y), turned by `angle` degrees: the glyphs the whole line's
+    // shaping gives for it, with their offsets. Out of range draws nothing.
+    bool WriteTextUnit(const QString& text, size_t unit, double angle, double x, double y);
 
     // --- Text -------------------------------------------------------------------
     // Selects the installed font of family `name` nearest to `style` at `size`
@@ -200,6 +220,10 @@ public:
     // kerning (characters the font lacks measured in the fallback font that
     // draws them).
     double GetTextWidth(const QString& text);
+    // `text` laid out in the current font as for GetTextWidth, cut into the
+    // units that stay together, in display order from left to right; their
+    // widths add up to the line's width.
+    std::vector<PdfTextUnit> GetTextUnits(const QString& text);
     // The font size in points (the em), whatever the text: the height the
     // preview also uses for a line of that size. `align` is accepted.
     double GetTextHeight(int align, const QString& text);
@@ -224,6 +248,11 @@ public:
     // Qt preview loads this file (QFontDatabase::addApplicationFont) so that it
     // measures with the same font the page is drawn with.
     static QString FontFilePath(const QString& family, int64_t style = 0, int* faceIndex = nullptr);
+    // GetTextUnits of `text` in the installed font fontconfig picks for
+    // `family` in `style` at `size` points, without a document: the units the
+    // preview draws are the ones the page gets.
+    static std::vector<PdfTextUnit> TextUnits(const QString& family, int64_t style, double size,
+                                              const QString& text);
 
     // --- Events -----------------------------------------------------------------
     // An error or warning (see the conventions above). 0 goes on, -1 stops.
@@ -246,6 +275,9 @@ public:
     static inline std::function<void()> beforeWriting;
 
 private:
+    // Writes the glyphs of `text`, or those of its unit `unit` alone.
+    bool writeText(const QString& text, const size_t* unit, double angle, double x, double y);
+
     struct Impl;
     std::unique_ptr<Impl> d;
     bool startOutput(const QString& name, int fd);

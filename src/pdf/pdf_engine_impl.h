@@ -215,6 +215,7 @@ struct PdfEngine::Impl
     QPDFObjectHandle flateName;
     std::shared_ptr<pdf_internal::SourceFile> inFile;      // the import file, read again at known offsets
     std::shared_ptr<pdf_internal::SourceFile> outFile;     // the same for an output that is the import document
+    std::set<QPDFObjGen> openedPages;        // the output's pages opened for editing
     int pagesVersion = 0;                    // changes whenever pages are added or replaced
     int contentUsesVersion = -1;
     std::vector<QPDFObjGen> contentUses;     // content streams of all pages, sorted (one entry a use)
@@ -238,6 +239,7 @@ struct PdfEngine::Impl
     // warning about `what` (`plural` when it names several things); false
     // when the handler asks to stop.
     bool drain(QPDF& pdf, const QString& what, bool plural = false);
+    bool numbersReadAlike(QPDF& pdf, const std::vector<QPDFExc>& warnings, const QString& what);
     // Reports an exception thrown inside the PDF library while working on
     // `what`: a file, or (`file` false) a step of the work, which damage in
     // the document made fail.
@@ -304,6 +306,7 @@ struct PdfEngine::Impl
     void scanPage(const std::vector<QPDFObjectHandle>& contents, ContentScanner& scanner,
                   pdf_internal::ContentScan& scan);
     bool endPage();
+    bool checkUnopenedPages();
     bool isolateContent(pdf_internal::OpenPage& p, const std::vector<QPDFObjectHandle>& contents,
                         ContentScanner::Fault fault);
     pdf_internal::JoinedContents& joinedContents();

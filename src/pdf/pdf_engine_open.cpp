@@ -76,6 +76,12 @@ PageTreeShape pageTreeShape(QPDF& pdf)
             continue;
         }
         shape.depth = std::max(shape.depth, depth);
+        // Readers take an entry whose /Type is /Page for a page, whatever
+        // else it holds; QPDF would take one that has /Kids for a node, drop
+        // it as a page and list what its /Kids hold instead.
+        if (depth > 1 && node.isDictionary() && node.hasKey("/Kids")
+            && node.getKey("/Type").isNameAndEquals("/Page"))
+            node.removeKey("/Kids");
         const bool isPage = node.isDictionary() && !node.hasKey("/Kids");
         QPDFObjectHandle kids = node.isDictionary() ? node.getKey("/Kids") : QPDFObjectHandle();
         if (isPage) {

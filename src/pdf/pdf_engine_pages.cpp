@@ -122,7 +122,93 @@ bool unreadableContent(QPDFObjectHandle page)
     return !contents.isStream() && (contents.isIndirect() || !contents.isNull());
 }
 
+constexpr std::string_view kBlanks(" \t\r\n\f\0", 6);
+
+// True when "endstream" follows, past blanks, the byte `end` of `file`.
+// With `asWord`, it must also be a word of its own, as readers find it when
+// they look for it: the byte before it a blank or a delimiter, not a letter
+// of the data that readers would join with it into another word.
+bool endstreamAt(const SourceFile& file, int64_t end, bool asWord)
+{
+    static constexpr std::string_view keyword = "endstream";
+    std::string tail;
+    const int64_t from = asWord && end > 0 ? end - 1 : end;
+    for (const size_t size : {size_t(64), keyword.size() + size_t(end - from)}) {
+        if (!file.read(from, size, tail))
+            continue;
+        const size_t start = tail.find_first_not_of(kBlanks, size_t(end - from));
+        if (start == std::string::npos || !std::string_view(tail).substr(start).starts_with(keyword))
+            return false;
+        if (start == 0)
+            return true;
+        return !asWord || std::string_view(" \t\r\n\f\0()<>[]{}/%", 16).find(tail[start - 1]) != std::string_view::npos;
+    }
+    return false;
+}
+
+// True when a content stream of `page`, read from `file` (the file of
+// `pdf`), is not followed there by "endstream": its stored length is wrong
+// and the keyword that would end it is damaged as well, or joined to the
+// data. QPDF then ends the stream at the next "endobj" (or at the joined
+// keyword), while readers read on to the next "endstream" they find as a
+// word, which may be another object's, and draw that as well.
+bool unsureContentEnd(QPDFObjectHandle page, QPDF& pdf, const SourceFile* file)
+{
+    if (!file)
+        return false;
+    for (QPDFObjectHandle s : QPDFPageObjectHelper(page).getPageContents()) {
+        // (A stream made here has no offset, or 0, where no object starts.)
+        const int64_t offset = s.getParsedOffset();
+        if (s.getOwningQPDF() != &pdf || offset <= 0)
+            continue;
+        // Most streams end where their /Length says; only the others are
+        // read to learn where QPDF ended them.
+        QPDFObjectHandle length = s.getDict().getKey("/Length");
+        if (length.isInteger() && length.getIntValue() >= 0
+            && endstreamAt(*file, offset + length.getIntValue(), false))
+            continue;
+        const std::shared_ptr<Buffer> raw = s.getRawStreamData();
+        if (!raw || !endstreamAt(*file, offset + int64_t(raw->getSize()), true))
+            return true;
+    }
+    return false;
+}
+
+QString fontsDamaged(int page)
+{
+    return tr("The fonts of page %1 cannot be read: the file is damaged.").arg(page);
+}
+
+QString contentDamaged(int page)
+{
+    return tr("The content of page %1 cannot be read: the file is damaged.").arg(page);
+}
+
 }  // namespace
+
+// Checks the pages that go into the copy without being opened for the
+// damage that QPDF repairs otherwise than readers do: the copy would hold
+// QPDF's repair of a font or of the content (nothing, for an object it
+// cannot read), and readers would show the page otherwise than they show
+// it in the source. False, with the page named, at the first such page.
+bool PdfEngine::Impl::checkUnopenedPages()
+{
+    const std::vector<QPDFObjectHandle> pages = out->getAllPages();
+    for (size_t i = 0; i < pages.size(); ++i) {
+        QPDFObjectHandle p = pages[i];
+        if (openedPages.count(p.getObjGen()))
+            continue;
+        if (unreadableFonts(p)) {
+            report(kErrDamaged, fontsDamaged(int(i + 1)), kTypeFile);
+            return false;
+        }
+        if (unreadableContent(p) || unsureContentEnd(p, *out, outFile.get())) {
+            report(kErrDamaged, contentDamaged(int(i + 1)), kTypeFile);
+            return false;
+        }
+    }
+    return true;
+}
 
 void PdfEngine::Impl::openPage(int index)
 {
@@ -542,15 +628,18 @@ bool PdfEngine::EditPage(int page)
             return false;
         }
         if (unreadableFonts(pageObject)) {
-            d->report(kErrDamaged, tr("The fonts of page %1 cannot be read: the file is damaged.").arg(page),
-                      kTypeFile);
+            d->report(kErrDamaged, fontsDamaged(page), kTypeFile);
             return false;
         }
-        if (unreadableContent(pageObject)) {
-            d->report(kErrDamaged, tr("The content of page %1 cannot be read: the file is damaged.").arg(page),
-                      kTypeFile);
+        // (A page opened before holds the stamp's content, no longer the
+        // stored one.)
+        const bool openedBefore = d->openedPages.count(pageObject.getObjGen()) > 0;
+        if (unreadableContent(pageObject)
+            || (!openedBefore && unsureContentEnd(pageObject, *d->out, d->outFile.get()))) {
+            d->report(kErrDamaged, contentDamaged(page), kTypeFile);
             return false;
         }
+        d->openedPages.insert(pageObject.getObjGen());
         // A list of annotations that is not a list holds none, and readers
         // refuse to show the page at all.
         QPDFObjectHandle annots = pageObject.getKey("/Annots");

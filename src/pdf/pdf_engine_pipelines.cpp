@@ -61,7 +61,11 @@ void scanStream(QPDFObjectHandle s, ContentScanner& scanner, FlateReader& reader
     }
     if (!done) {
         ScanPipeline other;
-        s.pipeStreamData(&other, 0, qpdf_dl_all);
+        // Data that cannot be decoded to its end: QPDF passes on what comes
+        // before the fault, while a reader decodes on as it can and may draw
+        // what follows into what it makes of it.
+        if (!s.pipeStreamData(&other, 0, qpdf_dl_all))
+            throw std::runtime_error("the content cannot be decoded");
         // Only the counts matter: add them as a separate run.
         other.scanner.finish();
         scanner.feed("\n");

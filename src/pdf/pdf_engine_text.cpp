@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QStringList>
+#include <algorithm>
 #include <fribidi.h>
 
 using namespace pdf_internal;
@@ -82,6 +83,68 @@ std::u32string extractedText(std::u32string typed)
         fribidi_reorder_line(0, types.data(), n, 0, base, levels.data(), str.data(), nullptr) == 0)
         return typed;
     return std::u32string(str.begin(), str.end());
+}
+
+// The characters a unit of `line` draws, as typed, without the format
+// characters that steer the layout and draw nothing.
+std::u32string unitCharacters(const text_shaping::Line& line, const text_shaping::Cluster& c)
+{
+    std::u32string out;
+    for (int i = c.start; i < c.end; ++i) {
+        if (!text_shaping::isFormat(line.text[size_t(i)]))
+            out.push_back(line.text[size_t(i)]);
+    }
+    return out;
+}
+
+// The units of `line` at `size` points, with the joining of their letters
+// to the letters typed around them.
+std::vector<PdfTextUnit> textUnits(const text_shaping::Line& line, double size)
+{
+    const int n = int(line.text.size());
+    std::vector<FriBidiArabicProp> joining(line.text.size(), 0);
+    if (std::any_of(line.text.begin(), line.text.end(), [](char32_t cp) { return cp >= 0x600; })) {
+        std::vector<FriBidiChar> str(line.text.begin(), line.text.end());
+        std::vector<FriBidiCharType> types(str.size());
+        std::vector<FriBidiBracketType> brackets(str.size());
+        std::vector<FriBidiLevel> levels(str.size(), 0);
+        fribidi_get_bidi_types(str.data(), n, types.data());
+        fribidi_get_bracket_types(str.data(), n, types.data(), brackets.data());
+        FriBidiParType base = FRIBIDI_PAR_ON;
+        if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &base, levels.data()) != 0) {
+            fribidi_get_joining_types(str.data(), n, joining.data());
+            fribidi_join_arabic(types.data(), n, levels.data(), joining.data());
+        }
+    }
+    const auto joins = [&](int i, bool before) {
+        if (i < 0 || i >= n)
+            return false;
+        const FriBidiArabicProp p = joining[size_t(i)];
+        return FRIBIDI_ARAB_SHAPES(p) && (before ? FRIBIDI_JOINS_RIGHT(p) : FRIBIDI_JOINS_LEFT(p));
+    };
+    std::vector<PdfTextUnit> units;
+    units.reserve(line.clusters.size());
+    for (const text_shaping::Cluster& c : line.clusters) {
+        PdfTextUnit u;
+        const std::u32string chars = unitCharacters(line, c);
+        u.text = QString::fromUcs4(chars.data(), qsizetype(chars.size()));
+        for (size_t i = c.firstGlyph; i < c.endGlyph; ++i) {
+            const text_shaping::Glyph& g = line.glyphs[i];
+            u.width += double(g.advance) * size / g.face->unitsPerEm();
+        }
+        u.rightToLeft = c.rightToLeft;
+        // The first and last letters drawn (not the format characters).
+        int first = c.start;
+        while (first < c.end - 1 && text_shaping::isFormat(line.text[size_t(first)]))
+            ++first;
+        int last = c.end - 1;
+        while (last > first && text_shaping::isFormat(line.text[size_t(last)]))
+            --last;
+        u.joinsBefore = joins(first, true);
+        u.joinsAfter = joins(last, false);
+        units.push_back(u);
+    }
+    return units;
 }
 
 }  // namespace
@@ -374,6 +437,16 @@ bool PdfEngine::WriteAngleText(const QString& text, double angle, double x, doub
 {
     Q_UNUSED(radius);
     Q_UNUSED(yOrigin);
+    return writeText(text, nullptr, angle, x, y);
+}
+
+bool PdfEngine::WriteTextUnit(const QString& text, size_t unit, double angle, double x, double y)
+{
+    return writeText(text, &unit, angle, x, y);
+}
+
+bool PdfEngine::writeText(const QString& text, const size_t* unit, double angle, double x, double y)
+{
     if (text.isEmpty())
         return true;
     if (!d->needPage())
@@ -385,6 +458,18 @@ bool PdfEngine::WriteAngleText(const QString& text, double angle, double x, doub
         const text_shaping::Line& line = *shaped;
         if (line.glyphs.empty())
             return true;
+        // The glyphs written: the whole line, or one unit of it.
+        size_t from = 0;
+        size_t to = line.glyphs.size();
+        std::u32string unitText;
+        if (unit) {
+            if (*unit >= line.clusters.size())
+                return true;
+            const text_shaping::Cluster& c = line.clusters[*unit];
+            from = c.firstGlyph;
+            to = c.endGlyph;
+            unitText = unitCharacters(line, c);
+        }
         for (char32_t cp : line.missing) {
             if (d->missingReported.insert(cp).second)
                 d->missingPending.push_back({cp, d->faceName, d->fallbackRefusals.value(cp)});
@@ -395,10 +480,18 @@ bool PdfEngine::WriteAngleText(const QString& text, double angle, double x, doub
         // joiners, direction overrides) carries its text, so that copying and
         // searching give it back as typed: readers that rebuild the text from
         // the glyphs lose marks and joiners, or read forced runs backwards.
-        const bool span = !line.plain;
+        // A unit carries its own characters when its glyphs read back
+        // otherwise.
+        bool span = !line.plain;
+        if (unit) {
+            std::u32string readBack;
+            for (size_t i = from; i < to; ++i)
+                readBack += line.glyphs[i].chars;
+            span = readBack != unitText;
+        }
         if (span) {
             *s += "/Span <</ActualText <FEFF";
-            for (char32_t cp : extractedText(line.text))
+            for (char32_t cp : extractedText(unit ? unitText : line.text))
                 putUtf16Hex(*s, cp);
             *s += ">>> BDC\n";
         }
@@ -431,7 +524,7 @@ bool PdfEngine::WriteAngleText(const QString& text, double angle, double x, doub
             moved = false;
         };
         bool hexOpen = false;
-        for (size_t i = 0; i < line.glyphs.size(); ++i) {
+        for (size_t i = from; i < to; ++i) {
             const text_shaping::Glyph& g = line.glyphs[i];
             const double em = size / g.face->unitsPerEm();
             const double wantX = pen + g.dx * em;
@@ -556,6 +649,44 @@ double PdfEngine::GetTextWidth(const QString& text)
     if (last)
         total += units * d->fontSize / last->unitsPerEm();
     return total;
+}
+
+std::vector<PdfTextUnit> PdfEngine::GetTextUnits(const QString& text)
+{
+    if (text.isEmpty() || !d->needFont())
+        return {};
+    return textUnits(*d->shapeLine(text), d->fontSize);
+}
+
+std::vector<PdfTextUnit> PdfEngine::TextUnits(const QString& family, int64_t style, double size, const QString& text)
+{
+    if (text.isEmpty())
+        return {};
+    const std::optional<PdfSysFont> font = font_files::matchFamily(family, style);
+    if (!font)
+        return {};
+    std::shared_ptr<FontFace> face = FontFace::load(font->FilePath, font->FaceIndex);
+    if (!face)
+        return {};
+    // Faces are kept for the process; so are the characters' fallbacks and
+    // the lines laid out lately, for a preview painted again and again.
+    static QHash<QPair<char32_t, int64_t>, std::shared_ptr<FontFace>> fallbacks;
+    static text_shaping::LineCache lines;
+    const auto fallback = [style](char32_t cp) -> FontFace* {
+        const auto key = qMakePair(cp, style);
+        auto it = fallbacks.constFind(key);
+        if (it == fallbacks.constEnd()) {
+            std::shared_ptr<FontFace> found;
+            if (auto f = font_files::faceForCharacter(cp, style)) {
+                found = FontFace::load(f->FilePath, f->FaceIndex);
+                if (found && found->glyphFor(cp) == 0)
+                    found.reset();
+            }
+            it = fallbacks.insert(key, found);
+        }
+        return it.value().get();
+    };
+    return textUnits(*lines.get(text, *face, style, fallback), size);
 }
 
 double PdfEngine::GetTextHeight(int align, const QString& text)

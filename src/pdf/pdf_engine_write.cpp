@@ -28,6 +28,7 @@ void PdfEngine::Impl::resetOutput()
     missingReported.clear();
     iccRequests.clear();
     iccChecked.clear();
+    openedPages.clear();
     gsStack.clear();
     prefixes.clear();
     scans.clear();
@@ -125,7 +126,7 @@ bool PdfEngine::Impl::write()
     }
     if (PdfEngine::beforeWriting)
         PdfEngine::beforeWriting();
-    if (!finishFonts())
+    if (!checkUnopenedPages() || !finishFonts())
         return false;
     fixPageCounts();
 

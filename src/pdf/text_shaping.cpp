@@ -39,10 +39,35 @@ struct Run
     int start = 0;
     int end = 0;
     FontFace* face = nullptr;
-    bool rtl = false;
+    FriBidiLevel level = 0;  // embedding level: odd runs right to left
     hb_script_t script = HB_SCRIPT_COMMON;
-    int visual = 0;  // display position of its first character shown
+    bool rtl() const { return level & 1; }
 };
+
+// The runs, given in the order typed, put in display order by rule L2 of the
+// bidirectional algorithm: from the highest level down to the lowest odd
+// level, every sequence of runs at that level or higher is reversed.
+void toDisplayOrder(std::vector<Run>& runs)
+{
+    int highest = 0;
+    int lowestOdd = FRIBIDI_BIDI_MAX_EXPLICIT_LEVEL + 2;
+    for (const Run& r : runs) {
+        highest = std::max(highest, int(r.level));
+        if (r.level & 1)
+            lowestOdd = std::min(lowestOdd, int(r.level));
+    }
+    for (int level = highest; level >= lowestOdd; --level) {
+        for (auto it = runs.begin(); it != runs.end();) {
+            if (it->level < level) {
+                ++it;
+                continue;
+            }
+            auto end = std::find_if(it, runs.end(), [level](const Run& r) { return r.level < level; });
+            std::reverse(it, end);
+            it = end;
+        }
+    }
+}
 
 }  // namespace
 
@@ -78,17 +103,13 @@ Line shape(const QString& input, FontFace& primary, const std::function<FontFace
             line.missing.push_back(cp);
     }
 
-    // Levels and display order by the bidirectional algorithm, the
+    // Embedding levels by the bidirectional algorithm (rules up to L1), the
     // direction of the line taken from its first strong character. Text
     // written before the first right-to-left script (Hebrew, U+0590) has no
     // character that runs right to left or opens an embedding: all of it
-    // stays at level 0 in the order typed, which is what the algorithm
-    // finds, without running it.
+    // stays at level 0, which is what the algorithm finds, without running it.
     const size_t len = line.text.size();
     std::vector<FriBidiLevel> levels(len, 0);
-    std::vector<FriBidiStrIndex> map(len);
-    for (int i = 0; i < n; ++i)
-        map[size_t(i)] = i;
     if (std::any_of(line.text.begin(), line.text.end(), [](char32_t cp) { return cp >= 0x590; })) {
         std::vector<FriBidiChar> str(line.text.begin(), line.text.end());
         std::vector<FriBidiCharType> types(len);
@@ -96,28 +117,27 @@ Line shape(const QString& input, FontFace& primary, const std::function<FontFace
         fribidi_get_bidi_types(str.data(), n, types.data());
         fribidi_get_bracket_types(str.data(), n, types.data(), brackets.data());
         FriBidiParType base = FRIBIDI_PAR_ON;
+        // Reordering the line applies rule L1 to the levels (spaces at the
+        // end of the line go back to the paragraph's level); the order it
+        // finds is not used: the runs are ordered below.
+        std::vector<FriBidiStrIndex> map(len);
         if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &base, levels.data()) == 0 ||
-            fribidi_reorder_line(0, types.data(), n, 0, base, levels.data(), nullptr, map.data()) == 0) {
+            fribidi_reorder_line(0, types.data(), n, 0, base, levels.data(), nullptr, nullptr) == 0)
             std::fill(levels.begin(), levels.end(), FriBidiLevel(0));
-            for (int i = 0; i < n; ++i)
-                map[size_t(i)] = i;
-        }
     }
-    std::vector<int> visualOf(len);
-    for (int v = 0; v < n; ++v)
-        visualOf[size_t(map[size_t(v)])] = v;
 
-    // Runs of one level, face and script; characters of no script of their
-    // own (digits, spaces, punctuation, marks) join the run they are in.
+    // Runs of one embedding level, face and script, in the order typed;
+    // characters of no script of their own (digits, spaces, punctuation,
+    // marks) join the run they are in. Then the runs in display order.
     hb_unicode_funcs_t* ufuncs = hb_unicode_funcs_get_default();
     std::vector<Run> runs;
     for (int i = 0; i < n; ++i) {
         hb_script_t sc = hb_unicode_script(ufuncs, line.text[size_t(i)]);
         const bool neutral = sc == HB_SCRIPT_COMMON || sc == HB_SCRIPT_INHERITED || sc == HB_SCRIPT_UNKNOWN;
-        const bool rtl = levels[size_t(i)] & 1;
+        const FriBidiLevel level = levels[size_t(i)];
         if (!runs.empty()) {
             Run& r = runs.back();
-            if (r.face == faces[size_t(i)] && r.rtl == rtl &&
+            if (r.face == faces[size_t(i)] && r.level == level &&
                 (neutral || r.script == HB_SCRIPT_COMMON || r.script == sc)) {
                 if (r.script == HB_SCRIPT_COMMON && !neutral)
                     r.script = sc;
@@ -129,16 +149,11 @@ Line shape(const QString& input, FontFace& primary, const std::function<FontFace
         r.start = i;
         r.end = i + 1;
         r.face = faces[size_t(i)];
-        r.rtl = rtl;
+        r.level = level;
         r.script = neutral ? HB_SCRIPT_COMMON : sc;
         runs.push_back(r);
     }
-    for (Run& r : runs) {
-        r.visual = n;
-        for (int i = r.start; i < r.end; ++i)
-            r.visual = std::min(r.visual, visualOf[size_t(i)]);
-    }
-    std::stable_sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.visual < b.visual; });
+    toDisplayOrder(runs);
 
     hb_feature_t noKerning;
     hb_feature_from_string("-kern", -1, &noKerning);
@@ -149,7 +164,7 @@ Line shape(const QString& input, FontFace& primary, const std::function<FontFace
         // around the run; only the run is shaped.
         hb_buffer_add_utf32(buf, reinterpret_cast<const uint32_t*>(line.text.data()), n, unsigned(r.start),
                             r.end - r.start);
-        hb_buffer_set_direction(buf, r.rtl ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+        hb_buffer_set_direction(buf, r.rtl() ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
         hb_buffer_set_script(buf, r.script == HB_SCRIPT_COMMON ? HB_SCRIPT_LATIN : r.script);
         hb_buffer_set_flags(buf, hb_buffer_flags_t(HB_BUFFER_FLAG_REMOVE_DEFAULT_IGNORABLES));
         hb_shape(r.face->hbFont(), buf, &noKerning, 1);
@@ -197,7 +212,7 @@ Line shape(const QString& input, FontFace& primary, const std::function<FontFace
                 if (!drawn && !isFormat(cp))
                     rest.push_back(cp);
             }
-            if (r.rtl)
+            if (r.rtl())
                 std::reverse(rest.begin(), rest.end());
             if (!rest.empty()) {
                 size_t j = k;
@@ -208,9 +223,10 @@ Line shape(const QString& input, FontFace& primary, const std::function<FontFace
                 else
                     line.glyphs[k].chars += rest;
             }
+            line.clusters.push_back({k, e, c == starts.front() ? r.start : c, end, r.rtl()});
             k = e;
         }
-        if (r.rtl)
+        if (r.rtl())
             line.rightToLeft = true;
     }
     hb_buffer_destroy(buf);

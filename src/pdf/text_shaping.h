@@ -1,9 +1,9 @@
 #pragma once
-// A line of stamp text laid out for the page: put in display order by the
-// Unicode bidirectional algorithm (fribidi), cut into runs of one direction,
-// script and font face, and each run shaped by HarfBuzz (joining, ligatures,
-// marks; no kerning, as in the preview). Characters the face lacks come from
-// another installed face that has them.
+// A line of stamp text laid out for the page: cut into runs of one embedding
+// level of the Unicode bidirectional algorithm (fribidi), script and font
+// face, the runs put in display order, and each run shaped by HarfBuzz
+// (joining, ligatures, marks; no kerning, as in the preview). Characters the
+// face lacks come from another installed face that has them.
 
 #include <QString>
 #include <cstdint>
@@ -33,10 +33,24 @@ struct Glyph
     std::u32string chars;
 };
 
+// The glyphs shaping gives for one group of characters, which stay together
+// wherever the line is cut (a ligature, a letter with its marks, a conjunct,
+// an emoji sequence): glyphs [firstGlyph, endGlyph) of Line::glyphs, drawing
+// the characters [start, end) of Line::text.
+struct Cluster
+{
+    size_t firstGlyph = 0;
+    size_t endGlyph = 0;
+    int start = 0;
+    int end = 0;
+    bool rightToLeft = false;
+};
+
 struct Line
 {
     std::u32string text;         // the characters drawn, in the order typed
     std::vector<Glyph> glyphs;   // in display order, left to right
+    std::vector<Cluster> clusters;  // in display order, left to right
     std::vector<char32_t> missing;  // characters no installed face has, in order, once each
     // True when glyph i is the face's own glyph for character i at its own
     // advance: the page's glyph-to-character map alone reads the line back.

@@ -13,6 +13,8 @@ class RunEngine : public MyDynaPDFMBS
 public:
     // Set once an error was answered with Cancel; never cleared.
     bool Stopped = false;
+    // Set once the engine refused the document as damaged (not a repair).
+    bool Damaged = false;
 
     int Error(int code, const QString& message, int type) override
     {
@@ -24,6 +26,8 @@ public:
         }
         if (answer == -1)
             Stopped = true;
+        if (code == kErrDamaged && !(type & kWarning))
+            Damaged = true;
         return answer;
     }
 };

@@ -100,6 +100,13 @@ QString notWritten(const QString& path)
     return tr("The stamped copy of \"%1\" could not be written. Nothing was written.").arg(nameOf(path));
 }
 
+QString damagedPage(const QString& path)
+{
+    return tr("The file \"%1\" has a damaged page that readers would show otherwise in a stamped copy. It was not "
+              "stamped and nothing was written.")
+        .arg(nameOf(path));
+}
+
 QString folderGone(const QString& path, const QString& folder)
 {
     return tr("The destination folder \"%1\" was moved, removed or replaced while \"%2\" was being stamped. "

@@ -22,6 +22,9 @@ QString notPdf(const QString& path);
 QString unreadable(const QString& path);
 QString stopped(const QString& path);
 QString notWritten(const QString& path);
+// A page that readers would show otherwise in the copy than in the source
+// (the engine's explanation names it), whether stamped or not.
+QString damagedPage(const QString& path);
 // The destination folder's path no longer leads to the folder the run
 // opened (it was moved, removed or replaced while `path` was stamped).
 QString folderGone(const QString& path, const QString& folder);

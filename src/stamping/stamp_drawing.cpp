@@ -95,16 +95,20 @@ double fieldSize(const StampFields& f, int64_t index)
     return f.size[size_t(index >= 0 && index < 7 ? index : 0)];
 }
 
-// Writes `text` one character at a time on the circle of radius `radius`
-// about (cx, cy), each character at the point (-radius, 0) turned by the
-// running angle `alpha` (radians) and written along the direction of the
-// circle at its middle. `sense` -1 runs clockwise (over the top), +1
-// counter-clockwise (under the bottom).
+// Writes `text` along the circle of radius `radius` about (cx, cy), one unit
+// at a time (the glyphs shaping gives for one group of characters: a letter
+// with its marks, a ligature, a conjunct), in display order: each unit at the
+// point (-radius, 0) turned by the running angle `alpha` (radians) and written
+// along the direction of the circle at its middle. The units advance by the
+// widths of the shaped line, the ones its width, and so the start angle, adds
+// up. `sense` -1 runs clockwise (over the top), +1 counter-clockwise (under
+// the bottom).
 void writeRim(PdfEngine& e, const QString& text, double cx, double cy, double radius, double alpha, int sense)
 {
     PdfMatrix m;
-    for (const QString& ch : rimCharacters(text)) {
-        const double cw = e.GetTextWidth(ch);
+    const std::vector<PdfTextUnit> units = e.GetTextUnits(text);
+    for (size_t k = 0; k < units.size(); ++k) {
+        const double cw = units[k].width;
         m.a = std::cos(alpha);
         m.b = std::sin(alpha);
         m.c = -std::sin(alpha);
@@ -115,7 +119,7 @@ void writeRim(PdfEngine& e, const QString& text, double cx, double cy, double ra
         double py = 0;
         m.Transform(px, py);
         const double angle = ((alpha + sense * (cw / radius) * 0.5) * 180 / 3.1415926536) - sense * 90;
-        e.WriteAngleText(ch, angle, px, py, 0, 0);
+        e.WriteTextUnit(text, k, angle, px, py);
         alpha = alpha + sense * (cw / radius);
     }
 }

@@ -27,13 +27,4 @@ double stampSize(const QString& text);
 // size measures 0 and draws nothing in the preview.
 bool isDrawableSize(double size);
 
-// The characters of `text` one by one, as the rim of the circular stamp
-// places them from left to right: in display order by the Unicode
-// bidirectional algorithm (a right-to-left word runs from its last letter to
-// its first, mirrored brackets turned), a pair of surrogates and a combining
-// mark with the character it belongs to. An Arabic letter comes with a
-// zero-width joiner on each side where it joins its neighbour, so that drawn
-// alone it keeps the form it has in the word.
-QStringList rimCharacters(const QString& text);
-
 }  // namespace stamping

@@ -139,6 +139,51 @@ void layoutBlock(StampLayout& out, const RunSettings& settings, const QFont& fac
     out.height = y - 10;
 }
 
+// One unit of a rim line as the page places it (the glyphs shaping gives for
+// one group of characters), with its width on the page and the text the
+// preview draws for it: mirrored in a right-to-left run, and with a zero-width
+// joiner on each side where an Arabic letter joins its neighbour, so that
+// drawn alone it keeps the form it has in the line.
+struct RimUnit
+{
+    QString shown;
+    double width = 0;
+};
+
+std::vector<RimUnit> rimUnits(const RunSettings& settings, double size, const QString& text)
+{
+    std::vector<RimUnit> out;
+    if (text.isEmpty() || !isDrawableSize(size))
+        return out;
+    const QChar zwj(0x200D);
+    for (const PdfTextUnit& u : PdfEngine::TextUnits(settings.myDynaPDFFont, settings.myDynaPDFStyle, size, text)) {
+        RimUnit r;
+        r.width = u.width;
+        if (u.rightToLeft) {
+            for (char32_t cp : u.text.toUcs4()) {
+                const char32_t one[1] = {QChar::mirroredChar(cp)};
+                r.shown += QString::fromUcs4(one, 1);
+            }
+        } else {
+            r.shown = u.text;
+        }
+        if (u.joinsBefore)
+            r.shown.prepend(zwj);
+        if (u.joinsAfter)
+            r.shown += zwj;
+        out.push_back(r);
+    }
+    return out;
+}
+
+double widthOf(const std::vector<RimUnit>& units)
+{
+    double w = 0;
+    for (const RimUnit& u : units)
+        w += u.width;
+    return w;
+}
+
 void layoutCircular(StampLayout& out, const RunSettings& settings, const QFont& face, const NumberMeasure& n)
 {
     const StampFields& f = settings.fields;
@@ -211,34 +256,34 @@ void layoutCircular(StampLayout& out, const RunSettings& settings, const QFont& 
         group.append(L4);
     wmax = big;
 
-    // Line 1 over the top, the tops of the characters outwards.
-    const QString s1 = line(f, 1);
-    const double w1 = textWidth(face, z1, s1);
+    // Line 1 over the top, the tops of the characters outwards. Each unit's
+    // place is the width of the units before it; the line is centred by the
+    // same widths.
+    const std::vector<RimUnit> units1 = rimUnits(settings, z1, line(f, 1));
+    const double w1 = widthOf(units1);
     const double R1 = small / 2 + 3 + T - A;
     const double alpha = 4.7123889804 - 3.1415926536 * w1 / (6.2831853072 * R1);
-    // Each character is measured once; its place is the width of the
-    // characters before it.
     double q = 0;
-    for (const QString& ch : rimCharacters(s1)) {
+    for (const RimUnit& u : units1) {
         const double p = q;
-        q = p + textWidth(face, z1, ch);
+        q = p + u.width;
         const double theta = alpha + (p + q) / (2 * R1);
-        Shape2D c = textShape(ch, face, z1, colour, R1 * std::cos(theta), cy + R1 * std::sin(theta));
+        Shape2D c = textShape(u.shown, face, z1, colour, R1 * std::cos(theta), cy + R1 * std::sin(theta));
         c.rotation = theta - 4.7123889804;
         group.append(c);
     }
 
     // Line 2 along the bottom, upright.
-    const QString s2 = line(f, 2);
-    const double w2 = textWidth(face, z2, s2);
+    const std::vector<RimUnit> units2 = rimUnits(settings, z2, line(f, 2));
+    const double w2 = widthOf(units2);
     const double R2 = small / 2 + 3 + textAscent(face, z2);
     const double beta = 1.5707963268 + w2 / (2 * R2);
     q = 0;
-    for (const QString& ch : rimCharacters(s2)) {
+    for (const RimUnit& u : units2) {
         const double p = q;
-        q = p + textWidth(face, z2, ch);
+        q = p + u.width;
         const double theta = beta - (p + q) / (2 * R2);
-        Shape2D c = textShape(ch, face, z2, colour, R2 * std::cos(theta), cy + R2 * std::sin(theta));
+        Shape2D c = textShape(u.shown, face, z2, colour, R2 * std::cos(theta), cy + R2 * std::sin(theta));
         c.rotation = theta - 1.5707963268;
         group.append(c);
     }

@@ -252,6 +252,8 @@ RunResult stampFile(const RunSettings& settings, const QString& source, const Ru
             giveUp(run_messages::stopped(out.source));
         else if (!folder->stillAtPath())
             giveUp(run_messages::folderGone(out.source, folder->path()));
+        else if (engine.Damaged)
+            giveUp(run_messages::damagedPage(out.source), engine.GetErrorMessage());
         else
             giveUp(run_messages::notWritten(out.source), writeFailure(engine.GetErrorMessage()));
         return result;

@@ -90,6 +90,58 @@ bool badKid(const QString& path, const QString& kind)
     }
 }
 
+bool pageWithKids(const QString& path, int pages, int damaged, bool node)
+{
+    try {
+        QPDF pdf;
+        pdf.emptyPDF();
+        addPages(pdf, pages);
+        QPDFObjectHandle root = pdf.getRoot().getKey("/Pages");
+        QPDFObjectHandle page = pdf.getAllPages().at(size_t(damaged - 1));
+        page.replaceKey("/Kids", node ? QPDFObjectHandle::newArray({root}) : page.getKey("/Resources"));
+        return write(pdf, path, true);
+    } catch (const std::exception& e) {
+        qWarning("fixture: %s", e.what());
+        return false;
+    }
+}
+
+bool cutFont(const QString& path, int pages, int damaged)
+{
+    try {
+        QPDF pdf;
+        pdf.emptyPDF();
+        addPages(pdf, pages);
+        QPDFObjectHandle page = pdf.getAllPages().at(size_t(damaged - 1));
+        page.getKey("/Resources").getKey("/Font").replaceKey(
+            "/F1", pdf.makeIndirectObject(QPDFObjectHandle::parse(
+                       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding /Zz /Cut >>")));
+        if (!write(pdf, path, true))
+            return false;
+        // The end of the dictionary becomes the end of a text operator, of
+        // the same length: the offsets of the cross-reference table stay
+        // right.
+        QByteArray bytes;
+        {
+            QFile f(path);
+            if (!f.open(QIODevice::ReadOnly))
+                return false;
+            bytes = f.readAll();
+        }
+        const qsizetype at = bytes.indexOf("/Zz /Cut");
+        const qsizetype close = bytes.indexOf(">>", at);
+        if (at < 0 || close < 0)
+            return false;
+        const qsizetype size = close + 2 - at;
+        bytes.replace(at, size, QByteArray(") Tj ET").leftJustified(size, ' '));
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+    } catch (const std::exception& e) {
+        qWarning("fixture: %s", e.what());
+        return false;
+    }
+}
+
 bool unreadablePage(const QString& path, int pages, int damaged)
 {
     try {

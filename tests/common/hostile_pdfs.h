@@ -16,10 +16,20 @@ bool badKid(const QString& path, const QString& kind);
 // as "1.0e400" or "(three)") as its page count.
 bool badCount(const QString& path, int pages, const QByteArray& count);
 
+// `pages` real pages, page `damaged` of which also lists /Kids: the
+// dictionary of its resources, under that name, or its own page tree node.
+bool pageWithKids(const QString& path, int pages, int damaged, bool node);
+
 // `pages` real pages, page `damaged` of which has a stray "(" inside its
 // /Resources: its dictionary cannot be read, though readers still show a
 // page there.
 bool unreadablePage(const QString& path, int pages, int damaged);
+
+// `pages` real pages, page `damaged` of which shows its text in a font of
+// its own whose dictionary is cut short (no ">>", the end of a content
+// stream after it): poppler still takes it for Helvetica, while QPDF reads
+// no font there.
+bool cutFont(const QString& path, int pages, int damaged);
 
 // `pages` pages sharing one list of annotations: `distinct` square
 // annotations, each with its own appearance (a filled square), the list

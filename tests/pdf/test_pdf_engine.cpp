@@ -11,6 +11,7 @@
 #include <QRawFont>
 #include <functional>
 #include <unistd.h>
+#include <zlib.h>
 #define POINTERHOLDER_TRANSITION 4
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
@@ -171,6 +172,41 @@ QByteArray rawPdf(const QList<QByteArray>& bodies)
 QByteArray rawStream(const QByteArray& data)
 {
     return "<< /Length " + QByteArray::number(data.size()) + " >>\nstream\n" + data + "\nendstream";
+}
+
+// `pdf` with its cross-reference table lost: startxref points nowhere, and
+// readers rebuild the table from the objects they find.
+QByteArray withoutXref(QByteArray pdf)
+{
+    const qsizetype at = pdf.lastIndexOf("startxref\n") + 10;
+    return pdf.replace(at, pdf.indexOf('\n', at) - at, "9");
+}
+
+// A zlib stream of `data` whose back references reach `before`, bytes that
+// are not in it: compressed with them as a preset dictionary that the
+// stream does not announce. zlib refuses it at the first such reference;
+// a reader that decodes on copies whatever its window holds.
+QByteArray zlibReachingBack(const QByteArray& data, const QByteArray& before)
+{
+    z_stream z{};
+    if (deflateInit2(&z, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return QByteArray();
+    deflateSetDictionary(&z, reinterpret_cast<const Bytef*>(before.constData()), uInt(before.size()));
+    QByteArray packed(int(deflateBound(&z, uLong(data.size()))), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    z.avail_in = uInt(data.size());
+    z.next_out = reinterpret_cast<Bytef*>(packed.data());
+    z.avail_out = uInt(packed.size());
+    const bool ok = deflate(&z, Z_FINISH) == Z_STREAM_END;
+    packed.resize(qsizetype(z.total_out));
+    deflateEnd(&z);
+    if (!ok)
+        return QByteArray();
+    const uLong check = adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size()));
+    QByteArray trailer(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        trailer[i] = char((check >> (24 - 8 * i)) & 0xff);
+    return QByteArray("\x78\x9c", 2) + packed + trailer;
 }
 
 }  // namespace
@@ -710,6 +746,32 @@ private slots:
         QVERIFY(e.hasWarning());
         QCOMPARE(vellox_test::pdfPageCount(out), 2);
         for (int page = 1; page <= 2; ++page) {
+            const QString text = vellox_test::pdfText(out, page);
+            QVERIFY2(text.contains(QString("Body %1").arg(page)) && text.contains(QString("STAMP%1").arg(page)),
+                     qPrintable(text));
+        }
+    }
+
+    // A page that also lists /Kids (a dictionary, or the page tree's root)
+    // is a page to poppler, and stays one in the copy, in its place: the
+    // copy shows as many pages as the source, each stamped.
+    void pageThatListsKids_data()
+    {
+        QTest::addColumn<bool>("node");
+        QTest::newRow("a dictionary") << false;
+        QTest::newRow("the root node") << true;
+    }
+    void pageThatListsKids()
+    {
+        QFETCH(bool, node);
+        const QString src = tempPath("src.pdf");
+        QVERIFY(hostile_pdfs::pageWithKids(src, 3, 2, node));
+        QCOMPARE(vellox_test::pdfPageCount(src), 3);
+        const QString out = tempPath("out.pdf");
+        RecordingEngine e;
+        QVERIFY2(stampFile(e, src, out, drawSmallStamp), qPrintable(e.GetErrorMessage()));
+        QCOMPARE(vellox_test::pdfPageCount(out), 3);
+        for (int page = 1; page <= 3; ++page) {
             const QString text = vellox_test::pdfText(out, page);
             QVERIFY2(text.contains(QString("Body %1").arg(page)) && text.contains(QString("STAMP%1").arg(page)),
                      qPrintable(text));
@@ -1344,6 +1406,135 @@ private slots:
         QVERIFY(e.CloseFile());
         const QString text = vellox_test::pdfText(out, 1);
         QVERIFY2(text.contains("Body 1") && text.contains("STAMP1"), qPrintable(text));
+    }
+
+    // Damage that QPDF repairs otherwise than readers do, on a page that is
+    // stamped or on one that goes into the copy as it is: a content stream
+    // whose stored length is wrong and whose "endstream" is damaged too, or
+    // glued to the data (QPDF ends it at "endobj", or at the glued keyword;
+    // poppler reads on into the next object's stream), a font dictionary cut short (the copy would hold QPDF's
+    // repair, in which poppler finds no font), a width that readers take
+    // for a number and QPDF for a string. The run refuses the file, naming
+    // the page or the object, and writes nothing; a wrong length with its
+    // "endstream" in place is read alike by all, and the page is stamped.
+    void damageReadersTakeOtherwise_data()
+    {
+        QTest::addColumn<QByteArray>("fontRef");
+        QTest::addColumn<QByteArray>("contentRef");
+        QTest::addColumn<bool>("stampPage2");
+        QTest::addColumn<QStringList>("refusedFor");  // words of the message; empty: the copy is written
+        const QStringList content{"page 2", "content"};
+        for (const bool stamped : {true, false}) {
+            const char* how = stamped ? "stamped" : "not stamped";
+            QTest::addRow("content read past its end, %s", how) << QByteArray("6 0 R") << QByteArray("8 0 R") << stamped
+                                                                << content;
+            QTest::addRow("the end joined to the content, %s", how) << QByteArray("6 0 R") << QByteArray("12 0 R")
+                                                                    << stamped << content;
+            QTest::addRow("a font cut short, %s", how) << QByteArray("7 0 R") << QByteArray("11 0 R") << stamped
+                                                       << QStringList{"page 2", "fonts"};
+            QTest::addRow("a width that QPDF does not read as a number, %s", how)
+                << QByteArray("12 0 R") << QByteArray("11 0 R") << stamped
+                << QStringList{"object 12 0", "number", "-."};
+            QTest::addRow("a wrong length, its end in place, %s", how) << QByteArray("6 0 R") << QByteArray("10 0 R")
+                                                                       << stamped << QStringList();
+        }
+    }
+    void damageReadersTakeOtherwise()
+    {
+        QFETCH(QByteArray, fontRef);
+        QFETCH(QByteArray, contentRef);
+        QFETCH(bool, stampPage2);
+        QFETCH(QStringList, refusedFor);
+        const QByteArray body2 = "BT /F1 12 Tf 72 400 Td (Body 2) Tj ET\n";
+        QList<QByteArray> objects{
+                     "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+                     "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 6 0 R >> >> "
+                     "/Contents 5 0 R >>",
+                     "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 " + fontRef
+                         + " >> >> /Contents " + contentRef + " >>",
+                     rawStream("BT /F1 12 Tf 72 400 Td (Body 1) Tj ET"),
+                     "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+                     "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Enc) Tj ET\nendstream",
+                     "<< /Length 10 >>\nstream\n" + body2 + "endstQam",
+                     rawStream("BT /F1 12 Tf 72 300 Td (Other) Tj ET"),
+                     "<< /Length 10 >>\nstream\n" + body2 + "endstream",
+                     rawStream(body2),
+        };
+        if (contentRef == "12 0 R") {
+            // "endstream" glued to the data: QPDF finds it, readers read a
+            // longer word and on into the next object.
+            objects << "<< /Length 10 >>\nstream\n" + body2 + "(x) Tj\x1f\xf6" "endstream"
+                    << rawStream("BT /F1 12 Tf 72 300 Td (Other) Tj ET");
+        }
+        if (fontRef == "12 0 R") {
+            // Poppler takes "-." for 0, QPDF for a string, which poppler takes
+            // for a damaged list of widths and ignores.
+            objects << "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /FirstChar 32 /LastChar 33 "
+                       "/Widths [-. 278] /Encoding /WinAnsiEncoding >>";
+        }
+        const QString src = tempPath("src.pdf");
+        QVERIFY(vellox_test::writeFile(src, withoutXref(rawPdf(objects))));
+        if (contentRef == "8 0 R" || contentRef == "12 0 R") {
+            // Poppler shows the next object's text on the page.
+            QVERIFY2(vellox_test::pdfText(src, 2).contains("Other"), qPrintable(vellox_test::pdfText(src, 2)));
+        }
+        const QString out = tempPath("out.pdf");
+        RecordingEngine e;
+        QVERIFY(e.CreateNewPDF(out));
+        QVERIFY(e.OpenImportFile(src, 0, QString()) >= 0);
+        QCOMPARE(e.ImportPDFFile(1, 1.0, 1.0), 2);
+        e.CloseImportFile();
+        bool ok = true;
+        for (int page = 1; page <= (stampPage2 ? 2 : 1) && ok; ++page) {
+            ok = e.EditPage(page);
+            if (ok) {
+                drawSmallStamp(e, page);
+                ok = e.EndPage();
+            }
+        }
+        ok = ok && e.CloseFile();
+        QCOMPARE(ok, refusedFor.isEmpty());
+        if (!refusedFor.isEmpty()) {
+            QVERIFY(e.hasError(PdfEngine::kErrDamaged));
+            for (const QString& word : refusedFor)
+                QVERIFY2(e.GetErrorMessage().contains(word), qPrintable(e.GetErrorMessage()));
+            QVERIFY(!QFile::exists(out));
+            QCOMPARE(otherFiles(QFileInfo(out).path(), {"src.pdf"}), QStringList());
+            return;
+        }
+        QCOMPARE(vellox_test::pdfPageCount(out), 2);
+        const QString text = vellox_test::pdfText(out, 2);
+        QVERIFY2(text.contains("Body 2") && text.contains("STAMP2") == stampPage2, qPrintable(text));
+    }
+
+    // Compressed page content that zlib cannot decode to its end, while
+    // poppler decodes on and reads into what follows an unfinished string
+    // that would take in the stamp. The page's own content is set apart,
+    // with a warning naming the page: poppler shows its text and the stamp.
+    void contentThatCannotBeDecoded()
+    {
+        const QByteArray elsewhere = "0 0 1 rg 0 0 50 50 re f\n";
+        const QByteArray content = zlibReachingBack(
+            "BT /F1 12 Tf 72 400 Td (Body 1) Tj ET\n" + elsewhere + "\n(never closed", elsewhere);
+        QVERIFY(!content.isEmpty());
+        const QString src = tempPath("src.pdf");
+        QVERIFY(vellox_test::writeFile(
+            src, rawPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 5 0 R >> "
+                         ">> /Contents 4 0 R >>",
+                         "<< /Length " + QByteArray::number(content.size()) + " /Filter /FlateDecode >>\nstream\n"
+                             + content + "\nendstream",
+                         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"})));
+        QVERIFY(vellox_test::pdfText(src, 1).contains("Body 1"));
+        const QString out = tempPath("out.pdf");
+        RecordingEngine e;
+        QVERIFY2(stampFile(e, src, out, drawSmallStamp), qPrintable(e.GetErrorMessage()));
+        const QString text = vellox_test::pdfText(out, 1);
+        QVERIFY2(text.contains("Body 1") && text.contains("STAMP1"), qPrintable(text));
+        bool told = false;
+        for (const RecordingEngine::Report& r : e.reports)
+            told = told || (r.message.contains("page 1") && r.message.contains("cannot be decoded"));
+        QVERIFY(told);
     }
 
     // Text is extractable, characters the chosen font lacks come from another

@@ -136,6 +136,10 @@ private slots:
                                               << QStringList{"12", arabic, hebrew, "Pièce 3", "", "", ""};
         QTest::newRow("circular, right to left")
             << 2 << false << 0.0 << dejavu << false << QStringList{"12", arabic, hebrew, "Piece", "Page 4", "", ""};
+        QTest::newRow("circular, clusters")
+            << 2 << false << 0.0 << dejavu << false
+            << QStringList{"12", QString::fromUtf8("Griffin Office क्षितिज"), QString::fromUtf8("السلام عليكم"),
+                           "Piece", "Page 4", "", ""};
     }
     void agreement()
     {

@@ -32,6 +32,7 @@ private slots:
             {[&] { return unreadable(src); }, {"Deed.pdf"}},
             {[&] { return stopped(src); }, {"Deed.pdf"}},
             {[&] { return notWritten(src); }, {"Deed.pdf"}},
+            {[&] { return damagedPage(src); }, {"Deed.pdf"}},
             {[&] { return noListedPage(src, "50-60#d", 11); }, {"Deed.pdf", "50-60#d", "11"}},
             {[] { return nameTaken("Piece 1 to 3.pdf", "/cases/Deed.pdf", "Piece 1 to 3 (2).pdf", true).text; },
              {"Piece 1 to 3.pdf"}},

@@ -5,6 +5,7 @@
 #include "vellox_test.h"
 
 #include "file_size_limit.h"
+#include "hostile_pdfs.h"
 #include "pdf/pdf_engine.h"
 #include "shared/translation.h"
 #include "stamping/stamp_run.h"
@@ -285,6 +286,31 @@ private slots:
                  qPrintable(told.explanation));
         for (const ScriptedDesktop::Call& call : desk.calls)
             QVERIFY2(!(call.text + call.explanation).contains(QStringLiteral(".stamping")), qPrintable(call.explanation));
+    }
+
+    // A page that is not stamped goes into the copy as QPDF reads it: where
+    // that is not what readers show (a font dictionary cut short, which
+    // poppler still takes for Helvetica, and QPDF for no font, so that the
+    // page's text would be lost), the run refuses the file, naming it and
+    // the page, and writes nothing.
+    void damagedPageNotStamped()
+    {
+        const QString src = tempPath(QStringLiteral("in/Deed.pdf"));
+        QDir().mkpath(QFileInfo(src).absolutePath());
+        QVERIFY(hostile_pdfs::cutFont(src, 2, 2));
+        QVERIFY(vellox_test::pdfText(src, 2).contains(QStringLiteral("Body 2")));
+        // The engine tells the damage it repaired, then the page it refuses.
+        desk.expect(ScriptedDesktop::Caution, int(Desktop::CautionDefault));
+        desk.expect(ScriptedDesktop::Caution, int(Desktop::CautionDefault));
+        desk.expect(ScriptedDesktop::Message);
+        const stamping::RunResult r = stamping::stampFile(settings(QStringLiteral("7")), src);
+        QVERIFY(!r.stamped);
+        QVERIFY(!r.nextNumber);
+        QCOMPARE(outputs(), QStringList());
+        const ScriptedDesktop::Call told = desk.calls.last();
+        QVERIFY2(told.text.contains(QStringLiteral("\"Deed.pdf\"")) && told.text.contains(QStringLiteral("damaged page")),
+                 qPrintable(told.text));
+        QVERIFY2(told.explanation.contains(QStringLiteral("page 2")), qPrintable(told.explanation));
     }
 
     // A name rule that gives a name beginning with a dot would write a file

@@ -285,8 +285,8 @@ private slots:
                                                       << QString::fromUtf8("ไทย") << "Loma";
         QTest::newRow("thai under a serif font") << "DejaVu Serif" << QString::fromUtf8("Pièce ไทย A")
                                                  << QString::fromUtf8("ไทย") << "Norasi";
-        // Korean faces with CFF outlines (Noto Sans CJK) come in a large
-        // package; the row runs where one is installed.
+        // Korean faces with CFF outlines (Noto Sans CJK, from fonts-noto-cjk,
+        // which the install script installs); elsewhere the row is skipped.
         QTest::newRow("korean") << "DejaVu Sans" << QString::fromUtf8("Pièce 한국어 A")
                                 << QString::fromUtf8("한국어") << "";
     }
@@ -402,33 +402,63 @@ private slots:
         QVERIFY(m != m.toUpper());
     }
 
-    // The rim places characters from left to right in display order.
+    // The rim places units from left to right in display order: the
+    // characters a glyph or a group of glyphs draws, a letter with its marks,
+    // a ligature, a conjunct. Shown with a zero-width joiner on each side
+    // where an Arabic letter joins its neighbour.
     void rimOrder_data()
     {
+        QTest::addColumn<QString>("family");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("pieces");
-        QTest::newRow("latin") << "Ab c" << QStringList{"A", "b", " ", "c"};
-        QTest::newRow("surrogates") << QString::fromUtf8("a𝔸b") << QStringList{"a", QString::fromUtf8("𝔸"), "b"};
-        QTest::newRow("hebrew") << QString::fromUtf8("שלום") << QStringList{"ם", "ו", "ל", "ש"};
-        QTest::newRow("hebrew with number") << QString::fromUtf8("אב 12")
+        const QString dejavu = QStringLiteral("DejaVu Sans");
+        QTest::newRow("latin") << dejavu << "Ab c" << QStringList{"A", "b", " ", "c"};
+        QTest::newRow("latin ligature") << dejavu << "office" << QStringList{"o", "ffi", "c", "e"};
+        QTest::newRow("surrogates") << dejavu << QString::fromUtf8("a𝔸b") << QStringList{"a", QString::fromUtf8("𝔸"), "b"};
+        QTest::newRow("hebrew") << dejavu << QString::fromUtf8("שלום") << QStringList{"ם", "ו", "ל", "ש"};
+        QTest::newRow("hebrew with number") << dejavu << QString::fromUtf8("אב 12")
                                             << QStringList{"1", "2", " ", "ב", "א"};
-        QTest::newRow("latin then hebrew") << QString::fromUtf8("No אב") << QStringList{"N", "o", " ", "ב", "א"};
-        QTest::newRow("brackets mirrored") << QString::fromUtf8("א(ב)") << QStringList{"(", "ב", ")", "א"};
+        QTest::newRow("latin then hebrew") << dejavu << QString::fromUtf8("No אב")
+                                           << QStringList{"N", "o", " ", "ב", "א"};
+        QTest::newRow("brackets, as typed") << dejavu << QString::fromUtf8("א(ב)")
+                                            << QStringList{")", "ב", "(", "א"};
         const QString j(QChar(0x200D));
         QTest::newRow("arabic, joined forms kept")
-            << QString::fromUtf8("محكمة")
+            << dejavu << QString::fromUtf8("محكمة")
             << QStringList{j + QString::fromUtf8("ة"), j + QString::fromUtf8("م") + j, j + QString::fromUtf8("ك") + j,
                            j + QString::fromUtf8("ح") + j, QString::fromUtf8("م") + j};
         QTest::newRow("arabic, letter that joins one side only")
-            << QString::fromUtf8("باب") << QStringList{QString::fromUtf8("ب"), j + QString::fromUtf8("ا"),
-                                                        QString::fromUtf8("ب") + j};
-        QTest::newRow("combining mark") << QString::fromUtf8("e\u0301x") << QStringList{"e\u0301", "x"};
+            << dejavu << QString::fromUtf8("باب")
+            << QStringList{QString::fromUtf8("ب"), j + QString::fromUtf8("ا"), QString::fromUtf8("ب") + j};
+        QTest::newRow("arabic lam-alef") << dejavu << QString::fromUtf8("كلام")
+                                         << QStringList{QString::fromUtf8("م"), j + QString::fromUtf8("لا"),
+                                                        QString::fromUtf8("ك") + j};
+        QTest::newRow("combining mark") << dejavu << QString::fromUtf8("e\u0301x") << QStringList{"e\u0301", "x"};
+        QTest::newRow("devanagari conjunct") << "Lohit Devanagari" << QString::fromUtf8("क्षि न")
+                                             << QStringList{QString::fromUtf8("क्षि"), " ", QString::fromUtf8("न")};
     }
     void rimOrder()
     {
+        QFETCH(QString, family);
         QFETCH(QString, text);
         QFETCH(QStringList, pieces);
-        QCOMPARE(stamping::rimCharacters(text), pieces);
+        ReportingEngine e;
+        e.SetFont(family, 0x19000000, 14, true, 2);
+        QStringList seen;
+        double width = 0;
+        for (const PdfTextUnit& u : e.GetTextUnits(text)) {
+            seen << (u.joinsBefore ? QStringLiteral("\u200D") : QString()) + u.text +
+                        (u.joinsAfter ? QStringLiteral("\u200D") : QString());
+            width += u.width;
+        }
+        QCOMPARE(seen, pieces);
+        QVERIFY(std::abs(width - e.GetTextWidth(text)) < 1e-9);
+        // The preview is given the same units.
+        QStringList preview;
+        for (const PdfTextUnit& u : PdfEngine::TextUnits(family, 0x19000000, 14, text))
+            preview << (u.joinsBefore ? QStringLiteral("\u200D") : QString()) + u.text +
+                           (u.joinsAfter ? QStringLiteral("\u200D") : QString());
+        QCOMPARE(preview, pieces);
     }
 };
 

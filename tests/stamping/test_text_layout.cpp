@@ -1,0 +1,221 @@
+// Lines that mix directions, and lines on the rim of the circular stamp,
+// stamped on real pages, drawn by poppler and compared glyph by glyph with an
+// independent layout of the same line (the fribidi command for the levels,
+// rule L2 for the order of the runs, hb-shape for each run, the outlines read
+// from the font file by Qt). Poppler gives every glyph's origin and outline
+// as it draws the page, whatever text the page carries for copying.
+
+#include "vellox_test.h"
+
+#include "stamp_support.h"
+#include "stamping/stamp_drawing.h"
+#include "stamping/stamp_preview.h"
+#include "text_oracle.h"
+
+#include <QPainter>
+#include <QRawFont>
+#include <cmath>
+
+using namespace stamp_support;
+
+namespace {
+
+const QChar kRLE(0x202B);
+const QChar kPDF(0x202C);
+
+// The horizontal extents of the groups of ink of `image` (the words of a
+// line), in pixels: columns with ink, gaps narrower than `gap` closed.
+QList<QPair<int, int>> inkSpans(const QImage& image, int gap)
+{
+    QList<QPair<int, int>> out;
+    int last = -gap - 1;
+    for (int x = 0; x < image.width(); ++x) {
+        bool ink = false;
+        for (int y = 0; y < image.height() && !ink; ++y)
+            ink = qGray(image.pixel(x, y)) < 160;
+        if (!ink)
+            continue;
+        if (x - last > gap)
+            out.append({x, x});
+        out.last().second = x;
+        last = x;
+    }
+    return out;
+}
+
+QString spansText(const QList<QPair<int, int>>& spans)
+{
+    QStringList out;
+    for (const auto& sp : spans)
+        out << QStringLiteral("%1-%2").arg(sp.first).arg(sp.second);
+    return out.join(QLatin1Char(' '));
+}
+
+QString fontFile(const QString& family)
+{
+    return PdfEngine::FontFilePath(family, 0x19000000);
+}
+
+}  // namespace
+
+class TestTextLayout : public VelloxTestCase
+{
+    Q_OBJECT
+
+    QString blank()
+    {
+        const QString path = tempPath(QStringLiteral("blank.pdf"));
+        if (!QFile::exists(path))
+            blankPdf(path, 1);
+        return path;
+    }
+
+private slots:
+    void init()
+    {
+        VelloxTestCase::init();
+        if (!text_oracle::available())
+            QSKIP("the fribidi and hb-shape commands are not installed");
+    }
+
+    // A line that mixes directions is written in the order the independent
+    // layout finds: every glyph where it lies there, to 0.01 pt.
+    void mixedDirections_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("display");  // the words from left to right, for the record
+        QTest::newRow("hebrew word before digits") << QString::fromUtf8("Exhibit נספח 12 page 3")
+                                                   << QString::fromUtf8("Exhibit 12 חפסנ page 3");
+        QTest::newRow("arabic word before digits") << QString::fromUtf8("Pièce مستند 12 du dossier")
+                                                   << QString::fromUtf8("Pièce 12 دنتسم du dossier");
+        QTest::newRow("right-to-left line with latin and digits") << QString::fromUtf8("תיק abc 12 גד")
+                                                                  << QString::fromUtf8("דג abc 12 קית");
+        QTest::newRow("embedding") << QStringLiteral("abc ") + kRLE + QString::fromUtf8("xyz אב") + kPDF +
+                                          QStringLiteral(" end")
+                                   << QString::fromUtf8("abc בא xyz end");
+    }
+    void mixedDirections()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, display);
+        const QString family = QStringLiteral("DejaVu Sans");
+        const double size = 14;
+        const QString out = tempPath(QStringLiteral("mixed.pdf"));
+        QVERIFY(stampPdf(blank(), out, [&](PdfEngine& e, int, int) {
+            e.SetFont(family, 0x19000000, size, true, 2);
+            e.WriteAngleText(text, 0, 60, 700, 0, 0);
+        }));
+        const text_oracle::Layout expected = text_oracle::layout(fontFile(family), text, size);
+        QVERIFY(!expected.units.isEmpty());
+        QString shown;
+        for (const text_oracle::Unit& u : expected.units)
+            shown += u.text;
+        QCOMPARE(shown, display);
+
+        // Every glyph where the independent layout puts it, to 0.01 pt, as
+        // poppler draws the page.
+        const QString difference = text_oracle::compareGlyphs(
+            text_oracle::placed(fontFile(family), size, expected.glyphs, 60, 700, 0, 0, 842),
+            text_oracle::drawnGlyphs(out, tempPath(QStringLiteral("mixed.svg"))), 0.01);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+
+        // The preview draws the line as the page shows it: the same words
+        // in the same places, at 4 pixels a point.
+        const QImage whole = render(out, tempPath(QStringLiteral("mixed")), 1, 288).copy(200, 0, 2000, 640);
+        QImage preview(whole.size(), QImage::Format_Grayscale8);
+        preview.setDotsPerMeterX(11339);
+        preview.setDotsPerMeterY(11339);
+        preview.fill(Qt::white);
+        {
+            QPainter g(&preview);
+            g.setRenderHint(QPainter::TextAntialiasing);
+            g.scale(4, 4);
+            g.setFont(stamping::fontAt(stamping::stampFace(family, 0x19000000), size, &preview));
+            g.setPen(Qt::black);
+            g.drawText(QPointF(60 - 50, 842 - 700), text);
+        }
+        const auto onPage = inkSpans(whole, 12);
+        const auto shownSpans = inkSpans(preview, 12);
+        const QString previewSpans = spansText(onPage) + QStringLiteral(" | preview ") + spansText(shownSpans);
+        QVERIFY2(onPage.size() == shownSpans.size() && onPage.size() >= 4, qPrintable(previewSpans));
+        for (qsizetype i = 0; i < onPage.size(); ++i)
+            QVERIFY2(std::abs(onPage[i].first - shownSpans[i].first) <= 2 &&
+                         std::abs(onPage[i].second - shownSpans[i].second) <= 2,
+                     qPrintable(previewSpans));
+    }
+
+    // The rim places each cluster (the glyphs shaping gives for one group of
+    // characters) as one unit, in display order, advancing by the shaped
+    // widths it is centred by: every glyph of the upper rim is the one the
+    // independent layout gives, where it puts it, turned as it turns it, to
+    // 0.05 pt.
+    void rimClusters_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<QString>("fileName");  // the font file the family must be
+        QTest::addColumn<QString>("text");
+        QTest::newRow("latin ligatures") << "DejaVu Sans" << "DejaVuSans.ttf"
+                                         << QStringLiteral("Griffin Office Affiliates");
+        QTest::newRow("devanagari conjuncts") << "Lohit Devanagari" << "Lohit-Devanagari.ttf"
+                                              << QString::fromUtf8("क्षितिज न्यायालय");
+        QTest::newRow("khmer subscripts") << "Khmer OS" << "KhmerOS.ttf"
+                                          << QString::fromUtf8("ក្រសួងយុត្តិធម៌");
+        QTest::newRow("arabic lam-alef") << "DejaVu Sans" << "DejaVuSans.ttf"
+                                         << QString::fromUtf8("السلام عليكم");
+        QTest::newRow("thai marks stacked") << "Loma" << "Loma.otf" << QString::fromUtf8("น้ำใจ ศาลฎีกา");
+    }
+    void rimClusters()
+    {
+        QFETCH(QString, family);
+        QFETCH(QString, fileName);
+        QFETCH(QString, text);
+        const QString file = fontFile(family);
+        QVERIFY2(file.endsWith(QLatin1Char('/') + fileName), qPrintable(family + " is " + file));
+
+        const QString line3 = QStringLiteral("Avocats au Barreau de Paris");
+        stamping::RunSettings s = settingsWith(fields({"1", text, "", line3, "", "", ""}, {20, 14, 12, 10, 10, 10, 10}));
+        s.myDynaPDFFont = family;
+        s.myDynaPDFStyle = 0x19000000;
+        const QString out = tempPath(QStringLiteral("rim.pdf"));
+        QVERIFY(stampPdf(blank(), out, [&](PdfEngine& e, int, int) {
+            stamping::drawCircularStamp(e, s, 0, QStringLiteral("1"), 0, 1, 1, 1);
+        }));
+
+        // The circle as the stamp lays it out on a 595 x 842 page, at the top,
+        // in the middle; the widths from the independent layout.
+        const double W = std::max(text_oracle::layout(file, line3, 10).width,
+                                  text_oracle::layout(file, QStringLiteral("1"), 20).width);
+        const double Hs = 20 + 10;
+        const double D = W + 20 > Hs * 2 ? (W + 20) + (6 + 14) * 2 : (Hs + 14 + 6) * 2;
+        const double cx = 595 / 2.0;
+        const double cy = (842 - 25) - D / 2;
+        const double r1 = (D / 2 - 4 - 14) + QRawFont(file, 14).descent();
+        const text_oracle::Layout rim = text_oracle::layout(file, text, 14);
+        QVERIFY(!rim.units.isEmpty());
+        double alpha = -1.5707963268 + (3.1415926536 / (6.2831853072 * r1)) * std::trunc(rim.width);
+
+        QList<text_oracle::DrawnGlyph> want;
+        for (const text_oracle::Unit& u : rim.units) {
+            const double cw = u.width;
+            const double angle = (alpha - cw / r1 * 0.5) * 180 / 3.1415926536 + 90;
+            want << text_oracle::placed(file, 14, u.glyphs, cx - r1 * std::cos(alpha), cy - r1 * std::sin(alpha), angle,
+                                        u.x, 842);
+            alpha -= cw / r1;
+        }
+
+        // The glyphs poppler draws in the upper half of the ring between the
+        // circles are the independent layout's, each where it puts it.
+        QList<text_oracle::DrawnGlyph> seen;
+        for (const text_oracle::DrawnGlyph& g : text_oracle::drawnGlyphs(out, tempPath(QStringLiteral("rim.svg")))) {
+            const QPointF fromCentre = g.origin - QPointF(cx, 842 - cy);
+            const double r = std::hypot(fromCentre.x(), fromCentre.y());
+            if (fromCentre.y() < 0 && r > D / 2 - 14 - 6 && r < D / 2)
+                seen << g;
+        }
+        const QString difference = text_oracle::compareGlyphs(want, seen, 0.05);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+};
+
+VELLOX_TEST(TestTextLayout)
+#include "test_text_layout.moc"
