@@ -42,6 +42,11 @@ if [ -x "$bench/engine_bench" ]; then
     }'
 fi
 
+if [ -x "$bench/engine_bench" ]; then
+  echo "== Page content scan (before the stamp is added), decoded content read once, best of 20 rounds"
+  "$bench/engine_bench" scan "$work/in.pdf" | sed 's/^/  /'
+fi
+
 # Further benchmarks add themselves here.
 for extra in "$(dirname "$0")"/run-*.sh; do
   [ -e "$extra" ] && bash "$extra" "$build"

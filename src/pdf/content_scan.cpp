@@ -47,9 +47,17 @@ constexpr std::array<unsigned char, 256> kTok = [] {
     return t;
 }();
 
+// Bytes that go on with a number, a name or an operator.
+constexpr std::array<bool, 256> kRegular = [] {
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 256; ++c)
+        t[c] = kTok[c] == kTokNumber || kTok[c] == kTokLetter;
+    return t;
+}();
+
 inline bool isRegular(unsigned char c)
 {
-    return kTok[c] == kTokNumber || kTok[c] == kTokLetter;
+    return kRegular[c];
 }
 
 inline bool isWhite(unsigned char c)
@@ -62,17 +70,14 @@ inline bool isWhite(unsigned char c)
 // as poppler passes over them. `point` tells whether it has one.
 inline size_t numberEnd(const unsigned char* data, size_t j, size_t len, bool& point)
 {
-    for (; j < len; ++j) {
-        const unsigned char d = data[j];
-        if (unsigned(d - '0') < 10u || (d == '-' && point))
-            continue;
-        if (d == '.' && !point) {
-            point = true;
-            continue;
-        }
-        break;
+    for (;;) {
+        while (j < len && unsigned(data[j] - '0') < 10u)
+            ++j;
+        if (j == len || !(data[j] == '.' ? !point : data[j] == '-' && point))
+            return j;
+        point = true;
+        ++j;
     }
-    return j;
 }
 
 // Where a name or an operator that goes on at `j` ends, or `len`.

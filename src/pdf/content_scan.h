@@ -22,7 +22,7 @@
 // follows becomes part of it), nor past an operator given fewer operands
 // than it takes (poppler stops drawing the page there).
 //
-// Fed in chunks of any size; every byte is read once.
+// Fed in chunks of any size, and read in one pass.
 
 #include <cstddef>
 #include <cstdint>

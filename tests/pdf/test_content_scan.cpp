@@ -182,11 +182,13 @@ private slots:
             "<<",        ">>",         "[",         "]",          "{",         "%q Q\n",  "\r\n",   " ",
             "BI /W 4 /H 1 /BPC 8 /CS /G ID xEIQ EI ", "BI /W 2 /H 1 /F /AHx ID 00> EI ", "BI /IM true /W 8 /H 2 ID ab\nEI",
             "ID",        "EI",        "BDC",        "\x80\xff",  "#",
+            "6.265625 0 Td <0001> Tj\n", "/F7 10 Tf 1 0 0 -1 0 0 Tm\n", "0 0 m 5 5 l S\n", "1.2.3", "5-5",
+            "1 2 3 4 re f\n", "q 1 0 0 1 5 5 cm\n", "<00<", "/A/B", "Tj/F1",
         };
         QRandomGenerator random(20261214);
         for (int sample = 0; sample < 400; ++sample) {
             QByteArray content;
-            const int count = 1 + int(random.bounded(40));
+            const int count = 1 + int(random.bounded(160));
             for (int k = 0; k < count; ++k)
                 content += tokens.at(int(random.bounded(tokens.size()))) + (random.bounded(3) ? " " : "");
             ContentScanner whole;
