@@ -82,24 +82,41 @@ const char* unreadableBox(QPDFObjectHandle page)
     return nullptr;
 }
 
+// True when `dict` holds a key that QPDF made up while reading it, for a
+// value that followed no key: the dictionary is damaged, and QPDF's
+// rebuilding of it is not what readers make of it.
+bool rebuiltByQpdf(QPDFObjectHandle dict)
+{
+    for (const std::string& key : dict.getKeys()) {
+        if (key.rfind("/QPDFFake", 0) == 0)
+            return true;
+    }
+    return false;
+}
+
 // True when the fonts `page` names in its resources (or the resources
-// themselves) cannot be read. Such a font is damaged: readers show its text
-// in a font of their own, while a copy that keeps only what can be read
-// would lose the text.
+// themselves) cannot be read, or only as QPDF rebuilt them. Such a font is
+// damaged: readers show its text in a font of their own, while a copy that
+// keeps only what can be read, or QPDF's rebuilding, would lose the text.
 bool unreadableFonts(QPDFObjectHandle page)
 {
+    // (An object named that reads as nothing is damaged, or gone: readers
+    // may make something of what the file holds there.)
+    QPDFObjectHandle own = page.getKey("/Resources");
+    if (own.isIndirect() && own.isNull())
+        return true;
     QPDFObjectHandle resources = QPDFPageObjectHelper(page).getAttribute("/Resources", false);
     if (resources.isNull())
-        return false;
-    if (!resources.isDictionary())
+        return resources.isIndirect();
+    if (!resources.isDictionary() || rebuiltByQpdf(resources))
         return true;
     QPDFObjectHandle fonts = resources.getKey("/Font");
     if (fonts.isNull())
-        return false;
-    if (!fonts.isDictionary())
+        return fonts.isIndirect();
+    if (!fonts.isDictionary() || rebuiltByQpdf(fonts))
         return true;
     for (auto& [name, font] : fonts.getDictAsMap()) {
-        if (!font.isDictionary())
+        if (!font.isDictionary() || rebuiltByQpdf(font))
             return true;
     }
     return false;

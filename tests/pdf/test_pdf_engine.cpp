@@ -1370,6 +1370,10 @@ private slots:
                                                       << "fonts";
         QTest::newRow("fonts that are not a dictionary") << a4 + "/Resources << /Font [6 0 R] >>" + content
                                                          << QByteArray() << "fonts";
+        QTest::newRow("resources that cannot be read") << a4 + "/Resources 5 0 R" + content << QByteArray()
+                                                       << "fonts";
+        QTest::newRow("resources that QPDF rebuilds") << a4 + "/Resources << /Font << /F1 6 0 R >> 12 >>" + content
+                                                      << QByteArray() << "fonts";
         QTest::newRow("content that is missing") << page + " /Contents 9 0 R" << QByteArray() << "content";
         QTest::newRow("a content list with a missing object") << page + " /Contents [4 0 R 9 0 R]" << QByteArray()
                                                               << "content";
