@@ -98,8 +98,13 @@ bool PdfEngine::Impl::drain(QPDF& pdf, const QString& what, bool plural)
     std::vector<QPDFExc> warnings = pdf.getWarnings();
     if (warnings.empty())
         return true;
-    for (const QPDFExc& w : warnings)
+    for (const QPDFExc& w : warnings) {
         qCDebug(lcVellox).noquote() << "qpdf:" << w.what();
+        // Readers rebuild it too, and then end streams where they found
+        // "endstream" in doing so, whatever the lengths say.
+        if (w.getMessageDetail().rfind("Attempting to reconstruct cross-reference table", 0) == 0)
+            tableRebuilt = true;
+    }
     if (!numbersReadAlike(pdf, warnings, what))
         return false;
     QString message = (plural ? tr("%1 are damaged and were repaired: %2")

@@ -216,6 +216,7 @@ struct PdfEngine::Impl
     std::shared_ptr<pdf_internal::SourceFile> inFile;      // the import file, read again at known offsets
     std::shared_ptr<pdf_internal::SourceFile> outFile;     // the same for an output that is the import document
     std::set<QPDFObjGen> openedPages;        // the output's pages opened for editing
+    bool tableRebuilt = false;               // the last file opened had its cross-reference table rebuilt
     int pagesVersion = 0;                    // changes whenever pages are added or replaced
     int contentUsesVersion = -1;
     std::vector<QPDFObjGen> contentUses;     // content streams of all pages, sorted (one entry a use)

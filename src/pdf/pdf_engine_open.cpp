@@ -365,6 +365,7 @@ int PdfEngine::OpenImportFile(const QString& file, int pwdType, const QString& p
         return -1;
     }
     auto pdf = std::make_shared<QPDF>();
+    d->tableRebuilt = false;
     pdf->setSuppressWarnings(true);
     std::shared_ptr<SourceFile> second;
     try {

@@ -167,11 +167,11 @@ bool endstreamAt(const SourceFile& file, int64_t end, bool ownLine)
 // QPDF: QPDF looks for the end from the start of the data, and ends the
 // stream at the first "endstream" or "endobj"; readers look for
 // "endstream" from where the length points, or, in a file whose table
-// they rebuilt, for the first line that begins with it. Where the length
-// points past QPDF's end, or the keyword there is damaged, or does not
-// begin a line, readers read on, into another object's stream, and draw
-// that as well.
-bool unsureContentEnd(QPDFObjectHandle page, QPDF& pdf, const SourceFile* file)
+// they rebuilt (`tableRebuilt`), for the first line that begins with it.
+// Where the length points past QPDF's end in a sound table, or the keyword
+// there is damaged, or does not begin a line, readers read on, into
+// another object's stream, and draw that as well.
+bool unsureContentEnd(QPDFObjectHandle page, QPDF& pdf, const SourceFile* file, bool tableRebuilt)
 {
     if (!file)
         return false;
@@ -188,7 +188,7 @@ bool unsureContentEnd(QPDFObjectHandle page, QPDF& pdf, const SourceFile* file)
             continue;
         const std::shared_ptr<Buffer> raw = s.getRawStreamData();
         if (!raw || !endstreamAt(*file, offset + int64_t(raw->getSize()), true)
-            || (length.isInteger() && length.getIntValue() > int64_t(raw->getSize())))
+            || (!tableRebuilt && length.isInteger() && length.getIntValue() > int64_t(raw->getSize())))
             return true;
     }
     return false;
@@ -222,7 +222,7 @@ bool PdfEngine::Impl::checkUnopenedPages()
             report(kErrDamaged, fontsDamaged(int(i + 1)), kTypeFile);
             return false;
         }
-        if (unreadableContent(p) || unsureContentEnd(p, *out, outFile.get())) {
+        if (unreadableContent(p) || unsureContentEnd(p, *out, outFile.get(), tableRebuilt)) {
             report(kErrDamaged, contentDamaged(int(i + 1)), kTypeFile);
             return false;
         }
@@ -655,7 +655,7 @@ bool PdfEngine::EditPage(int page)
         // stored one.)
         const bool openedBefore = d->openedPages.count(pageObject.getObjGen()) > 0;
         if (unreadableContent(pageObject)
-            || (!openedBefore && unsureContentEnd(pageObject, *d->out, d->outFile.get()))) {
+            || (!openedBefore && unsureContentEnd(pageObject, *d->out, d->outFile.get(), d->tableRebuilt))) {
             d->report(kErrDamaged, contentDamaged(page), kTypeFile);
             return false;
         }

@@ -1445,6 +1445,10 @@ private slots:
                                                                     << stamped << content;
             QTest::addRow("a length past the end, %s", how) << QByteArray("6 0 R") << QByteArray("13 0 R") << stamped
                                                             << content;
+            // Where the table is rebuilt, readers end streams where they
+            // found "endstream" in rebuilding it, as QPDF does.
+            QTest::addRow("a length past the end, table rebuilt, %s", how)
+                << QByteArray("6 0 R") << QByteArray("13 0 R (rebuilt)") << stamped << QStringList();
             QTest::addRow("a font cut short, %s", how) << QByteArray("7 0 R") << QByteArray("11 0 R") << stamped
                                                        << QStringList{"page 2", "fonts"};
             QTest::addRow("a width that QPDF does not read as a number, %s", how)
@@ -1459,6 +1463,8 @@ private slots:
         QFETCH(QByteArray, fontRef);
         QFETCH(QByteArray, contentRef);
         QFETCH(bool, stampPage2);
+        const bool tableKept = contentRef == "13 0 R";
+        contentRef.replace(" (rebuilt)", "");
         QFETCH(QStringList, refusedFor);
         const QByteArray body2 = "BT /F1 12 Tf 72 400 Td (Body 2) Tj ET\n";
         QList<QByteArray> objects{
@@ -1495,8 +1501,10 @@ private slots:
                        "/Widths [-. 278] /Encoding /WinAnsiEncoding >>";
         }
         const QString src = tempPath("src.pdf");
-        QVERIFY(vellox_test::writeFile(src, contentRef == "13 0 R" ? rawPdf(objects) : withoutXref(rawPdf(objects))));
-        if (contentRef == "8 0 R" || contentRef == "12 0 R" || contentRef == "13 0 R") {
+        QVERIFY(vellox_test::writeFile(src, tableKept ? rawPdf(objects) : withoutXref(rawPdf(objects))));
+        if (contentRef == "13 0 R" && !tableKept)
+            QVERIFY2(!vellox_test::pdfText(src, 2).contains("Other"), qPrintable(vellox_test::pdfText(src, 2)));
+        if (contentRef == "8 0 R" || contentRef == "12 0 R" || tableKept) {
             // Poppler shows the next object's text on the page.
             QVERIFY2(vellox_test::pdfText(src, 2).contains("Other"), qPrintable(vellox_test::pdfText(src, 2)));
         }
