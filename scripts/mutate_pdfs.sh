@@ -94,6 +94,8 @@ findings=$(cd "$findings" && pwd)
 # holds, so that poppler's text of a page shows whether the stamp is there.
 mark=Xqzvlxmark
 { echo "$mark"; sed -n '2,$p' "$repo/bench/block_stamp.vlxdt"; } > "$work/stamp.vlxdt"
+# The words of its text lines, as poppler may read them on a stamped page.
+sed -n '1,6p' "$work/stamp.vlxdt" | tr -s ' \t' '\n\n' | grep -v '^$' > "$work/stamp.words" || true
 
 # The documents to damage.
 inputs=("$@")
@@ -156,8 +158,9 @@ pages_differ() {  # out shown listed
 }
 
 # Every word poppler reads in a file, one line each: page (of those it
-# shows), word, width and height of its box (in the page as shown). Fails
-# when poppler cannot read it.
+# shows), word, width and height of its box, then the box itself (xMin,
+# yMin, xMax, yMax; in the page as shown). Fails when poppler cannot read
+# it.
 poppler_words() {
     local status=0
     timeout -k 5 120 pdftotext -q -bbox "$1" "$2.html" > /dev/null 2>&1 || status=$?
@@ -177,7 +180,8 @@ poppler_words() {
             text = $0
             sub(/^[^>]*>/, "", text)
             sub(/<\/word>.*$/, "", text)
-            printf "%d\t%s\t%.2f\t%.2f\n", page, text, attr($0, "xMax") - attr($0, "xMin"), attr($0, "yMax") - attr($0, "yMin")
+            printf "%d\t%s\t%.2f\t%.2f\t%.2f\t%.2f\t%.2f\t%.2f\n", page, text, attr($0, "xMax") - attr($0, "xMin"),
+                attr($0, "yMax") - attr($0, "yMin"), attr($0, "xMin"), attr($0, "yMin"), attr($0, "xMax"), attr($0, "yMax")
         }' "$2.html" > "$2"
     rm -f "$2.html"
 }
@@ -202,20 +206,48 @@ stamp_pages() {  # words first last
 # lacks (as often as the copy has them), one line per page, the first few.
 # With "whole", when the pages do not line up (the stamped file has a page
 # that poppler cannot show in the copy), the words of the whole copy that
-# the whole stamped file lacks, as "page all".
+# the whole stamped file lacks, as "page all". A word that touches the
+# stamp is not counted: poppler joins or cuts a word beside the stamp's
+# text otherwise than without it ("ASN1_SUCCESS" read as "ASN1_SUCCE" next
+# to the stamp's lines), though the page draws it alike. The stamp is the
+# box around the words the stamped page has beyond the copy's that are the
+# stamp's own (its lines' words, its numbers).
 lost_words() {  # copy-words out-words [whole]
-    LC_ALL=C awk -F'\t' -v whole="${3:-}" '
-        FILENAME == ARGV[1] { want[(whole ? "all" : $1) SUBSEP $2]++; next }
-        { have[(whole ? "all" : $1) SUBSEP $2]++ }
+    LC_ALL=C awk -F'\t' -v whole="${3:-}" -v mark="$mark" '
+        function grow(p, x0, y0, x1, y1) {
+            if (!(p in sx0)) { sx0[p] = x0; sy0[p] = y0; sx1[p] = x1; sy1[p] = y1; return }
+            if (x0 < sx0[p]) sx0[p] = x0; if (y0 < sy0[p]) sy0[p] = y0
+            if (x1 > sx1[p]) sx1[p] = x1; if (y1 > sy1[p]) sy1[p] = y1
+        }
+        function nearStamp(p, x0, y0, x1, y1) {
+            return (p in sx0) && x1 >= sx0[p] - 2 && x0 <= sx1[p] + 2 && y1 >= sy0[p] - 2 && y0 <= sy1[p] + 2
+        }
+        FILENAME == ARGV[1] { stampWord[$0] = 1; next }
+        {
+            pg = whole ? "all" : $1
+            k = pg SUBSEP $2
+        }
+        FILENAME == ARGV[2] { n = ++want[k]; box[k, n] = $5 SUBSEP $6 SUBSEP $7 SUBSEP $8; next }
+        {
+            n = ++have[k]
+            if (n > want[k] && ($2 in stampWord || $2 ~ /^[0-9]+$/ || index($2, mark)))
+                grow(pg, $5, $6, $7, $8)
+        }
         END {
             for (k in want) {
                 if (have[k] >= want[k]) continue
                 split(k, part, SUBSEP)
+                touches = 0
+                for (n = 1; n <= want[k]; n++) {
+                    split(box[k, n], b, SUBSEP)
+                    if (nearStamp(part[1], b[1], b[2], b[3], b[4])) touches = 1
+                }
+                if (touches) continue
                 lost[part[1]]++
                 if (lost[part[1]] <= 5) words[part[1]] = words[part[1]] " " part[2]
             }
             for (p in lost) print "page " p ": " lost[p] " words lost:" words[p]
-        }' "$1" "$2" | LC_ALL=C sort -t' ' -k2,2n
+        }' "$work/stamp.words" "$1" "$2" | LC_ALL=C sort -t' ' -k2,2n
 }
 
 # Reads the stamped output of a run that reported success; adds the classes
