@@ -765,6 +765,10 @@ La copie tamponnée devait être « %2 » dans le dossier « %3 ».</transla
         <translation>%1 est endommagé : %2 contient un nombre illisible (« %3 », à la position %4), que les lecteurs comprennent autrement qu&#x27;une copie ne le contiendrait.</translation>
     </message>
     <message>
+        <source>%1 is damaged: the font %2 holds a word that cannot be read (&quot;%3&quot;, at offset %4), which readers take otherwise than a copy would hold it.</source>
+        <translation>%1 est endommagé : la police %2 contient un mot illisible (« %3 », à la position %4), que les lecteurs comprennent autrement qu&#x27;une copie ne le contiendrait.</translation>
+    </message>
+    <message>
         <source> (and %1 further problems)</source>
         <translation> (et %1 autres problèmes)</translation>
     </message>

@@ -25,10 +25,10 @@ QString utf8(const std::string& s)
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
 
-// The token at `offset` of `file` (past blanks), when readers take it for
-// a number, at least in part: it begins with a digit, a sign or a point
-// ("-.", "1e308", "+.5"). Empty otherwise.
-std::string numberLike(const SourceFile& file, int64_t offset)
+// The token at `offset` of `file` (past blanks). With `number`, only when
+// readers take it for a number, at least in part: it begins with a digit,
+// a sign or a point ("-.", "1e308", "+.5"). Empty otherwise.
+std::string tokenAt(const SourceFile& file, int64_t offset, bool number)
 {
     std::string bytes;
     for (const size_t size : {size_t(64), size_t(16), size_t(1)}) {
@@ -37,26 +37,40 @@ std::string numberLike(const SourceFile& file, int64_t offset)
         bytes.clear();
     }
     const size_t start = bytes.find_first_not_of(std::string_view(" \t\r\n\f\0", 6));
-    if (start == std::string::npos || !std::strchr("+-.0123456789", bytes[start]) || bytes[start] == '\0')
+    if (start == std::string::npos || (number && (!std::strchr("+-.0123456789", bytes[start]) || bytes[start] == '\0')))
         return std::string();
     const size_t end = bytes.find_first_of(std::string_view(" \t\r\n\f\0()<>[]{}/%", 16), start);
     return bytes.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
-// True when `object` ("object 12 0", as QPDF names it in a warning) is a
-// page or a node of the page tree: their numbers are checked where they
-// are used (the boxes, the turn) or written anew (the page counts).
-bool inPageTree(QPDF& pdf, const std::string& object)
+// The object that QPDF names in a warning ("object 12 0"); null when there
+// is none.
+QPDFObjectHandle warnedObject(QPDF& pdf, const std::string& object)
 {
     int id = 0;
     int generation = 0;
     if (std::sscanf(object.c_str(), "object %d %d", &id, &generation) != 2 || id <= 0)
-        return false;
-    QPDFObjectHandle o = pdf.getObjectByID(id, generation);
+        return QPDFObjectHandle::newNull();
+    return pdf.getObjectByID(id, generation);
+}
+
+// True when `o` is a page or a node of the page tree: their numbers are
+// checked where they are used (the boxes, the turn) or written anew (the
+// page counts).
+bool inPageTree(QPDFObjectHandle o)
+{
     if (!o.isDictionary())
         return false;
     QPDFObjectHandle type = o.getKey("/Type");
     return type.isNameAndEquals("/Page") || type.isNameAndEquals("/Pages");
+}
+
+// True when `o` is a font: readers that meet a word they do not know in
+// its widths drop it, or all the widths, each their own way, so that the
+// text is spaced otherwise than a copy holding QPDF's string would be.
+bool isFont(QPDFObjectHandle o)
+{
+    return o.isDictionary() && o.getKey("/Type").isNameAndEquals("/Font");
 }
 
 }  // namespace
@@ -74,16 +88,26 @@ bool PdfEngine::Impl::numbersReadAlike(QPDF& pdf, const std::vector<QPDFExc>& wa
     for (const QPDFExc& w : warnings) {
         if (w.getMessageDetail().rfind("unknown token while reading object", 0) != 0)
             continue;
-        const std::string token = numberLike(*file, w.getFilePosition());
-        if (token.empty() || inPageTree(pdf, w.getObject()))
-            continue;
-        report(kErrDamaged,
-               tr("%1 is damaged: %2 holds a number that cannot be read (\"%3\", at offset %4), which readers "
-                  "take otherwise than a copy would hold it.")
-                   .arg(what, utf8(w.getObject()), utf8(token))
-                   .arg(w.getFilePosition()),
-               kTypeFile);
-        return false;
+        QPDFObjectHandle o = warnedObject(pdf, w.getObject());
+        const std::string number = tokenAt(*file, w.getFilePosition(), true);
+        if (!number.empty() && !inPageTree(o)) {
+            report(kErrDamaged,
+                   tr("%1 is damaged: %2 holds a number that cannot be read (\"%3\", at offset %4), which readers "
+                      "take otherwise than a copy would hold it.")
+                       .arg(what, utf8(w.getObject()), utf8(number))
+                       .arg(w.getFilePosition()),
+                   kTypeFile);
+            return false;
+        }
+        if (isFont(o)) {
+            report(kErrDamaged,
+                   tr("%1 is damaged: the font %2 holds a word that cannot be read (\"%3\", at offset %4), which "
+                      "readers take otherwise than a copy would hold it.")
+                       .arg(what, utf8(w.getObject()), utf8(tokenAt(*file, w.getFilePosition(), false)))
+                       .arg(w.getFilePosition()),
+                   kTypeFile);
+            return false;
+        }
     }
     return true;
 }

@@ -118,6 +118,16 @@ bool unreadableFonts(QPDFObjectHandle page)
     for (auto& [name, font] : fonts.getDictAsMap()) {
         if (!font.isDictionary() || rebuiltByQpdf(font))
             return true;
+        // A composite font draws with the font it lists as its descendant.
+        QPDFObjectHandle descendants = font.getKey("/DescendantFonts");
+        if (descendants.isNull())
+            continue;
+        if (!descendants.isArray())
+            return true;
+        for (QPDFObjectHandle d : descendants.getArrayAsVector()) {
+            if (!d.isDictionary() || rebuiltByQpdf(d))
+                return true;
+        }
     }
     return false;
 }

@@ -1374,6 +1374,10 @@ private slots:
                                                        << "fonts";
         QTest::newRow("resources that QPDF rebuilds") << a4 + "/Resources << /Font << /F1 6 0 R >> 12 >>" + content
                                                       << QByteArray() << "fonts";
+        QTest::newRow("a composite font whose descendant cannot be read")
+            << a4 + "/Resources << /Font << /F1 << /Type /Font /Subtype /Type0 /BaseFont /Helvetica "
+                    "/Encoding /Identity-H /DescendantFonts [5 0 R] >> >> >>" + content
+            << QByteArray() << "fonts";
         QTest::newRow("content that is missing") << page + " /Contents 9 0 R" << QByteArray() << "content";
         QTest::newRow("a content list with a missing object") << page + " /Contents [4 0 R 9 0 R]" << QByteArray()
                                                               << "content";
@@ -1454,6 +1458,8 @@ private slots:
             QTest::addRow("a width that QPDF does not read as a number, %s", how)
                 << QByteArray("12 0 R") << QByteArray("11 0 R") << stamped
                 << QStringList{"object 12 0", "number", "-."};
+            QTest::addRow("a width that is a word, %s", how) << QByteArray("13 0 R") << QByteArray("11 0 R") << stamped
+                                                             << QStringList{"font", "object 13 0", "w278"};
             QTest::addRow("a wrong length, its end in place, %s", how) << QByteArray("6 0 R") << QByteArray("10 0 R")
                                                                        << stamped << QStringList();
         }
@@ -1493,6 +1499,13 @@ private slots:
             objects << "null"
                     << "<< /Length 150 >>\nstream\n" + body2 + "endstream"
                     << rawStream("BT /F1 12 Tf 72 300 Td (Other) Tj ET");
+        }
+        if (fontRef == "13 0 R") {
+            // A word among the widths: poppler passes it by, and QPDF holds a
+            // string there, for which poppler drops all the widths.
+            objects << "null"
+                    << "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /FirstChar 32 /LastChar 34 "
+                       "/Widths [278 w278 278] /Encoding /WinAnsiEncoding >>";
         }
         if (fontRef == "12 0 R") {
             // Poppler takes "-." for 0, QPDF for a string, which poppler takes
