@@ -769,6 +769,10 @@ La copie tamponnée devait être « %2 » dans le dossier « %3 ».</transla
         <translation>%1 est endommagé : la police %2 contient un mot illisible (« %3 », à la position %4), que les lecteurs comprennent autrement qu&#x27;une copie ne le contiendrait.</translation>
     </message>
     <message>
+        <source>%1 is damaged: the length of the embedded font %2 is wrong, and readers may take the font otherwise than a copy would hold it.</source>
+        <translation>%1 est endommagé : la longueur de la police incorporée %2 est fausse, et les lecteurs peuvent comprendre la police autrement qu&#x27;une copie ne la contiendrait.</translation>
+    </message>
+    <message>
         <source> (and %1 further problems)</source>
         <translation> (et %1 autres problèmes)</translation>
     </message>

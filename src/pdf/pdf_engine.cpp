@@ -73,6 +73,18 @@ bool isFont(QPDFObjectHandle o)
     return o.isDictionary() && o.getKey("/Type").isNameAndEquals("/Font");
 }
 
+// True when `o` is a font program (an embedded font file): the lengths of
+// its parts, or the kind of program it holds.
+bool isFontProgram(QPDFObjectHandle o)
+{
+    if (!o.isStream())
+        return false;
+    QPDFObjectHandle dict = o.getDict();
+    QPDFObjectHandle subtype = dict.getKey("/Subtype");
+    return dict.hasKey("/Length1") || subtype.isNameAndEquals("/Type1C") || subtype.isNameAndEquals("/CIDFontType0C")
+        || subtype.isNameAndEquals("/OpenType");
+}
+
 }  // namespace
 
 // A token of the file that QPDF did not know and read as a string, while
@@ -83,10 +95,24 @@ bool isFont(QPDFObjectHandle o)
 bool PdfEngine::Impl::numbersReadAlike(QPDF& pdf, const std::vector<QPDFExc>& warnings, const QString& what)
 {
     const SourceFile* file = &pdf == in.get() ? inFile.get() : &pdf == out.get() ? outFile.get() : nullptr;
-    if (!file)
-        return true;
     for (const QPDFExc& w : warnings) {
-        if (w.getMessageDetail().rfind("unknown token while reading object", 0) != 0)
+        const std::string& detail = w.getMessageDetail();
+        if (detail.rfind("attempting to recover stream length", 0) == 0
+            || detail.rfind("/Length key in stream dictionary is not an integer", 0) == 0) {
+            // Where QPDF had to find the end of a font program, readers
+            // may end it elsewhere, and draw the text in a font of their
+            // own where the copy holds the embedded one, or the other way.
+            QPDFObjectHandle o = warnedObject(pdf, w.getObject());
+            if (!isFontProgram(o))
+                continue;
+            report(kErrDamaged,
+                   tr("%1 is damaged: the length of the embedded font %2 is wrong, and readers may take the font "
+                      "otherwise than a copy would hold it.")
+                       .arg(what, utf8(w.getObject())),
+                   kTypeFile);
+            return false;
+        }
+        if (!file || detail.rfind("unknown token while reading object", 0) != 0)
             continue;
         QPDFObjectHandle o = warnedObject(pdf, w.getObject());
         const std::string number = tokenAt(*file, w.getFilePosition(), true);

@@ -94,6 +94,21 @@ bool rebuiltByQpdf(QPDFObjectHandle dict)
     return false;
 }
 
+// True when `font` (a font dictionary) names an embedded font program that
+// reads as nothing: readers may still read one there, and draw with it.
+bool unreadableProgram(QPDFObjectHandle font)
+{
+    QPDFObjectHandle descriptor = font.getKey("/FontDescriptor");
+    if (!descriptor.isDictionary())
+        return false;
+    for (const char* key : {"/FontFile", "/FontFile2", "/FontFile3"}) {
+        QPDFObjectHandle program = descriptor.getKey(key);
+        if (program.isIndirect() && !program.isStream())
+            return true;
+    }
+    return false;
+}
+
 // True when the fonts `page` names in its resources (or the resources
 // themselves) cannot be read, or only as QPDF rebuilt them. Such a font is
 // damaged: readers show its text in a font of their own, while a copy that
@@ -116,7 +131,7 @@ bool unreadableFonts(QPDFObjectHandle page)
     if (!fonts.isDictionary() || rebuiltByQpdf(fonts))
         return true;
     for (auto& [name, font] : fonts.getDictAsMap()) {
-        if (!font.isDictionary() || rebuiltByQpdf(font))
+        if (!font.isDictionary() || rebuiltByQpdf(font) || unreadableProgram(font))
             return true;
         // A composite font draws with the font it lists as its descendant.
         QPDFObjectHandle descendants = font.getKey("/DescendantFonts");
@@ -125,7 +140,7 @@ bool unreadableFonts(QPDFObjectHandle page)
         if (!descendants.isArray())
             return true;
         for (QPDFObjectHandle d : descendants.getArrayAsVector()) {
-            if (!d.isDictionary() || rebuiltByQpdf(d))
+            if (!d.isDictionary() || rebuiltByQpdf(d) || unreadableProgram(d))
                 return true;
         }
     }

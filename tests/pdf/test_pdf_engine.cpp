@@ -1374,6 +1374,11 @@ private slots:
                                                        << "fonts";
         QTest::newRow("resources that QPDF rebuilds") << a4 + "/Resources << /Font << /F1 6 0 R >> 12 >>" + content
                                                       << QByteArray() << "fonts";
+        QTest::newRow("an embedded font program that cannot be read")
+            << a4 + "/Resources << /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica "
+                    "/FontDescriptor << /Type /FontDescriptor /FontName /Helvetica /FontFile 5 0 R >> >> >> >>"
+                   + content
+            << QByteArray() << "fonts";
         QTest::newRow("a composite font whose descendant cannot be read")
             << a4 + "/Resources << /Font << /F1 << /Type /Font /Subtype /Type0 /BaseFont /Helvetica "
                     "/Encoding /Identity-H /DescendantFonts [5 0 R] >> >> >>" + content
@@ -1548,6 +1553,41 @@ private slots:
         QCOMPARE(vellox_test::pdfPageCount(out), 2);
         const QString text = vellox_test::pdfText(out, 2);
         QVERIFY2(text.contains("Body 2") && text.contains("STAMP2") == stampPage2, qPrintable(text));
+    }
+
+    // An embedded font program whose stored length is wrong: where QPDF
+    // has to find its end, readers may end it elsewhere and draw the text
+    // in a font of their own, or the copy may lose the font. The file is
+    // refused, naming the object.
+    void fontProgramOfWrongLength()
+    {
+        const QString src = tempPath("src.pdf");
+        QVERIFY(vellox_test::writeFile(
+            src, withoutXref(rawPdf(
+                     {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 5 0 R >> >> "
+                      "/Contents 4 0 R >>",
+                      rawStream("BT /F1 12 Tf 72 400 Td (Body 1) Tj ET"),
+                      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding "
+                      "/FontDescriptor 6 0 R >>",
+                      "<< /Type /FontDescriptor /FontName /Helvetica /Flags 32 /FontBBox [0 0 1000 1000] "
+                      "/ItalicAngle 0 /Ascent 900 /Descent -200 /CapHeight 700 /StemV 80 /FontFile 7 0 R >>",
+                      "<< /Length 5 /Length1 20 /Length2 0 /Length3 0 >>\nstream\n%!PS-AdobeFont-1.0 cut\nendstream"}))));
+        const QString out = tempPath("out.pdf");
+        RecordingEngine e;
+        QVERIFY(e.CreateNewPDF(out));
+        QVERIFY(e.OpenImportFile(src, 0, QString()) >= 0);
+        QCOMPARE(e.ImportPDFFile(1, 1.0, 1.0), 1);
+        e.CloseImportFile();
+        bool ok = e.EditPage(1);
+        if (ok) {
+            drawSmallStamp(e, 1);
+            ok = e.EndPage() && e.CloseFile();
+        }
+        QVERIFY(!ok);
+        QVERIFY(e.hasError(PdfEngine::kErrDamaged));
+        QVERIFY2(e.GetErrorMessage().contains("embedded font") && e.GetErrorMessage().contains("object 7 0"),
+                 qPrintable(e.GetErrorMessage()));
     }
 
     // Compressed page content that zlib cannot decode to its end, while
