@@ -75,6 +75,14 @@ const char* unreadableBox(QPDFObjectHandle page)
         QPDFObjectHandle box = ph.getAttribute(key, false);
         if (!box.isNull() && !box.isRectangle())
             return key + 1;
+        // A whole number beyond 32 bits: poppler does not take it for a
+        // coordinate, and keeps another in its place.
+        if (box.isArray()) {
+            for (QPDFObjectHandle n : box.getArrayAsVector()) {
+                if (n.isInteger() && (n.getIntValue() > INT32_MAX || n.getIntValue() < INT32_MIN))
+                    return key + 1;
+            }
+        }
     }
     QPDFObjectHandle media = ph.getAttribute("/MediaBox", false);
     if (!media.isNull() && !boxOf(media))

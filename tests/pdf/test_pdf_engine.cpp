@@ -1361,6 +1361,8 @@ private slots:
         QTest::newRow("no width") << "/MediaBox [0 0 0 842]" + font + content << QByteArray() << "MediaBox";
         QTest::newRow("a damaged crop box") << a4 + "/CropBox [9.9.9 0 500 800]" + font + content << QByteArray()
                                             << "CropBox";
+        QTest::newRow("a whole number beyond 32 bits") << a4 + "/CropBox [30 40 -2147483649 760]" + font + content
+                                                       << QByteArray() << "CropBox";
         QTest::newRow("a box damaged up the tree") << font + content << QByteArray("/MediaBox [0 0 595 /A4]")
                                                    << "MediaBox";
         QTest::newRow("a font cut short") << a4 + "/Resources << /Font << /F1 5 0 R >> >>" + content << QByteArray()
