@@ -132,10 +132,13 @@ PageTreeShape pageTreeShape(QPDF& pdf)
                 next.push_back({k, depth + 1, false});
             } else if (k.isIndirect()) {
                 // An object the file holds that reads as nothing, or that
-                // could not be read, is damaged, not absent.
+                // could not be read, is damaged, not absent; so is a stream
+                // where a page should stand (in a damaged file, readers can
+                // find the page under that number where QPDF found the stream).
                 if (!stored)
                     stored = pdf.getXRefTable();
-                if (stored->count(k.getObjGen()) && (k.isNull() || pdf.numWarnings() > warningsBefore))
+                if (stored->count(k.getObjGen())
+                    && (k.isNull() || k.isStream() || pdf.numWarnings() > warningsBefore))
                     next.push_back({k, depth + 1, true});
             }
         }

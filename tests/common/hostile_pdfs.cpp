@@ -184,6 +184,21 @@ bool unreadablePage(const QString& path, int pages, int damaged, bool valueless)
     }
 }
 
+bool streamInPlaceOfPage(const QString& path, int pages, int damaged)
+{
+    try {
+        QPDF pdf;
+        pdf.emptyPDF();
+        addPages(pdf, pages);
+        QPDFObjectHandle kids = pdf.getRoot().getKey("/Pages").getKey("/Kids");
+        kids.setArrayItem(damaged - 1, pdf.newStream(std::string("BT /F1 24 Tf 72 700 Td (Body) Tj ET")));
+        return write(pdf, path, true);
+    } catch (const std::exception& e) {
+        qWarning("fixture: %s", e.what());
+        return false;
+    }
+}
+
 bool badCount(const QString& path, int pages, const QByteArray& count)
 {
     try {

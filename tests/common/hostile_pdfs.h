@@ -26,6 +26,11 @@ bool pageWithKids(const QString& path, int pages, int damaged, bool node);
 // without a value: QPDF reads it only by giving the key null.
 bool unreadablePage(const QString& path, int pages, int damaged, bool valueless = false);
 
+// `pages` pages in the page tree, entry `damaged` of which names a stream
+// instead of a page dictionary (as a damaged file whose table is rebuilt
+// can, where readers find the page under that object's number).
+bool streamInPlaceOfPage(const QString& path, int pages, int damaged);
+
 // `pages` real pages, page `damaged` of which shows its text in a font of
 // its own whose dictionary is cut short (no ">>", the end of a content
 // stream after it): poppler still takes it for Helvetica, while QPDF reads

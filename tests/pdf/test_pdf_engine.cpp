@@ -784,15 +784,17 @@ private slots:
     // with that page missing (the later ones moved up) or as QPDF took it.
     void unreadablePageDictionary_data()
     {
-        QTest::addColumn<bool>("valueless");
-        QTest::newRow("a stray (") << false;
-        QTest::newRow("a key without its value, which QPDF gives null") << true;
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("a stray (") << "stray";
+        QTest::newRow("a key without its value, which QPDF gives null") << "valueless";
+        QTest::newRow("a stream where the page stands") << "stream";
     }
     void unreadablePageDictionary()
     {
-        QFETCH(bool, valueless);
+        QFETCH(QString, damage);
         const QString src = tempPath("src.pdf");
-        QVERIFY(hostile_pdfs::unreadablePage(src, 11, 5, valueless));
+        QVERIFY(damage == "stream" ? hostile_pdfs::streamInPlaceOfPage(src, 11, 5)
+                                   : hostile_pdfs::unreadablePage(src, 11, 5, damage == "valueless"));
         QCOMPARE(vellox_test::pdfPageCount(src), 11);
         const QString out = tempPath("out.pdf");
         RecordingEngine e;
