@@ -2,6 +2,7 @@
 #include "hostile_pdfs.h"
 
 #include <QFile>
+#include <functional>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
 #include <string>
@@ -45,14 +46,26 @@ bool write(QPDF& pdf, const QString& path, bool plain)
     return true;
 }
 
-}  // namespace
-
-bool badKid(const QString& path, const QString& kind)
+// A document of `pages` plain pages, given to `damage`, which damages and
+// writes it; false when any step fails.
+bool withPages(int pages, const std::function<bool(QPDF&)>& damage)
 {
     try {
         QPDF pdf;
         pdf.emptyPDF();
-        addPages(pdf, 2);
+        addPages(pdf, pages);
+        return damage(pdf);
+    } catch (const std::exception& e) {
+        qWarning("fixture: %s", e.what());
+        return false;
+    }
+}
+
+}  // namespace
+
+bool badKid(const QString& path, const QString& kind)
+{
+    return withPages(2, [&](QPDF& pdf) -> bool {
         // A page first, replaced in the written bytes by a token of the same
         // length: the offsets of the cross-reference table stay right.
         QPDFObjectHandle kids = pdf.getRoot().getKey("/Pages").getKey("/Kids");
@@ -84,34 +97,22 @@ bool badKid(const QString& path, const QString& kind)
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return false;
         return f.write(bytes) == bytes.size();
-    } catch (const std::exception& e) {
-        qWarning("fixture: %s", e.what());
-        return false;
-    }
+    });
 }
 
 bool pageWithKids(const QString& path, int pages, int damaged, bool node)
 {
-    try {
-        QPDF pdf;
-        pdf.emptyPDF();
-        addPages(pdf, pages);
+    return withPages(pages, [&](QPDF& pdf) -> bool {
         QPDFObjectHandle root = pdf.getRoot().getKey("/Pages");
         QPDFObjectHandle page = pdf.getAllPages().at(size_t(damaged - 1));
         page.replaceKey("/Kids", node ? QPDFObjectHandle::newArray({root}) : page.getKey("/Resources"));
         return write(pdf, path, true);
-    } catch (const std::exception& e) {
-        qWarning("fixture: %s", e.what());
-        return false;
-    }
+    });
 }
 
 bool cutFont(const QString& path, int pages, int damaged)
 {
-    try {
-        QPDF pdf;
-        pdf.emptyPDF();
-        addPages(pdf, pages);
+    return withPages(pages, [&](QPDF& pdf) -> bool {
         QPDFObjectHandle page = pdf.getAllPages().at(size_t(damaged - 1));
         page.getKey("/Resources").getKey("/Font").replaceKey(
             "/F1", pdf.makeIndirectObject(QPDFObjectHandle::parse(
@@ -136,18 +137,12 @@ bool cutFont(const QString& path, int pages, int damaged)
         bytes.replace(at, size, QByteArray(") Tj ET").leftJustified(size, ' '));
         QFile f(path);
         return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-    } catch (const std::exception& e) {
-        qWarning("fixture: %s", e.what());
-        return false;
-    }
+    });
 }
 
 bool unreadablePage(const QString& path, int pages, int damaged, bool valueless)
 {
-    try {
-        QPDF pdf;
-        pdf.emptyPDF();
-        addPages(pdf, pages);
+    return withPages(pages, [&](QPDF& pdf) -> bool {
         QPDFObjectHandle page = pdf.getAllPages().at(size_t(damaged - 1));
         if (valueless)
             page.replaceKey("/Zz", QPDFObjectHandle::newName("/Mark"));
@@ -178,50 +173,32 @@ bool unreadablePage(const QString& path, int pages, int damaged, bool valueless)
         }
         QFile f(path);
         return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-    } catch (const std::exception& e) {
-        qWarning("fixture: %s", e.what());
-        return false;
-    }
+    });
 }
 
 bool streamInPlaceOfPage(const QString& path, int pages, int damaged)
 {
-    try {
-        QPDF pdf;
-        pdf.emptyPDF();
-        addPages(pdf, pages);
+    return withPages(pages, [&](QPDF& pdf) -> bool {
         QPDFObjectHandle kids = pdf.getRoot().getKey("/Pages").getKey("/Kids");
         kids.setArrayItem(damaged - 1, pdf.newStream(std::string("BT /F1 24 Tf 72 700 Td (Body) Tj ET")));
         return write(pdf, path, true);
-    } catch (const std::exception& e) {
-        qWarning("fixture: %s", e.what());
-        return false;
-    }
+    });
 }
 
 bool badCount(const QString& path, int pages, const QByteArray& count)
 {
-    try {
-        QPDF pdf;
-        pdf.emptyPDF();
-        addPages(pdf, pages);
+    return withPages(pages, [&](QPDF& pdf) -> bool {
         // A number with an exponent is no PDF syntax: written as it is given.
         pdf.getRoot().getKey("/Pages").replaceKey("/Count", count.contains('e')
                                                                 ? QPDFObjectHandle::newReal(count.toStdString())
                                                                 : QPDFObjectHandle::parse(count.toStdString()));
         return write(pdf, path, true);
-    } catch (const std::exception& e) {
-        qWarning("fixture: %s", e.what());
-        return false;
-    }
+    });
 }
 
 bool annotated(const QString& path, int pages, int distinct, int repeats, bool shared)
 {
-    try {
-        QPDF pdf;
-        pdf.emptyPDF();
-        addPages(pdf, pages);
+    return withPages(pages, [&](QPDF& pdf) -> bool {
         QPDFObjectHandle look = pdf.newStream("0 0 1 rg 0 0 8 8 re f");
         look.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
         look.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
@@ -246,10 +223,7 @@ bool annotated(const QString& path, int pages, int distinct, int repeats, bool s
         for (QPDFObjectHandle page : pdf.getAllPages())
             page.replaceKey("/Annots", shared ? list : QPDFObjectHandle::newArray(listed));
         return write(pdf, path, false);
-    } catch (const std::exception& e) {
-        qWarning("fixture: %s", e.what());
-        return false;
-    }
+    });
 }
 
 }  // namespace hostile_pdfs

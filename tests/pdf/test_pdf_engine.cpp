@@ -150,6 +150,26 @@ void drawSmallStamp(PdfEngine& en, int page)
     en.WriteAngleText(QString("STAMP%1").arg(page), 0, 40, 20, 0, 0);
 }
 
+// True when poppler shows `pages` pages in `out`, page n holding its own
+// "Body n" and the stamp "STAMPn" drawSmallStamp gave it; the first page
+// that does not is logged.
+bool everyPageKeptAndStamped(const QString& out, int pages)
+{
+    const int shown = vellox_test::pdfPageCount(out);
+    if (shown != pages) {
+        qWarning("%d pages shown, %d expected", shown, pages);
+        return false;
+    }
+    for (int page = 1; page <= pages; ++page) {
+        const QString text = vellox_test::pdfText(out, page);
+        if (!text.contains(QString("Body %1").arg(page)) || !text.contains(QString("STAMP%1").arg(page))) {
+            qWarning("page %d reads: %s", page, qPrintable(text));
+            return false;
+        }
+    }
+    return true;
+}
+
 // A PDF written object by object, object n being `bodies[n - 1]` (object 1
 // the catalog), with a right cross-reference table.
 QByteArray rawPdf(const QList<QByteArray>& bodies)
@@ -744,12 +764,7 @@ private slots:
         RecordingEngine e;
         QVERIFY2(stampFile(e, src, out, drawSmallStamp), qPrintable(e.GetErrorMessage()));
         QVERIFY(e.hasWarning());
-        QCOMPARE(vellox_test::pdfPageCount(out), 2);
-        for (int page = 1; page <= 2; ++page) {
-            const QString text = vellox_test::pdfText(out, page);
-            QVERIFY2(text.contains(QString("Body %1").arg(page)) && text.contains(QString("STAMP%1").arg(page)),
-                     qPrintable(text));
-        }
+        QVERIFY(everyPageKeptAndStamped(out, 2));
     }
 
     // A page that also lists /Kids (a dictionary, or the page tree's root)
@@ -770,12 +785,7 @@ private slots:
         const QString out = tempPath("out.pdf");
         RecordingEngine e;
         QVERIFY2(stampFile(e, src, out, drawSmallStamp), qPrintable(e.GetErrorMessage()));
-        QCOMPARE(vellox_test::pdfPageCount(out), 3);
-        for (int page = 1; page <= 3; ++page) {
-            const QString text = vellox_test::pdfText(out, page);
-            QVERIFY2(text.contains(QString("Body %1").arg(page)) && text.contains(QString("STAMP%1").arg(page)),
-                     qPrintable(text));
-        }
+        QVERIFY(everyPageKeptAndStamped(out, 3));
     }
 
     // A page whose dictionary the file holds but that cannot be read, or
