@@ -64,16 +64,30 @@ std::optional<Box> boxOf(QPDFObjectHandle h)
     return b;
 }
 
+// The least width and height of a page box that shows anything: a box
+// narrower or lower than a point (a damaged number, such as 1e-7) shows no
+// stamp, however it is placed.
+constexpr double kLeastShownSize = 1.0;
+
+// True when `box` can be read and is narrower or lower than a page can be
+// and still show the stamp.
+bool tooSmallToShow(QPDFObjectHandle box)
+{
+    const std::optional<Box> b = boxOf(box);
+    return b && (b->x1 - b->x0 < kLeastShownSize || b->y1 - b->y0 < kLeastShownSize);
+}
+
 // The page box of `page` (on the page or up its page tree) that is given
-// but cannot be read as a rectangle, or a media box with no area: readers
-// take such a page each their own way, so where it shows, and where the
-// stamp shows on it, cannot be known. Nullptr when the boxes can be read.
+// but cannot be read as a rectangle, a media box with no area, or a box too
+// small to show the stamp: readers take such a page each their own way, or
+// show nothing of the stamp on it, so where the stamp shows cannot be known.
+// Nullptr when the boxes can be read.
 const char* unreadableBox(QPDFObjectHandle page)
 {
     QPDFPageObjectHelper ph(page);
     for (const char* key : {"/MediaBox", "/CropBox"}) {
         QPDFObjectHandle box = ph.getAttribute(key, false);
-        if (!box.isNull() && !box.isRectangle())
+        if (!box.isNull() && (!box.isRectangle() || tooSmallToShow(box)))
             return key + 1;
         // A whole number beyond 32 bits: poppler does not take it for a
         // coordinate, and keeps another in its place.

@@ -1349,7 +1349,7 @@ private slots:
 
     // A page that readers show each their own way takes no stamp, and the
     // page is named: a media box or crop box that cannot be read, a media
-    // box with no area, a font that cannot be read (readers show its text in
+    // box with no area, a box less than a point wide or high, a font that cannot be read (readers show its text in
     // a font of their own; a copy would lose it), content that is missing or
     // not a stream (readers draw nothing of the page, or what they make of
     // the damaged object). Boxes and fonts that can be read, on the page or
@@ -1371,6 +1371,10 @@ private slots:
                                              << "MediaBox";
         QTest::newRow("five numbers") << "/MediaBox [0 0 595 842 1]" + font + content << QByteArray() << "MediaBox";
         QTest::newRow("no width") << "/MediaBox [0 0 0 842]" + font + content << QByteArray() << "MediaBox";
+        QTest::newRow("a height too small to show") << "/MediaBox [0 0 842 0.0000001]" + font + content
+                                                    << QByteArray() << "MediaBox";
+        QTest::newRow("a crop box too small to show") << a4 + "/CropBox [0 0 595 0.5]" + font + content
+                                                      << QByteArray() << "CropBox";
         QTest::newRow("a damaged crop box") << a4 + "/CropBox [9.9.9 0 500 800]" + font + content << QByteArray()
                                             << "CropBox";
         QTest::newRow("a whole number beyond 32 bits") << a4 + "/CropBox [30 40 -2147483649 760]" + font + content
