@@ -61,6 +61,23 @@ bool withPages(int pages, const std::function<bool(QPDF&)>& damage)
     }
 }
 
+// Writes `pdf` to `path` uncompressed, then lets `patch` change the written
+// bytes in place (keeping their length, so that the cross-reference table
+// stays right); false when any step fails or `patch` finds nothing to change.
+bool writePatched(QPDF& pdf, const QString& path, const std::function<bool(QByteArray&)>& patch)
+{
+    if (!write(pdf, path, true))
+        return false;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray bytes = f.readAll();
+    f.close();
+    if (!patch(bytes))
+        return false;
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
 }  // namespace
 
 bool badKid(const QString& path, const QString& kind)
@@ -73,30 +90,23 @@ bool badKid(const QString& path, const QString& kind)
             pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 595 842] >>"));
         kids.insertItem(0, placeholder);
         pdf.getRoot().getKey("/Pages").replaceKey("/Count", QPDFObjectHandle::newInteger(3));
-        if (!write(pdf, path, true))
-            return false;
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
-            return false;
-        QByteArray bytes = f.readAll();
-        f.close();
-        // The first entry of /Kids, "<n> 0 R", as the writer numbered it.
-        const qsizetype at = bytes.indexOf("/Kids [ ") + 8;
-        const qsizetype end = bytes.indexOf(" R", at) + 2;
-        if (at < 8 || end < at)
-            return false;
-        const QByteArray ref = bytes.mid(at, end - at);
-        const qsizetype digits = ref.indexOf(' ');
-        QByteArray token = kind == QLatin1String("null")   ? QByteArray("null")
-                         : kind == QLatin1String("name") ? QByteArray("/Foo")
-                                                         // a number of as many digits, beyond every object
-                                                         : QByteArray(digits, '9') + " 0 R";
-        if (kind == QLatin1String("missing") && ref.startsWith(QByteArray(digits, '9')))
-            return false;
-        bytes.replace(at, ref.size(), token.leftJustified(ref.size(), ' '));
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return false;
-        return f.write(bytes) == bytes.size();
+        return writePatched(pdf, path, [&](QByteArray& bytes) {
+            // The first entry of /Kids, "<n> 0 R", as the writer numbered it.
+            const qsizetype at = bytes.indexOf("/Kids [ ") + 8;
+            const qsizetype end = bytes.indexOf(" R", at) + 2;
+            if (at < 8 || end < at)
+                return false;
+            const QByteArray ref = bytes.mid(at, end - at);
+            const qsizetype digits = ref.indexOf(' ');
+            QByteArray token = kind == QLatin1String("null")   ? QByteArray("null")
+                             : kind == QLatin1String("name") ? QByteArray("/Foo")
+                                                             // a number of as many digits, beyond every object
+                                                             : QByteArray(digits, '9') + " 0 R";
+            if (kind == QLatin1String("missing") && ref.startsWith(QByteArray(digits, '9')))
+                return false;
+            bytes.replace(at, ref.size(), token.leftJustified(ref.size(), ' '));
+            return true;
+        });
     });
 }
 
@@ -117,26 +127,17 @@ bool cutFont(const QString& path, int pages, int damaged)
         page.getKey("/Resources").getKey("/Font").replaceKey(
             "/F1", pdf.makeIndirectObject(QPDFObjectHandle::parse(
                        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding /Zz /Cut >>")));
-        if (!write(pdf, path, true))
-            return false;
         // The end of the dictionary becomes the end of a text operator, of
-        // the same length: the offsets of the cross-reference table stay
-        // right.
-        QByteArray bytes;
-        {
-            QFile f(path);
-            if (!f.open(QIODevice::ReadOnly))
+        // the same length.
+        return writePatched(pdf, path, [&](QByteArray& bytes) {
+            const qsizetype at = bytes.indexOf("/Zz /Cut");
+            const qsizetype close = bytes.indexOf(">>", at);
+            if (at < 0 || close < 0)
                 return false;
-            bytes = f.readAll();
-        }
-        const qsizetype at = bytes.indexOf("/Zz /Cut");
-        const qsizetype close = bytes.indexOf(">>", at);
-        if (at < 0 || close < 0)
-            return false;
-        const qsizetype size = close + 2 - at;
-        bytes.replace(at, size, QByteArray(") Tj ET").leftJustified(size, ' '));
-        QFile f(path);
-        return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+            const qsizetype size = close + 2 - at;
+            bytes.replace(at, size, QByteArray(") Tj ET").leftJustified(size, ' '));
+            return true;
+        });
     });
 }
 
@@ -148,31 +149,22 @@ bool unreadablePage(const QString& path, int pages, int damaged, bool valueless)
             page.replaceKey("/Zz", QPDFObjectHandle::newName("/Mark"));
         else
             page.getKey("/Resources").replaceKey("/Stray", QPDFObjectHandle::newName("/Mark"));
-        if (!write(pdf, path, true))
-            return false;
-        // The name becomes the start of a string of the same length: the
-        // offsets of the cross-reference table stay right.
-        QByteArray bytes;
-        {
-            QFile f(path);
-            if (!f.open(QIODevice::ReadOnly))
-                return false;
-            bytes = f.readAll();
-        }
-        if (valueless) {
-            // The value becomes blanks: the dictionary ends after the key.
-            const qsizetype at = bytes.indexOf("/Zz /Mark");
-            if (at < 0)
-                return false;
-            bytes.replace(at + 4, 5, "     ");
-        } else {
-            const qsizetype at = bytes.indexOf("/Stray /Mark");
-            if (at < 0)
-                return false;
-            bytes.replace(at + 7, 1, "(");
-        }
-        QFile f(path);
-        return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+        // The name becomes the start of a string of the same length.
+        return writePatched(pdf, path, [&](QByteArray& bytes) {
+            if (valueless) {
+                // The value becomes blanks: the dictionary ends after the key.
+                const qsizetype at = bytes.indexOf("/Zz /Mark");
+                if (at < 0)
+                    return false;
+                bytes.replace(at + 4, 5, "     ");
+            } else {
+                const qsizetype at = bytes.indexOf("/Stray /Mark");
+                if (at < 0)
+                    return false;
+                bytes.replace(at + 7, 1, "(");
+            }
+            return true;
+        });
     });
 }
 
