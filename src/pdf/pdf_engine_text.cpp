@@ -710,6 +710,11 @@ std::vector<PdfSysFont> PdfEngine::GetSysFontInfos()
     return font_files::installedFonts();
 }
 
+QString PdfEngine::WhyFamilyNotUsable(const QString& family)
+{
+    return font_files::whyFamilyNotUsable(family);
+}
+
 int PdfEngine::ReplaceFont(int font, const QString& name, int64_t style, bool nameIsFamily)
 {
     Q_UNUSED(nameIsFamily);
