@@ -416,7 +416,6 @@ bool PdfEngine::Impl::selectFace(const PdfSysFont& font)
     faceName = font.FamilyName;
     fontFailed = false;
     fallbacks.clear();
-    fallbackRefusals.clear();
     return true;
 }
 
