@@ -82,7 +82,7 @@ public:
     ChoiceCanvas* Canvas2 = nullptr;        // picture of the block stamp (kind 1); a click or space chooses it
     ChoiceCanvas* Canvas3 = nullptr;        // picture of the circular stamp (kind 2); a click or space chooses it
     QLabel* Label18 = nullptr;              // unused, beyond the right edge
-    QLabel* Label10 = nullptr;              // the run report (instructions, then the files made); hidden, the preview draws it
+    QLabel* Label10 = nullptr;              // the message area (the instructions, then what became of the last file); hidden, the preview draws it
     QNetworkAccessManager* FileDownloader = nullptr;  // the new-version request
     // The settings group
     QGroupBox* GroupBox2 = nullptr;         // the settings group, shown or hidden by DisclosureTriangle1
