@@ -142,10 +142,12 @@ public:
         ++asked;
         return fonts;
     }
+    // A given reason for "Gamma", the real engine's for the others.
     QString WhyFamilyNotUsable(const QString& family) override
     {
         ++asked;
-        return family == QLatin1String("Gamma") ? QStringLiteral("it is a variable font") : QString();
+        return family == QLatin1String("Gamma") ? QStringLiteral("it is a variable font")
+                                                 : PdfEngine::WhyFamilyNotUsable(family);
     }
 };
 
@@ -322,11 +324,13 @@ private slots:
                            "^\"[^\"]+\": it is a generic name, which stands for whichever installed font the "
                            "system prefers\\.$"));
         const InstalledFaces installed;
+        // The installed fonts, listed once for all the names.
+        ListEngine engine;
+        engine.fonts = PdfEngine().GetSysFontInfos();
         // The families chosen, by the face chosen: a page each.
         std::map<QPair<QString, int>, QPair<PdfSysFont, QStringList>> pages;
         for (const QString& name : QFontDatabase::families()) {
             FontMatcher matcher;
-            PdfEngine engine;
             QString why;
             if (const std::optional<PdfSysFont> font = matcher.find(engine, name, &why)) {
                 auto& page = pages[qMakePair(font->FilePath, font->FaceIndex)];
