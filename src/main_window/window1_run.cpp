@@ -109,8 +109,12 @@ void Window1::stampAndShow(DragItem& item, stamping::ListRun* list)
     if (result.nextNumber)
         DataTF[0]->setText(*result.nextNumber);
 
-    // 6. Report.
-    Label10->setText(Translation::dc_msg_pdfFilesCreated() + numbering::kLineEnd.toString() + result.file.outName);
+    // 6. Report, with the run's note below the file (the pages the stamp
+    // runs past the edge of).
+    QString report = Translation::dc_msg_pdfFilesCreated() + numbering::kLineEnd.toString() + result.file.outName;
+    if (!result.note.isEmpty())
+        report += numbering::kLineEnd.toString() + result.note;
+    Label10->setText(report);
     Canvas1->requestRepaint();
 
     // 7. List of stamped pieces.
