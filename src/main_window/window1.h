@@ -253,7 +253,8 @@ public:
     // The installed font PdfEngine uses for a font of the font menu, or none
     // (a name kept from another PDF library); answers are kept for the whole
     // run.
-    std::optional<PdfSysFont> FindBestDynaPDFFontForFont(PdfEngine& engine, const QString& fontName);
+    std::optional<PdfSysFont> FindBestDynaPDFFontForFont(PdfEngine& engine, const QString& fontName,
+                                                         QString* whyNot = nullptr);
     // Destination folder choice (main_window/window1_files.cpp).
     void do_choose_Folder();
     // Stamp-data and preferences files (main_window/window1_files.cpp).

@@ -629,6 +629,9 @@ private slots:
         desk.expect(ScriptedDesktop::Message);
         w->fillFontMenu();
         QCOMPARE(desk.texts(QStringLiteral("message")), QStringList{Translation::dc_font_impossible()});
+        // With the reason: a variable font, or a generic name such as "Monospace".
+        const QString why = desk.calls.last().explanation;
+        QVERIFY2(why.startsWith(QStringLiteral("\"%1\": it is a ").arg(families.at(unusable))), qPrintable(why));
         QCOMPARE(w->PopupMenuFont->currentIndex(), unusable);
         QCOMPARE(Globals::myFont, families.at(unusable));
         QCOMPARE(Globals::myDynaPDFFont, QStringLiteral("Arial"));
