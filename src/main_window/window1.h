@@ -171,6 +171,9 @@ public:
     void SizeTF_TextChange(int index);
     void DisclosureTriangle1_Action();
     void ColorPicker1_ColorSelected(const QColor& color);
+    // The colour panel closed: the colour row shows the colour in use (not
+    // "..." when no colour was chosen in the panel).
+    void ColorPicker1_Closed();
     // Destination (calls do_choose_Folder).
     void DestinationButton_Action();
     // Stamp text, pages and naming (main_window/window1_text.cpp).

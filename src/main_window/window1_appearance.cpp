@@ -69,6 +69,11 @@ void Window1::ColorPicker1_ColorSelected(const QColor& color)
     Canvas1->requestRepaint();
 }
 
+void Window1::ColorPicker1_Closed()
+{
+    SegmentedControl1->setSelectedSegment(int(Globals::NBCouleur));
+}
+
 void Window1::SegmentedControl2_Action(int index)
 {
     Globals::positionH = index - 2;
