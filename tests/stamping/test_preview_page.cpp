@@ -73,7 +73,7 @@ class TestPreviewPage : public VelloxTestCase
     Seen inPreview(Window1& w)
     {
         const stamping::RunSettings settings = w.runSettings();
-        stamping::StampLayout layout = stamping::layoutStamp(settings, stamping::stampFace(settings));
+        stamping::StampLayout layout = stamping::layoutStamp(settings);
         stamping::placeStamp(layout, 760, 262, settings);
         const QSizeF room(2 * layout.height + 400, 2 * layout.height + 400);
         QImage image((room * kScale).toSize(), QImage::Format_RGB32);
@@ -98,7 +98,7 @@ class TestPreviewPage : public VelloxTestCase
             texts << s.text;
             if (s.text == w.DataTF[0]->text()) {
                 // The number's middle: half its cap height above its baseline.
-                const double up = stamping::textAscent(s.face, s.fontSize) * 0.4;
+                const double up = stamping::textAscent(stamping::stampFont(settings), s.fontSize) * 0.4;
                 const QPointF p(s.x * std::cos(t) - (s.y - up) * std::sin(t),
                                 s.x * std::sin(t) + (s.y - up) * std::cos(t));
                 seen.number = p + origin - seen.box.center();
