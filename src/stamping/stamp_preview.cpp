@@ -138,6 +138,7 @@ struct NumberMeasure
     double s0 = 0;
     double w0 = 0;
     double A0 = 0;
+    double D0 = 0;  // its descent
 };
 
 void layoutBlock(StampLayout& out, const RunSettings& settings, const StampFont& font, const NumberMeasure& n)
@@ -152,7 +153,11 @@ void layoutBlock(StampLayout& out, const RunSettings& settings, const StampFont&
     if (!n.t0.isEmpty()) {
         const double r = (n.w0 / 2 > n.s0 - 5) ? n.w0 / 2 + 5 : n.s0;
         group.append(outlineShape(Shape2D::Kind::Oval, 0, y + r, 2 * r, 2 * r, settings.fl_petit_rond_trans, colour));
-        group.append(stampText(font, n.t0, n.s0, colour, 0, y + r + n.A0 / 2));
+        // Its baseline (r - descent)/2 below the circle's centre, as on the
+        // page: the ink of its figures lies about the centre whatever the
+        // font's ascent (half the ascent put a Nastaliq number, whose face
+        // is twice as high as its figures, below its circle).
+        group.append(stampText(font, n.t0, n.s0, colour, 0, y + r + (r - n.D0) / 2));
         y += 2 * r + 2;
     }
     y += 15;
@@ -454,6 +459,7 @@ StampLayout layoutStamp(const RunSettings& settings)
     n.s0 = fields.size[0];
     n.w0 = textWidth(font, n.s0, n.t0);
     n.A0 = textAscent(font, n.s0);
+    n.D0 = lineHeight(font, n.s0) - n.A0;
     if (settings.type_Plomek == 1)
         layoutBlock(out, settings, font, n);
     else

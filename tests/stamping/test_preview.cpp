@@ -132,7 +132,8 @@ private slots:
     }
 
     // The circle holds the number: radius s0, or half the number's width + 5
-    // when that is larger; the number is centred vertically in it.
+    // when that is larger; the number's baseline lies (r - descent)/2 below
+    // its centre, as on the page.
     void blockNumberCircle()
     {
         for (const QString& number : {QStringLiteral("7"), QStringLiteral("2024-000123-B")}) {
@@ -142,7 +143,8 @@ private slots:
             const Shape2D* circle = shapesOf(l, Shape2D::Kind::Oval).first();
             QCOMPARE(circle->width, 2 * r);
             QCOMPARE(circle->y, 10 + r);
-            QCOMPARE(textShape(l, number)->y, 10 + r + stamping::textAscent(face(), 20) / 2);
+            const double descent = stamping::lineHeight(face(), 20) - stamping::textAscent(face(), 20);
+            QCOMPARE(textShape(l, number)->y, 10 + r + (r - descent) / 2);
             QCOMPARE(l.height, 2 * r + 2 + 15);
         }
     }
