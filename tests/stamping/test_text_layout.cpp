@@ -129,11 +129,10 @@ private slots:
         preview.fill(Qt::white);
         {
             QPainter g(&preview);
-            g.setRenderHint(QPainter::TextAntialiasing);
+            g.setRenderHint(QPainter::Antialiasing);
             g.scale(4, 4);
-            g.setFont(stamping::fontAt(stamping::stampFace(family, 0x19000000), size, &preview));
-            g.setPen(Qt::black);
-            g.drawText(QPointF(60 - 50, 842 - 700), text);
+            g.translate(60 - 50, 842 - 700);
+            g.fillPath(stamping::textGlyphs(stamping::StampFont{family, 0x19000000}, size, text), Qt::black);
         }
         const auto onPage = inkSpans(whole, 12);
         const auto shownSpans = inkSpans(preview, 12);
