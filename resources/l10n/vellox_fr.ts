@@ -1025,6 +1025,10 @@ La copie tamponnée devait être « %2 » dans le dossier « %3 ».</transla
         <translation>c&#x27;est une police variable</translation>
     </message>
     <message>
+        <source>it is a generic name, which stands for whichever installed font the system prefers</source>
+        <translation>c&#x27;est un nom générique, qui désigne la police installée que le système préfère</translation>
+    </message>
+    <message>
         <source>its characters are pictures (colour or bitmap), not outlines</source>
         <translation>ses caractères sont des images (en couleur ou bitmap), pas des contours</translation>
     </message>

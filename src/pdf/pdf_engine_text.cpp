@@ -441,7 +441,6 @@ bool PdfEngine::Impl::selectFace(const PdfSysFont& font)
     faceName = font.FamilyName;
     fontFailed = false;
     fallbacks.clear();
-    fallbackRefusals.clear();
     return true;
 }
 
@@ -764,6 +763,11 @@ double PdfEngine::GetDescent()
 std::vector<PdfSysFont> PdfEngine::GetSysFontInfos()
 {
     return font_files::installedFonts();
+}
+
+QString PdfEngine::WhyFamilyNotUsable(const QString& family)
+{
+    return font_files::whyFamilyNotUsable(family);
 }
 
 int PdfEngine::ReplaceFont(int font, const QString& name, int64_t style, bool nameIsFamily)
