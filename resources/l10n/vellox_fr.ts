@@ -1113,6 +1113,14 @@ La copie tamponnée devait être « %2 » dans le dossier « %3 ».</transla
         <translation>La police %1 n&#x27;a pas les caractères %2, et aucune autre police installée ne les a : ils sont dessinés comme des rectangles vides.</translation>
     </message>
     <message>
+        <source>The font %1 lacks part of %2, and no installed font has all of it: its characters are drawn from different fonts, and a mark may not sit on its letter.</source>
+        <translation>Il manque à la police %1 une partie de %2, et aucune police installée ne l&#x27;a en entier : ses caractères sont dessinés dans des polices différentes, et un signe peut ne pas être à sa place sur sa lettre.</translation>
+    </message>
+    <message>
+        <source>The font %1 lacks part of each of %2, and no installed font has all of any of them: their characters are drawn from different fonts, and a mark may not sit on its letter.</source>
+        <translation>Il manque à la police %1 une partie de chacun de %2, et aucune police installée n&#x27;en a un en entier : leurs caractères sont dessinés dans des polices différentes, et un signe peut ne pas être à sa place sur sa lettre.</translation>
+    </message>
+    <message>
         <source>The font %1 has no character %2, and the installed font that has it cannot be embedded (%3): it is drawn as an empty box.</source>
         <translation>La police %1 n&#x27;a pas le caractère %2, et la police installée qui l&#x27;a ne peut pas être incorporée (%3) : il est dessiné comme un rectangle vide.</translation>
     </message>
