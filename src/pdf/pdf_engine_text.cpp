@@ -8,8 +8,9 @@
 #include <QFile>
 #include <QStringList>
 #include <algorithm>
-#include <unordered_map>
+#include <charconv>
 #include <fribidi.h>
+#include <unordered_map>
 
 using namespace pdf_internal;
 
@@ -61,14 +62,15 @@ std::u32string copiedText(std::u32string typed)
 }
 
 // The places a text's span opens and closes in a page's content until the
-// page ends (see PdfEngine::Impl::settleTexts): the text's number between
-// two bytes that content never holds otherwise.
-const char kSpanStart = '\x01';
-const char kSpanEnd = '\x02';
+// page ends (see PdfEngine::Impl::settleTexts): a byte that content never
+// holds otherwise, the text's number, and which place it is.
+const char kPlace = '\x01';
+const char kSpanStart = '[';
+const char kSpanEnd = ']';
 
 void putPlace(std::string& s, char kind, size_t text)
 {
-    s += kind;
+    s += kPlace;
     s += std::to_string(text);
     s += kind;
 }
@@ -241,13 +243,13 @@ void PdfEngine::Impl::settleTexts(std::string& ops)
     std::string out;
     out.reserve(ops.size() + texts.size() * 64);
     size_t pos = 0;
-    for (size_t at; (at = ops.find_first_of("\x01\x02", pos)) != std::string::npos;) {
+    for (size_t at; (at = ops.find(kPlace, pos)) != std::string::npos;) {
         out.append(ops, pos, at - pos);
-        const char kind = ops[at];
-        const size_t close = ops.find(kind, at + 1);
-        const size_t index = std::stoul(ops.substr(at + 1, close - at - 1));
-        pos = close + 1;
-        if (kind == kSpanEnd) {
+        size_t index = 0;
+        const char* digits = ops.data() + at + 1;
+        const char* kind = std::from_chars(digits, ops.data() + ops.size(), index).ptr;
+        pos = size_t(kind - ops.data()) + 1;
+        if (*kind == kSpanEnd) {
             if (spanned[index])
                 out += "EMC\n";
             continue;
