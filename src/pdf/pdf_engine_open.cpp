@@ -155,6 +155,20 @@ PageTreeShape pageTreeShape(QPDF& pdf)
     return shape;
 }
 
+// The pages readers show by the count of the page tree's root: its whole
+// part, when it is a number above 0 (readers then show that many pages of
+// the tree, whatever it lists beyond); 0 when it is not.
+int shownPageCount(QPDF& pdf)
+{
+    QPDFObjectHandle count = pdf.getRoot().getKey("/Pages").getKey("/Count");
+    double value = 0;
+    if (count.isInteger())
+        value = double(count.getIntValue());
+    else if (count.isReal())
+        value = count.getNumericValue();
+    return value >= 1 && value < double(INT32_MAX) ? int(value) : 0;
+}
+
 // Makes the page tree of `pdf` what readers walk: each node's /Parent the
 // node whose /Kids lists it, and the attributes pages inherit (MediaBox,
 // CropBox, Rotate, Resources) taken along /Kids and set on every page.
@@ -186,6 +200,11 @@ void rebuildParentLinks(QPDF& pdf)
 
 void PdfEngine::Impl::closeInput()
 {
+    inVerdicts.clear();
+    if (!adopted) {
+        parts.clear();
+        partsOf = nullptr;
+    }
     inForms.reset();
     in.reset();
     inFile.reset();
@@ -233,6 +252,9 @@ QPDFObjectHandle PdfEngine::Impl::copyPage(int p, QPDFObjectHandle before)
     } else {
         copy = all.back();
     }
+    // The copy goes by the verdict on the page it copies.
+    if (const auto it = inVerdicts.find(src.getObjGen()); it != inVerdicts.end())
+        verdicts[copy.getObjGen()] = it->second;
     QPDFAcroFormDocumentHelper& from = inputForms();
     if (from.hasAcroForm()) {
         QPDFAcroFormDocumentHelper to(*out);
@@ -269,6 +291,11 @@ void PdfEngine::Impl::flattenPage(QPDFPageObjectHelper& ph, QPDFObjectHandle res
     size_t others = 0;  // entries other than links, repeats included
     std::string content;
     for (QPDFObjectHandle a : annots.getArrayAsVector()) {
+        // An entry that is no annotation shows nothing: it goes.
+        if (!a.isDictionary()) {
+            ++others;
+            continue;
+        }
         const bool repeat = a.isIndirect() && !seen.insert(a.getObjGen()).second;
         const bool link = a.isDictionary() && a.getKey("/Subtype").isNameAndEquals("/Link");
         if (!link)
@@ -438,6 +465,44 @@ int PdfEngine::OpenImportFile(const QString& file, int pwdType, const QString& p
         }
         if (shape.misplaced > 0)
             rebuildParentLinks(*pdf);
+        // The catalog listed as a page is none: QPDF would make it one.
+        std::vector<QPDFObjectHandle> pages = pdf->getAllPages();
+        const QPDFObjGen catalog = pdf->getRoot().getObjGen();
+        for (size_t i = 0; i < pages.size(); ++i) {
+            if (pages[i].getObjGen() == catalog) {
+                d->inFailed = true;
+                d->report(kErrDamaged,
+                          tr("%1 is damaged or is not a PDF document: its page tree lists the document catalog "
+                             "as page %2.")
+                              .arg(what)
+                              .arg(i + 1),
+                          kTypeFile);
+                return -1;
+            }
+        }
+        // Readers show as many pages as the page tree counts when its tree
+        // lists more: the copy holds those pages.
+        const int counted = shownPageCount(*pdf);
+        if (counted > 0 && size_t(counted) < pages.size()) {
+            QPDFPageDocumentHelper tree(*pdf);
+            for (size_t i = pages.size(); i > size_t(counted); --i)
+                tree.removePage(QPDFPageObjectHelper(pages[i - 1]));
+            if (!d->report(kErrDamaged,
+                           tr("%1 is damaged: its page tree counts %2 pages but lists %3. Readers show the first "
+                              "%2, and so does the stamped copy.")
+                               .arg(what)
+                               .arg(counted)
+                               .arg(pages.size()),
+                           kTypeFile | kWarning)) {
+                d->inFailed = true;
+                return -1;
+            }
+        }
+        // Every page is judged as read, before anything in it is repaired.
+        if (!d->judgePages(*pdf, second.get(), what)) {
+            d->inFailed = true;
+            return -1;
+        }
     } catch (const std::exception& e) {
         d->inFailed = true;
         d->fail(e, what);
@@ -475,6 +540,7 @@ int PdfEngine::ImportPDFFile(int destPage, double scaleX, double scaleY)
             ++d->pagesVersion;
             d->adopted = true;
             d->adoptedPath = d->inPath;
+            d->verdicts = d->inVerdicts;
             d->checkOutputIntents();
             return n;
         }
@@ -524,6 +590,18 @@ bool PdfEngine::FlattenAnnots(int64_t flags)
     try {
         if (d->page && !d->endPage())
             return false;
+        // Nothing is flattened, and no page repaired, before every page was
+        // judged as read: a page refused is not worked on.
+        const std::vector<QPDFObjectHandle> pages = d->out->getAllPages();
+        for (size_t i = 0; i < pages.size(); ++i) {
+            const PageVerdict* verdict = d->verdictOf(pages[i], int(i + 1));
+            if (!verdict)
+                return false;
+            if (!verdict->refusal.isEmpty()) {
+                d->report(kErrDamaged, verdict->refusal, kTypeFile);
+                return false;
+            }
+        }
         QPDFAcroFormDocumentHelper forms(*d->out);
         forms.generateAppearancesIfNeeded();
         const bool needAppearances = forms.getNeedAppearances();
@@ -540,7 +618,7 @@ bool PdfEngine::FlattenAnnots(int64_t flags)
         }
         if (!needAppearances)
             d->out->getRoot().removeKey("/AcroForm");
-        return d->drain(*d->out, tr("The annotations"), true);
+        return d->drain(*d->out, d->documentName());
     } catch (const std::exception& e) {
         d->fail(e, tr("The annotations could not be flattened"), false);
         return false;
@@ -601,6 +679,7 @@ bool PdfEngine::Append()
         p.replaceKey("/MediaBox", QPDFObjectHandle::newFromRectangle(QPDFObjectHandle::Rectangle(0, 0, 595.28, 841.89)));
         p.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
         p = d->out->makeIndirectObject(p);
+        d->verdicts[p.getObjGen()] = PageVerdict();  // made here: sound
         QPDFPageDocumentHelper(*d->out).addPage(QPDFPageObjectHelper(p), false);
         ++d->pagesVersion;
         d->openPage(d->pageCount() - 1);

@@ -159,8 +159,10 @@ RunResult stampFile(const RunSettings& settings, const QString& source, const Ru
                + QCoreApplication::translate("Stamping", " --- Error : ") + engine.GetErrorMessage());
         return result;
     }
-    // 9. Set-up, 10. import.
+    // 9. Set-up, 10. import. The damage the engine repairs is told once,
+    // before the copy is written.
     initPdf(engine, s);
+    engine.holdWarnings(out.source);
     const int opened = engine.OpenImportFile(out.source, 0, QString());
     const int total = opened < 0 ? -1 : engine.ImportPDFFile(1, 1.0, 1.0);
     engine.CloseImportFile();
@@ -201,9 +203,16 @@ RunResult stampFile(const RunSettings& settings, const QString& source, const Ru
     // 13. Pages covered.
     if (!s.fl_allPages && !listed)
         n = 1;
-    // 14. Annotations become page content before the stamp goes on top.
-    if (engine.GetAnnotCount() > 0)
-        engine.FlattenAnnots(0);
+    // 14. Annotations become page content before the stamp goes on top. A
+    // flattening that fails, or that a damaged page refuses, ends the run.
+    if (engine.GetAnnotCount() > 0 && !engine.FlattenAnnots(0)) {
+        if (engine.Stopped)
+            giveUp(run_messages::stopped(out.source));
+        else
+            giveUp(engine.Damaged ? run_messages::damagedPage(out.source) : run_messages::unreadable(out.source),
+                   engine.GetErrorMessage());
+        return result;
+    }
 
     // 15. Page loop. Without a list every covered page is stamped; with one,
     // the listed pages that exist, in page order.
@@ -243,7 +252,7 @@ RunResult stampFile(const RunSettings& settings, const QString& source, const Ru
 
     // 16. Write. A stopped run or a failed write leaves nothing behind and
     // reports nothing as done.
-    if (engine.Stopped) {
+    if (!engine.tellWarnings() || engine.Stopped) {
         giveUp(run_messages::stopped(out.source));
         return result;
     }

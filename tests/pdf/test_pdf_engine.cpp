@@ -1110,8 +1110,9 @@ private slots:
         }
     }
 
-    // Damage met while flattening is a warning that reads as a sentence.
-    void damagedAnnotationsWarning()
+    // An entry of a page's annotations that is no annotation shows
+    // nothing, in readers as in the copy: it is left out without a word.
+    void entryThatIsNoAnnotation()
     {
         const QString plain = tempPath("plain.pdf");
         QVERIFY(hostile_pdfs::annotated(plain, 1, 2, 1, false));
@@ -1128,10 +1129,10 @@ private slots:
         const QString out = tempPath("out.pdf");
         RecordingEngine e;
         QVERIFY(stampFile(e, src, out, drawSmallStamp));
-        QVERIFY(e.hasWarning());
-        QVERIFY2(e.reports.first().message.startsWith("The annotations are damaged and were repaired: "),
-                 qPrintable(e.reports.first().message));
+        QVERIFY2(e.reports.isEmpty(), qPrintable(e.reports.value(0).message));
         QVERIFY(vellox_test::pdfText(out, 1).contains("STAMP1"));
+        const QImage img = render(out, 1);
+        QCOMPARE(img.pixelColor(44, img.height() - 444), QColor(Qt::blue));
     }
 
     // A disk that fills up while the output is written, even within its last
@@ -1207,6 +1208,10 @@ private slots:
         QVERIFY(stampFile(goOn, src, out, drawSmallStamp));
         QVERIFY(goOn.hasWarning());
         QVERIFY(goOn.reports.first().type & PdfEngine::kWarning);
+        // The warning names the file and the part QPDF repaired.
+        QVERIFY2(goOn.reports.first().message.startsWith(
+                     "The file \"damaged.pdf\" is damaged and was repaired: the cross-reference table ("),
+                 qPrintable(goOn.reports.first().message));
         QVERIFY(vellox_test::pdfText(out, 2).contains("STAMP2"));
 
         const QString out2 = tempPath("out2.pdf");
