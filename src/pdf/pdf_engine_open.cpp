@@ -131,14 +131,14 @@ PageTreeShape pageTreeShape(QPDF& pdf)
                     ++shape.misplaced;
                 next.push_back({k, depth + 1, false});
             } else if (k.isIndirect()) {
-                // An object the file holds that reads as nothing, or that
-                // could not be read, is damaged, not absent; so is a stream
-                // where a page should stand (in a damaged file, readers can
-                // find the page under that number where QPDF found the stream).
+                // An object the file holds that could not be read is
+                // damaged, not absent; so is a stream where a page should
+                // stand (in a damaged file, readers can find the page under
+                // that number where QPDF found the stream). An object read
+                // as null is passed by, as readers do.
                 if (!stored)
                     stored = pdf.getXRefTable();
-                if (stored->count(k.getObjGen())
-                    && (k.isNull() || k.isStream() || pdf.numWarnings() > warningsBefore))
+                if (stored->count(k.getObjGen()) && (k.isStream() || pdf.numWarnings() > warningsBefore))
                     next.push_back({k, depth + 1, true});
             }
         }
@@ -485,6 +485,8 @@ int PdfEngine::OpenImportFile(const QString& file, int pwdType, const QString& p
         const int counted = shownPageCount(*pdf);
         if (counted > 0 && size_t(counted) < pages.size()) {
             QPDFPageDocumentHelper tree(*pdf);
+            // (QPDF takes the count for right as it removes pages.)
+            pdf->getRoot().getKey("/Pages").replaceKey("/Count", QPDFObjectHandle::newInteger(int64_t(pages.size())));
             for (size_t i = pages.size(); i > size_t(counted); --i)
                 tree.removePage(QPDFPageObjectHelper(pages[i - 1]));
             if (!d->report(kErrDamaged,

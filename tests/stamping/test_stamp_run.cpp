@@ -291,11 +291,20 @@ private slots:
     // poppler still takes for Helvetica, and QPDF for no font, so that the
     // page's text would be lost), the run refuses the file, naming it and
     // the page, and writes nothing.
+    // With an annotation in the file, the refusal comes before anything is
+    // flattened: the same one message.
+    void damagedPageNotStamped_data()
+    {
+        QTest::addColumn<bool>("link");
+        QTest::newRow("no annotation") << false;
+        QTest::newRow("a link on page 1") << true;
+    }
     void damagedPageNotStamped()
     {
+        QFETCH(bool, link);
         const QString src = tempPath(QStringLiteral("in/Deed.pdf"));
         QDir().mkpath(QFileInfo(src).absolutePath());
-        QVERIFY(hostile_pdfs::cutFont(src, 2, 2));
+        QVERIFY(hostile_pdfs::cutFont(src, 2, 2, link));
         QVERIFY(vellox_test::pdfText(src, 2).contains(QStringLiteral("Body 2")));
         // One message: the file refused, naming the page (the damage the
         // engine repaired elsewhere is not asked about first).
