@@ -206,9 +206,11 @@ bool PdfEngine::Impl::repaired(QPDF& pdf, std::vector<QPDFExc> found, const QStr
         // "endstream" in doing so, whatever the lengths say.
         if (detail.rfind("Attempting to reconstruct cross-reference table", 0) == 0)
             tableRebuilt = true;
-        // A widget annotation that the form's list of fields does not
-        // reach is no damage: readers show it, and so does the copy.
-        if (detail.find("not reachable from /AcroForm") != std::string::npos)
+        // What QPDF notes in walking the form's fields is no damage: a
+        // widget annotation the list of fields does not reach, a field
+        // reached twice. Readers show the annotations, and so does the copy.
+        if (detail.find("not reachable from /AcroForm") != std::string::npos
+            || detail.find("loop detected while traversing /AcroForm") != std::string::npos)
             continue;
         warnings.push_back(std::move(w));
     }
