@@ -765,6 +765,34 @@ Continue writes the stamped copy with these repairs; Cancel writes nothing.</sou
 %2
 Continuer écrit la copie tamponnée avec ces réparations ; Annuler n&#x27;écrit rien.</translation>
     </message>
+    <message>
+        <source>A warning occurred while processing your PDF code.</source>
+        <translation>Un avertissement est survenu lors du traitement de votre code PDF.</translation>
+    </message>
+    <message>
+        <source>An error occurred while processing your PDF code.</source>
+        <translation>Une erreur est survenue lors du traitement de votre code PDF.</translation>
+    </message>
+    <message>
+        <source>Continue</source>
+        <translation>Continuer</translation>
+    </message>
+    <message>
+        <source>Ignore warnings</source>
+        <translation>Ignorer les avertissements</translation>
+    </message>
+    <message>
+        <source>The stamp is empty: it has no document number, no text and no frame, so it would leave no mark on the page. &quot;%1&quot; was not stamped and nothing was written.</source>
+        <translation>Le tampon est vide : il n&#x27;a ni numéro de document, ni texte, ni cadre, et ne laisserait donc aucune marque sur la page. « %1 » n&#x27;a pas été tamponné et rien n&#x27;a été écrit.</translation>
+    </message>
+    <message>
+        <source>The destination folder &quot;%1&quot; was removed while the stamped file &quot;%2&quot; was being split into pieces. The stamped file and its pieces were removed with it.</source>
+        <translation>Le dossier de destination « %1 » a été supprimé pendant que le fichier tamponné « %2 » était découpé en pièces. Le fichier tamponné et ses pièces ont été supprimés avec lui.</translation>
+    </message>
+    <message>
+        <source>The destination folder &quot;%1&quot; was moved or replaced while the stamped file &quot;%2&quot; was being split into pieces. Not every piece was written; the stamped file is in the folder where it was moved.</source>
+        <translation>Le dossier de destination « %1 » a été déplacé ou remplacé pendant que le fichier tamponné « %2 » était découpé en pièces. Toutes les pièces n&#x27;ont pas été écrites ; le fichier tamponné se trouve dans le dossier à son nouvel emplacement.</translation>
+    </message>
 </context>
 <context>
     <name>Engine</name>
@@ -1208,6 +1236,10 @@ Continuer écrit la copie tamponnée avec ces réparations ; Annuler n&#x27;écr
         <source>Page %1 cannot be read. %2</source>
         <translation>La page %1 est illisible. %2</translation>
     </message>
+    <message>
+        <source>the cross-reference table was rebuilt</source>
+        <translation>la table des références croisées a été reconstruite</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -1234,6 +1266,14 @@ Continuer écrit la copie tamponnée avec ces réparations ; Annuler n&#x27;écr
     <message>
         <source>Stamping cancelled, no pdf file created : </source>
         <translation>Tamponnage annulé, aucun fichier pdf créé : </translation>
+    </message>
+    <message>
+        <source>Stamping stopped, no pdf file created : </source>
+        <translation>Tamponnage arrêté, aucun fichier pdf créé : </translation>
+    </message>
+    <message>
+        <source>Not stamped, no pdf file created : </source>
+        <translation>Non tamponné, aucun fichier pdf créé : </translation>
     </message>
 </context>
 <context>
@@ -1274,6 +1314,19 @@ Continuer écrit la copie tamponnée avec ces réparations ; Annuler n&#x27;écr
     <message>
         <source>© The Vellox contributors</source>
         <translation>© Les contributeurs de Vellox</translation>
+    </message>
+</context>
+<context>
+    <name>Pictures</name>
+    <message>
+        <source>type1</source>
+        <extracomment>The picture of the block stamp with French words (resources/type1_fr.png)</extracomment>
+        <translation>type1_fr</translation>
+    </message>
+    <message>
+        <source>type2</source>
+        <extracomment>The picture of the circular stamp with French words (resources/type2_fr.png)</extracomment>
+        <translation>type2_fr</translation>
     </message>
 </context>
 </TS>

@@ -218,19 +218,31 @@ bool PdfEngine::Impl::repaired(QPDF& pdf, std::vector<QPDFExc> found, const QStr
         return true;
     if (!numbersReadAlike(pdf, warnings, what))
         return false;
+    // QPDF's notes that the file is damaged and that its cross-reference
+    // table is being rebuilt add nothing to the message's own words: the
+    // problems named are the others, or, when there are none, the rebuilt
+    // table. A few parts are named, each with the first thing QPDF found.
+    std::vector<const QPDFExc*> problems;
+    for (const QPDFExc& w : warnings) {
+        const std::string& detail = w.getMessageDetail();
+        if (detail != "file is damaged" && detail.rfind("Attempting to reconstruct cross-reference table", 0) != 0)
+            problems.push_back(&w);
+    }
     constexpr qsizetype kNamedParts = 4;
     QStringList partsNamed;
     QStringList named;
-    for (const QPDFExc& w : warnings) {
-        const QString part = partOf(pdf, w);
+    for (const QPDFExc* w : problems) {
+        const QString part = partOf(pdf, *w);
         if (partsNamed.contains(part) || partsNamed.size() == kNamedParts)
             continue;
         partsNamed << part;
-        named << QStringLiteral("%1 (%2)").arg(part, utf8(w.getMessageDetail()));
+        named << QStringLiteral("%1 (%2)").arg(part, utf8(w->getMessageDetail()));
     }
+    if (named.isEmpty())
+        named << tr("the cross-reference table was rebuilt");
     QString message = tr("%1 is damaged and was repaired: %2.").arg(what, named.join(QStringLiteral("; ")));
-    if (warnings.size() > size_t(named.size()))
-        message += tr(" (%1 problems in all)").arg(warnings.size());
+    if (problems.size() > size_t(named.size()))
+        message += tr(" (%1 problems in all)").arg(problems.size());
     return report(kErrDamaged, message, kTypeFile | kWarning);
 }
 

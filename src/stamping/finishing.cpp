@@ -67,7 +67,9 @@ namespace stamping {
 output_placing::Placing placing(const StampedFile& out, const RunSettings& settings,
                                 const RunMemory& memory)
 {
-    return output_placing::Placing{out.source, settings.fl_list_of_files, memory.listAnswer};
+    Q_UNUSED(settings);
+    return output_placing::Placing{out.source, memory.list != nullptr,
+                                   memory.list ? &memory.list->nameTakenForRest : nullptr};
 }
 
 bool renameRange(StampedFile& out, const RunSettings& settings, const RunMemory& memory)
@@ -76,11 +78,12 @@ bool renameRange(StampedFile& out, const RunSettings& settings, const RunMemory&
     const bool numbered = settings.pageListOn || (settings.fl_allPages && settings.fl_Increment);
     if (settings.fl_change_nom && out.n > 1 && numbered) {
         QString range;
-        if (settings.fl_deci) {
+        if (settings.fl_deci()) {
             // A composed number names the file by its first member alone.
-            const qsizetype at = settings.separ.size() == 1 ? out.number.lastIndexOf(settings.separ) : -1;
+            const QString separ = settings.separ();
+            const qsizetype at = separ.size() == 1 ? out.number.lastIndexOf(separ) : -1;
             const QString firstMember = at < 0 ? QString() : out.number.left(at);
-            range = numbering::do_NewName(settings.composedName, sourceBaseName(settings, out.source), firstMember);
+            range = numbering::do_NewName(settings.composedName, sourceBaseName(out.source, memory.list), firstMember);
         } else {
             range = output_names::rangeName(out.outName, settings.separName, Translation::dc_to(), out.last);
         }
@@ -132,9 +135,17 @@ bool splitPieces(StampedFile& out, const RunSettings& settings, const RunMemory&
     // The pieces folder: a new folder named after the numbers and the time
     // the stamped file was made, made in the held destination folder.
     const HeldFolder& dest = *out.folder;
+    // Why the split stopped, told once: the destination folder gone from its
+    // place (whatever failed then), or `reason`, about the file or folder at
+    // `where`.
+    const auto tellSplitFailed = [&out, &dest](const QString& reason, const QString& where = QString()) {
+        if (!dest.stillAtPath())
+            run_messages::tell(run_messages::splitFolderGone(out.outName, dest.path(), dest.removed()));
+        else
+            run_messages::tell(run_messages::splitFailed(out.outName, reason), QDir::toNativeSeparators(where));
+    };
     if (!dest.stillAtPath()) {
-        run_messages::tell(run_messages::splitFailed(out.outName, IoError::fromErrno(ENOENT).message),
-                           QDir::toNativeSeparators(dest.path()));
+        tellSplitFailed(QString());
         return true;
     }
     QStringList safeNumbers;
@@ -148,8 +159,7 @@ bool splitPieces(StampedFile& out, const RunSettings& settings, const RunMemory&
     if (!madeError && (madeError = pieces->open(dest, folderName)))
         dest.removeFolder(folderName);
     if (madeError) {
-        run_messages::tell(run_messages::splitFailed(out.outName, madeError->message),
-                           QDir::toNativeSeparators(dest.filePath(folderName)));
+        tellSplitFailed(madeError->message, dest.filePath(folderName));
         return true;
     }
 
@@ -160,7 +170,7 @@ bool splitPieces(StampedFile& out, const RunSettings& settings, const RunMemory&
     const int count = opened < 0 ? -1 : engine2.GetInPageCount();
     if (count < 0) {
         dest.removeFolder(folderName);
-        run_messages::tell(run_messages::splitFailed(out.outName, engine2.GetErrorMessage()));
+        tellSplitFailed(engine2.GetErrorMessage());
         return true;
     }
 
@@ -176,13 +186,14 @@ bool splitPieces(StampedFile& out, const RunSettings& settings, const RunMemory&
         // Each piece is written under a work file of its own in the pieces
         // folder and takes its name once whole; the name is never taken from
         // a file already there.
+        // The piece reads the stamped file at its path: a folder moved or
+        // removed since ends the split, told as such.
         output_placing::WorkFile work;
-        if (pieceName.isEmpty() || !work.create(pieces, pieceName)) {
+        if (pieceName.isEmpty() || !dest.stillAtPath() || !work.create(pieces, pieceName)) {
             if (written == 0)
                 dest.removeFolder(folderName);
-            if (pieceName.isEmpty())
-                run_messages::tell(run_messages::splitFailed(out.outName, IoError::fromErrno(EEXIST).message),
-                                   QDir::toNativeSeparators(pieces->filePath(wanted)));
+            const std::optional<IoError> error = pieceName.isEmpty() ? IoError::fromErrno(EEXIST) : work.error();
+            tellSplitFailed(error ? error->message : QString(), pieces->filePath(wanted));
             return true;
         }
         bool ok = engine2.CreateNewPDF(work.descriptor(), pieceName);
@@ -216,7 +227,7 @@ bool splitPieces(StampedFile& out, const RunSettings& settings, const RunMemory&
             work.discard();
             if (written == 0)
                 dest.removeFolder(folderName);
-            run_messages::tell(run_messages::splitFailed(out.outName, reason), QDir::toNativeSeparators(pieceFile));
+            tellSplitFailed(reason, pieceFile);
             return true;
         }
         work.placed();

@@ -146,6 +146,13 @@ QString noListedPage(const QString& path, const QString& pageList, int64_t pageC
         .arg(pageList, nameOf(path), QString::number(pageCount));
 }
 
+QString emptyStamp(const QString& path)
+{
+    return tr("The stamp is empty: it has no document number, no text and no frame, so it would leave no mark on "
+              "the page. \"%1\" was not stamped and nothing was written.")
+        .arg(nameOf(path));
+}
+
 Desktop::NameTakenQuestion nameTaken(const QString& name, const QString& source, const QString& keptName, bool inList)
 {
     Desktop::NameTakenQuestion q;
@@ -170,6 +177,17 @@ QString splitFailed(const QString& stampedName, const QString& reason)
 {
     return tr("The stamped file could not be split into pieces (%1). The stamped file \"%2\" is kept.")
         .arg(reason, stampedName);
+}
+
+QString splitFolderGone(const QString& stampedName, const QString& folder, bool removed)
+{
+    if (removed)
+        return tr("The destination folder \"%1\" was removed while the stamped file \"%2\" was being split into "
+                  "pieces. The stamped file and its pieces were removed with it.")
+            .arg(QDir::toNativeSeparators(folder), stampedName);
+    return tr("The destination folder \"%1\" was moved or replaced while the stamped file \"%2\" was being split "
+              "into pieces. Not every piece was written; the stamped file is in the folder where it was moved.")
+        .arg(QDir::toNativeSeparators(folder), stampedName);
 }
 
 QString piecesRenamed(const QStringList& names)

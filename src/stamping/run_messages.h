@@ -38,6 +38,8 @@ QString meantFor(const QString& reason, const QString& name, const QString& fold
 // The name rule gives a name that file managers hide.
 QString hiddenName(const QString& name);
 QString noListedPage(const QString& path, const QString& pageList, int64_t pageCount);
+// The stamp would put no mark on the page (no number, no text, no frame).
+QString emptyStamp(const QString& path);
 // The question asked when the name a stamped file is to take is already
 // taken: `name` is that name, `source` the stamped PDF, `keptName` the name the
 // new file takes when both are kept; `inList` adds the check box that gives
@@ -45,6 +47,9 @@ QString noListedPage(const QString& path, const QString& pageList, int64_t pageC
 Desktop::NameTakenQuestion nameTaken(const QString& name, const QString& source, const QString& keptName, bool inList);
 QString renameFailed(const QString& wanted, const QString& kept, const QString& reason);
 QString splitFailed(const QString& stampedName, const QString& reason);
+// The destination folder `folder` was moved or replaced, or `removed`, while
+// the stamped file `stampedName` was being split into pieces.
+QString splitFolderGone(const QString& stampedName, const QString& folder, bool removed);
 QString piecesRenamed(const QStringList& names);
 QString noPdfViewer(const QString& writtenPath);
 // No file can be written in the destination folder `folder` (its path is

@@ -1370,10 +1370,12 @@ private slots:
         QVERIFY(stampFile(goOn, src, out, drawSmallStamp));
         QVERIFY(goOn.hasWarning());
         QVERIFY(goOn.reports.first().type & PdfEngine::kWarning);
-        // The warning names the file and the part QPDF repaired.
+        // The warning names the file and the part QPDF repaired; QPDF's own
+        // "file is damaged" note is not repeated in it.
         QVERIFY2(goOn.reports.first().message.startsWith(
                      "The file \"damaged.pdf\" is damaged and was repaired: the cross-reference table ("),
                  qPrintable(goOn.reports.first().message));
+        QVERIFY2(!goOn.reports.first().message.contains("file is damaged"), qPrintable(goOn.reports.first().message));
         QVERIFY(vellox_test::pdfText(out, 2).contains("STAMP2"));
 
         const QString out2 = tempPath("out2.pdf");

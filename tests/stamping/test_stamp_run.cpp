@@ -13,7 +13,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <functional>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -261,6 +263,64 @@ private slots:
         QCOMPARE(vellox_test::pdfPageCount(src), 2);
     }
 
+    // The destination folder moved or removed while the stamped file is
+    // being split (here once its first piece is written and shown): the
+    // user is told so, naming the folder and the stamped file, and no
+    // further piece is written.
+    void destinationGoneDuringTheSplit_data()
+    {
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("moved") << false;
+        QTest::newRow("removed") << true;
+    }
+    void destinationGoneDuringTheSplit()
+    {
+        QFETCH(bool, removed);
+        const QString moved = tempPath(QStringLiteral("moved"));
+        struct Mover : ScriptedDesktop {
+            std::function<void()> onOpen;
+            bool openFile(const QString& path) override
+            {
+                if (onOpen)
+                    std::exchange(onOpen, nullptr)();
+                return ScriptedDesktop::openFile(path);
+            }
+        } mover;
+        mover.onOpen = [&] {
+            if (removed)
+                QDir(out).removeRecursively();
+            else
+                QDir().rename(out, moved);
+        };
+        Desktop::setInstance(&mover);
+        stamping::RunSettings s = settings(QStringLiteral("12"));
+        s.fl_display_stampedPDF = true;
+        s.pageListOn = true;
+        s.pageList = QStringLiteral("1-2-3#d");
+        mover.expect(ScriptedDesktop::Message);
+        const stamping::RunResult r = stamping::stampFile(s, source(QStringLiteral("four.pdf"), 4));
+        Desktop::setInstance(&desk);
+
+        QCOMPARE(mover.unexpected, QStringList());
+        QCOMPARE(mover.pendingAnswers(), 0);
+        QVERIFY(r.stamped);
+        const QString expected =
+            removed ? QStringLiteral("The destination folder \"%1\" was removed while the stamped file \"Piece 12 - "
+                                     "four.pdf\" was being split into pieces. The stamped file and its pieces were "
+                                     "removed with it.")
+                    : QStringLiteral("The destination folder \"%1\" was moved or replaced while the stamped file "
+                                     "\"Piece 12 - four.pdf\" was being split into pieces. Not every piece was "
+                                     "written; the stamped file is in the folder where it was moved.");
+        QCOMPARE(mover.texts("message"), QStringList{expected.arg(QDir::toNativeSeparators(out))});
+        if (removed)
+            return;
+        QStringList made = QDir(moved).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+        QCOMPARE(made.size(), 2);
+        QVERIFY(made.removeOne(QStringLiteral("Piece 12 - four.pdf")));
+        QCOMPARE(QDir(moved + QLatin1Char('/') + made.first()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("Piece 12.pdf")});
+    }
+
     // A copy that cannot be written (the disk full) is reported with the
     // name it was to take and its folder, never the run's hidden work file;
     // nothing is left.
@@ -339,6 +399,7 @@ private slots:
         QFETCH(QString, number);
         QFETCH(QString, name);
         stamping::RunSettings s = settings(number);
+        s.fields.text[1] = QStringLiteral("Cabinet");  // a mark even without a number
         s.fl_change_nom = true;
         s.composedName = rule;
         desk.expect(ScriptedDesktop::Message);
