@@ -323,7 +323,8 @@ struct PdfEngine::Impl
     // --- Input (pdf_engine_open.cpp) ----------------------------------------------
     void closeInput();
     QPDFAcroFormDocumentHelper& inputForms();
-    // True when the import file has page `page` (from 1); reported otherwise.
+    // True when the import file has page `page` (from 1) and its verdict
+    // lets it be taken over; reported otherwise.
     bool inputPageExists(int page);
     // Copies page `p` (from 0) of the input to the output, before `before` or at the end.
     QPDFObjectHandle copyPage(int p, QPDFObjectHandle before);

@@ -219,14 +219,22 @@ QPDFAcroFormDocumentHelper& PdfEngine::Impl::inputForms()
     return *inForms;
 }
 
-// True when the import file has page `page` (from 1); reported otherwise.
+// True when the import file has page `page` (from 1) and its verdict lets
+// it be taken over; reported otherwise.
 bool PdfEngine::Impl::inputPageExists(int page)
 {
-    const int n = int(in->getAllPages().size());
-    if (page >= 1 && page <= n)
-        return true;
-    report(kErrBadPage, tr("There is no page %1 in %2.").arg(page).arg(describe(inPath)), kTypeUsage);
-    return false;
+    const std::vector<QPDFObjectHandle>& pages = in->getAllPages();
+    if (page < 1 || size_t(page) > pages.size()) {
+        report(kErrBadPage, tr("There is no page %1 in %2.").arg(page).arg(describe(inPath)), kTypeUsage);
+        return false;
+    }
+    // A page the verdict refuses is not taken over.
+    const auto it = inVerdicts.find(pages[size_t(page - 1)].getObjGen());
+    if (it != inVerdicts.end() && !it->second.refusal.isEmpty()) {
+        report(kErrDamaged, it->second.refusal, kTypeFile);
+        return false;
+    }
+    return true;
 }
 
 // Copies page `p` (from 0) of the input to the output, before `before` or at the end.

@@ -576,6 +576,35 @@ private slots:
         QVERIFY(structureOf(p4).annots.isEmpty());
     }
 
+    // A piece takes over no page the verdict refuses, whether it starts
+    // the piece or fills an appended page; the pieces before it are made.
+    void pieceRefusesADamagedPage_data()
+    {
+        QTest::addColumn<bool>("first");
+        QTest::newRow("the piece's first page") << true;
+        QTest::newRow("a later page of the piece") << false;
+    }
+    void pieceRefusesADamagedPage()
+    {
+        QFETCH(bool, first);
+        const QString src = tempPath("src.pdf");
+        QVERIFY(hostile_pdfs::cutFont(src, 3, 3));
+        RecordingEngine e;
+        QVERIFY(e.SetUseGlobalImpFiles(true));
+        QCOMPARE(e.OpenImportFile(src, 0, QString()), 0);
+        QVERIFY(e.CreateNewPDF(tempPath("Piece 1.pdf")));
+        QCOMPARE(e.ImportPDFPage(1, 1.0, 1.0), 1);
+        QVERIFY(e.CloseFile());
+        QVERIFY(e.CreateNewPDF(tempPath("Piece 2.pdf")));
+        const bool taken = first ? e.ImportPDFPage(3, 1.0, 1.0) > 0
+                                 : e.ImportPDFPage(2, 1.0, 1.0) > 0 && e.Append() && e.ImportPageEx(3, 1.0, 1.0) > 0;
+        QVERIFY(!taken);
+        QVERIFY(e.hasError(PdfEngine::kErrDamaged));
+        QVERIFY2(e.GetErrorMessage().contains("page 3") && e.GetErrorMessage().contains("font"),
+                 qPrintable(e.GetErrorMessage()));
+        QVERIFY(vellox_test::pdfText(tempPath("Piece 1.pdf"), 1).contains("Body 1"));
+    }
+
     // Sources encrypted with an empty user password are stamped, and the
     // output is not encrypted.
     void encryptedSources_data()
