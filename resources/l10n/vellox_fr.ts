@@ -1240,6 +1240,10 @@ Continuer écrit la copie tamponnée avec ces réparations ; Annuler n&#x27;écr
         <source>the cross-reference table was rebuilt</source>
         <translation>la table des références croisées a été reconstruite</translation>
     </message>
+    <message>
+        <source>%1 is damaged: %2 (%3) holds a word that cannot be read, which readers take otherwise than a copy would hold it.</source>
+        <translation>%1 est endommagé : %2 (%3) contient un mot illisible, que les lecteurs comprennent autrement qu&#x27;une copie ne le contiendrait.</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>

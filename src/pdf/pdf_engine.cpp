@@ -101,9 +101,23 @@ QString PdfEngine::Impl::readOtherwise(QPDF& pdf, const SourceFile* file, const 
                   "otherwise than a copy would hold it.")
             .arg(what, utf8(w.getObject()));
     }
-    if (!file || detail.rfind("unknown token while reading object", 0) != 0)
+    if (detail.rfind("unknown token while reading object", 0) != 0)
         return QString();
     QPDFObjectHandle o = warnedObject(pdf, w.getObject());
+    const PagePart* part = nullptr;
+    partOf(pdf, w, &part);
+    // An object kept in an object stream: the offset is within the
+    // stream's data, not the file, and the word cannot be read again. In
+    // an object of a page, what readers make of it is unknown.
+    if (!file)
+        return QString();
+    if (w.getFilename().find(" object stream ") != std::string::npos) {
+        if (!part || inPageTree(o))
+            return QString();
+        return tr("%1 is damaged: %2 (%3) holds a word that cannot be read, which readers take otherwise than a "
+                  "copy would hold it.")
+            .arg(what, part->name, utf8(w.getObject()));
+    }
     const std::string number = tokenAt(*file, w.getFilePosition(), true);
     if (!number.empty() && !inPageTree(o)) {
         return tr("%1 is damaged: %2 holds a number that cannot be read (\"%3\", at offset %4), which readers "
@@ -112,8 +126,6 @@ QString PdfEngine::Impl::readOtherwise(QPDF& pdf, const SourceFile* file, const 
             .arg(w.getFilePosition());
     }
     // (An object a font uses, such as its widths, is part of the font.)
-    const PagePart* part = nullptr;
-    partOf(pdf, w, &part);
     if (part && part->kind == PagePart::Font) {
         return tr("%1 is damaged: %2 (%3) holds a word that cannot be read (\"%4\", at offset %5), which "
                   "readers take otherwise than a copy would hold it.")

@@ -382,7 +382,12 @@ bool PdfEngine::Impl::judgePages(QPDF& pdf, const SourceFile* file, const QStrin
             const PagePart* part = nullptr;
             const QString where = partOf(pdf, w, &part);
             const QString otherwise = part ? readOtherwise(pdf, file, w, what) : QString();
-            if (!part || (otherwise.isEmpty() && part->kind != PagePart::Font && part->kind != PagePart::Annotation)) {
+            // A key given twice is read by QPDF as its last value: told, as
+            // before, whatever the part (most writers that repeat a key
+            // repeat its value).
+            const bool repeatedKey = w.getMessageDetail().rfind("dictionary has duplicated key", 0) == 0;
+            if (!part || repeatedKey
+                || (otherwise.isEmpty() && part->kind != PagePart::Font && part->kind != PagePart::Annotation)) {
                 told.push_back(std::move(w));
                 continue;
             }
