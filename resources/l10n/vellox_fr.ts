@@ -1037,6 +1037,10 @@ Continuer écrit la copie tamponnée avec ces réparations ; Annuler n&#x27;écr
         <translation>c&#x27;est une police variable</translation>
     </message>
     <message>
+        <source>it is a generic name, which stands for whichever installed font the system prefers</source>
+        <translation>c&#x27;est un nom générique, qui désigne la police installée que le système préfère</translation>
+    </message>
+    <message>
         <source>its characters are pictures (colour or bitmap), not outlines</source>
         <translation>ses caractères sont des images (en couleur ou bitmap), pas des contours</translation>
     </message>
@@ -1119,6 +1123,14 @@ Continuer écrit la copie tamponnée avec ces réparations ; Annuler n&#x27;écr
     <message>
         <source>The font %1 has no characters %2, and no other installed font has them: they are drawn as empty boxes.</source>
         <translation>La police %1 n&#x27;a pas les caractères %2, et aucune autre police installée ne les a : ils sont dessinés comme des rectangles vides.</translation>
+    </message>
+    <message>
+        <source>The font %1 lacks part of %2, and no installed font has all of it: its characters are drawn from different fonts, and a mark may not sit on its letter.</source>
+        <translation>Il manque à la police %1 une partie de %2, et aucune police installée ne l&#x27;a en entier : ses caractères sont dessinés dans des polices différentes, et un signe peut ne pas être à sa place sur sa lettre.</translation>
+    </message>
+    <message>
+        <source>The font %1 lacks part of each of %2, and no installed font has all of any of them: their characters are drawn from different fonts, and a mark may not sit on its letter.</source>
+        <translation>Il manque à la police %1 une partie de chacun de %2, et aucune police installée n&#x27;en a un en entier : leurs caractères sont dessinés dans des polices différentes, et un signe peut ne pas être à sa place sur sa lettre.</translation>
     </message>
     <message>
         <source>The font %1 has no character %2, and the installed font that has it cannot be embedded (%3): it is drawn as an empty box.</source>

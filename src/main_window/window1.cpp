@@ -538,6 +538,7 @@ void Window1::_CreateControls2()
     // A live panel: every colour picked is reported at once.
     ColorPicker1->setOption(QColorDialog::NoButtons, true);
     connect(ColorPicker1, &QColorDialog::currentColorChanged, this, &Window1::ColorPicker1_ColorSelected);
+    connect(ColorPicker1, &QDialog::finished, this, &Window1::ColorPicker1_Closed);
 
     Label17 = makeLabel(c, QStringLiteral("Label17"), QStringLiteral("pixels"), 837, 166, 40, 20);
 

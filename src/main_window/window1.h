@@ -171,6 +171,9 @@ public:
     void SizeTF_TextChange(int index);
     void DisclosureTriangle1_Action();
     void ColorPicker1_ColorSelected(const QColor& color);
+    // The colour panel closed: the colour row shows the colour in use (not
+    // "..." when no colour was chosen in the panel).
+    void ColorPicker1_Closed();
     // Destination (calls do_choose_Folder).
     void DestinationButton_Action();
     // Stamp text, pages and naming (main_window/window1_text.cpp).
@@ -253,7 +256,8 @@ public:
     // The installed font PdfEngine uses for a font of the font menu, or none
     // (a name kept from another PDF library); answers are kept for the whole
     // run.
-    std::optional<PdfSysFont> FindBestDynaPDFFontForFont(PdfEngine& engine, const QString& fontName);
+    std::optional<PdfSysFont> FindBestDynaPDFFontForFont(PdfEngine& engine, const QString& fontName,
+                                                         QString* whyNot = nullptr);
     // Destination folder choice (main_window/window1_files.cpp).
     void do_choose_Folder();
     // Stamp-data and preferences files (main_window/window1_files.cpp).

@@ -598,6 +598,7 @@ bool PdfEngine::Impl::endPage()
 {
     OpenPage p = std::move(*page);
     page.reset();
+    settleTexts(p.ops);
     if (p.ops.empty())
         return true;
     closeStamp(p.ops);

@@ -64,10 +64,8 @@ void tellNotWritten(const StampedFile& out, const QString& wanted, const std::op
 
 namespace stamping {
 
-output_placing::Placing placing(const StampedFile& out, const RunSettings& settings,
-                                const RunMemory& memory)
+output_placing::Placing placing(const StampedFile& out, const RunMemory& memory)
 {
-    Q_UNUSED(settings);
     return output_placing::Placing{out.source, memory.list != nullptr,
                                    memory.list ? &memory.list->nameTakenForRest : nullptr};
 }
@@ -91,7 +89,7 @@ bool renameRange(StampedFile& out, const RunSettings& settings, const RunMemory&
         if (output_names::isUsableFileName(range) && !output_names::isHiddenName(range))
             wanted = range;
     }
-    const output_placing::Placing how = placing(out, settings, memory);
+    const output_placing::Placing how = placing(out, memory);
     std::optional<IoError> error;
     if (!placeAs(out, wanted, how, &error)) {
         if (!error || wanted == out.outName) {
@@ -125,7 +123,7 @@ bool splitPieces(StampedFile& out, const RunSettings& settings, const RunMemory&
 {
     // The stamped file stays whole beside its pieces, under the name rule's name.
     std::optional<IoError> error;
-    if (!placeAs(out, out.outName, placing(out, settings, memory), &error)) {
+    if (!placeAs(out, out.outName, placing(out, memory), &error)) {
         tellNotWritten(out, out.outName, error);
         return false;
     }

@@ -106,7 +106,7 @@ RunResult stampFile(const RunSettings& settings, const QString& source, const Ru
         s.ind_Largeur_max = layout.widest;
     const int64_t h = wholePoints(layout.height);
     StampedFile& out = result.file;
-    out.number = s.fields.text[0];
+    out.number = s.number();
     out.last = out.number;
 
     // Source: a PDF file that is there.

@@ -113,7 +113,6 @@ bool splitPieces(StampedFile& out, const RunSettings& settings, const RunMemory&
 // opens it, the user is told where the file is.
 void displayStamped(const QString& path, const RunMemory& memory);
 // How the stamped file of `out` takes its final name in this run.
-output_placing::Placing placing(const StampedFile& out, const RunSettings& settings,
-                                const RunMemory& memory);
+output_placing::Placing placing(const StampedFile& out, const RunMemory& memory);
 
 }  // namespace stamping

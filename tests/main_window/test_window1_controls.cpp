@@ -562,11 +562,14 @@ private slots:
         QVERIFY(w->ColorPicker1->isVisible());
         QCOMPARE(colours->selectedSegment(), 5);
         QCOMPARE(w->ColorPicker1->currentColor(), QColor(122, 122, 122));
-        w->ColorPicker1->hide();
-        // Back on the colours, the arrows choose them again.
-        QTest::keyClick(colours, Qt::Key_Left);
-        QCOMPARE(Globals::NBCouleur, int64_t(4));
+        // Closed without a colour chosen, the row shows the colour in use
+        // again, and the arrows go on from it.
+        w->ColorPicker1->close();
         QCOMPARE(colours->selectedSegment(), 4);
+        QCOMPARE(Globals::NBCouleur, int64_t(4));
+        QTest::keyClick(colours, Qt::Key_Left);
+        QCOMPARE(Globals::NBCouleur, int64_t(3));
+        QCOMPARE(colours->selectedSegment(), 3);
     }
 
     void positionsAndCircles()
@@ -629,6 +632,9 @@ private slots:
         desk.expect(ScriptedDesktop::Message);
         w->fillFontMenu();
         QCOMPARE(desk.texts(QStringLiteral("message")), QStringList{Translation::dc_font_impossible()});
+        // With the reason: a variable font, or a generic name such as "Monospace".
+        const QString why = desk.calls.last().explanation;
+        QVERIFY2(why.startsWith(QStringLiteral("\"%1\": it is a ").arg(families.at(unusable))), qPrintable(why));
         QCOMPARE(w->PopupMenuFont->currentIndex(), unusable);
         QCOMPARE(Globals::myFont, families.at(unusable));
         QCOMPARE(Globals::myDynaPDFFont, QStringLiteral("Arial"));
