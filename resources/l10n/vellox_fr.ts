@@ -690,6 +690,14 @@ La copie tamponnée devait être « %2 » dans le dossier « %3 ».</transla
         <translation>La règle de nom donne le nom « %1 », qui commence par un point : les gestionnaires de fichiers cachent un tel fichier. Modifiez la règle de nom. Rien n&#x27;a été écrit.</translation>
     </message>
     <message>
+        <source>The stamp runs past the edge of page %1.</source>
+        <translation>Le tampon dépasse le bord de la page %1.</translation>
+    </message>
+    <message>
+        <source>The stamp runs past the edge of pages %1.</source>
+        <translation>Le tampon dépasse le bord des pages %1.</translation>
+    </message>
+    <message>
         <source>The page list &quot;%1&quot; names no page of &quot;%2&quot;, whose last page is %3. The file was not stamped and nothing was written.</source>
         <translation>La liste de pages « %1 » ne désigne aucune page de « %2 », dont la dernière page est la page %3. Le fichier n&#x27;a pas été tamponné et rien n&#x27;a été écrit.</translation>
     </message>
