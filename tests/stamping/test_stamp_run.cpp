@@ -450,6 +450,33 @@ private slots:
         QVERIFY2(told.explanation.contains(QStringLiteral("page 2")), qPrintable(told.explanation));
     }
 
+    // The damage the engine repaired in a file (here its cross-reference
+    // table and an entry of its page tree), however many warnings it gave,
+    // is told in one caution dialog naming the file and each repair, before
+    // the copy is written; going on writes it.
+    void repairsToldOnce()
+    {
+        const QString src = tempPath(QStringLiteral("in/Deed.pdf"));
+        QDir().mkpath(QFileInfo(src).absolutePath());
+        QVERIFY(hostile_pdfs::badKid(src, QStringLiteral("missing")));
+        QByteArray data = vellox_test::readFile(src);
+        data = data.left(data.lastIndexOf("startxref")) + "startxref\n7\n%%EOF\n";
+        QVERIFY(vellox_test::writeFile(src, data));
+        stamping::RunSettings s = settings(QStringLiteral("7"));
+        s.fl_allPages = true;
+        desk.expect(ScriptedDesktop::Caution, int(Desktop::CautionDefault));
+        const stamping::RunResult r = stamping::stampFile(s, src);
+        QVERIFY(r.stamped);
+        QCOMPARE(desk.calls.size(), 1);
+        const QString told = desk.calls.first().explanation;
+        QVERIFY2(told.contains(QStringLiteral("\"Deed.pdf\"")) && told.contains(QStringLiteral("cross-reference table"))
+                     && told.contains(QStringLiteral("page tree")),
+                 qPrintable(told));
+        const QString made = QDir(out).filePath(QStringLiteral("Piece 7 - Deed.pdf"));
+        QCOMPARE(vellox_test::pdfPageCount(made), 2);
+        QCOMPARE(stampOn(made, 2), QStringLiteral("7"));
+    }
+
     // A name rule that gives a name beginning with a dot would write a file
     // that file managers hide: the run refuses it, saying which name, and
     // writes nothing.
