@@ -722,8 +722,12 @@ La copie tamponnée devait être « %2 » dans le dossier « %3 ».</transla
         <translation>Le fichier tamponné n&#x27;a pas pu être renommé « %1 » (%2). Il garde le nom « %3 ».</translation>
     </message>
     <message>
-        <source>The stamped file could not be split into pieces (%1). The stamped file &quot;%2&quot; is kept.</source>
-        <translation>Le fichier tamponné n&#x27;a pas pu être décomposé en pièces (%1). Le fichier tamponné « %2 » est conservé.</translation>
+        <source>The stamped file could not be split into pieces (%1). No piece was kept. The stamped file &quot;%2&quot; is kept.</source>
+        <translation>Le fichier tamponné n&#x27;a pas pu être décomposé en pièces (%1). Aucune pièce n&#x27;a été conservée. Le fichier tamponné « %2 » est conservé.</translation>
+    </message>
+    <message>
+        <source>the destination folder was moved, removed or replaced meanwhile</source>
+        <translation>le dossier de destination a été déplacé, supprimé ou remplacé entre-temps</translation>
     </message>
     <message>
         <source>Several pieces carry the same number. These pieces were given a suffix: %1.</source>

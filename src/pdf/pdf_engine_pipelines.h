@@ -106,7 +106,8 @@ class SourceFile
 {
 public:
     // `fd` is a descriptor of the file at `path`; `opened` its state when the
-    // document began reading it.
+    // document began reading it. Without a path (a file opened from a
+    // descriptor), the file is the one its descriptor reads, wherever it is.
     SourceFile(int fd, std::string path, const struct stat& opened) : m_fd(fd), m_path(std::move(path)), m_opened(opened)
     {
     }
@@ -139,8 +140,8 @@ public:
     bool unchanged() const
     {
         struct stat now, named;
-        return ::fstat(m_fd, &now) == 0 && ::stat(m_path.c_str(), &named) == 0 && same(now, m_opened)
-            && same(named, m_opened);
+        return ::fstat(m_fd, &now) == 0 && same(now, m_opened)
+            && (m_path.empty() || (::stat(m_path.c_str(), &named) == 0 && same(named, m_opened)));
     }
 
 private:

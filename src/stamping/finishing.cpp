@@ -133,7 +133,7 @@ bool splitPieces(StampedFile& out, const RunSettings& settings, const RunMemory&
     // the stamped file was made, made in the held destination folder.
     const HeldFolder& dest = *out.folder;
     if (!dest.stillAtPath()) {
-        run_messages::tell(run_messages::splitFailed(out.outName, IoError::fromErrno(ENOENT).message),
+        run_messages::tell(run_messages::splitFailed(out.outName, run_messages::folderChanged()),
                            QDir::toNativeSeparators(dest.path()));
         return true;
     }
@@ -141,7 +141,7 @@ bool splitPieces(StampedFile& out, const RunSettings& settings, const RunMemory&
     for (const QString& number : out.numbers)
         safeNumbers << output_names::safeFileName(number);
     const QString wantedFolder = output_names::piecesFolderName(
-        Translation::dc_Pieces_spc(), safeNumbers, output_names::creationTime(out.outFile), dest.maxNameBytes());
+        Translation::dc_Pieces_spc(), safeNumbers, fileCreationTime(out.written), dest.maxNameBytes());
     const QString folderName = output_placing::freeName(dest, wantedFolder);
     std::optional<IoError> madeError = folderName.isEmpty() ? IoError::fromErrno(EEXIST) : dest.makeFolder(folderName);
     const auto pieces = std::make_shared<HeldFolder>();
@@ -153,19 +153,33 @@ bool splitPieces(StampedFile& out, const RunSettings& settings, const RunMemory&
         return true;
     }
 
+    // A split that fails keeps no piece: the pieces written and their
+    // folder are removed, and the user is told which piece failed and why.
+    QStringList written;
+    const auto fail = [&](QString reason, const QString& pieceName) {
+        for (const QString& name : written)
+            pieces->remove(name);
+        dest.removeFolder(folderName);
+        if (!dest.stillAtPath())
+            reason = run_messages::folderChanged();
+        run_messages::tell(run_messages::splitFailed(out.outName, reason),
+                           QDir::toNativeSeparators(pieceName.isEmpty() ? pieces->path()
+                                                                        : pieces->filePath(pieceName)));
+        return true;
+    };
+
+    // The pieces are made from the stamped file the run wrote, read through
+    // its own open file: never from another file put at its name or in
+    // place of its folder meanwhile.
     RunEngine engine2;
     engine2.SetImportFlags(PdfEngine::kImportAll);
     engine2.SetUseGlobalImpFiles(true);
-    const int opened = engine2.OpenImportFile(out.outFile, 0, QString());
+    const int opened = engine2.OpenImportFile(out.written, dest.filePath(out.outName));
     const int count = opened < 0 ? -1 : engine2.GetInPageCount();
-    if (count < 0) {
-        dest.removeFolder(folderName);
-        run_messages::tell(run_messages::splitFailed(out.outName, engine2.GetErrorMessage()));
-        return true;
-    }
+    if (count < 0)
+        return fail(engine2.GetErrorMessage(), QString());
 
     QStringList suffixed;
-    int written = 0;
     for (qsizetype k = 0; k < out.numbers.size(); ++k) {
         // Two pieces may carry the same number: the second gets a suffix.
         const QString wanted = output_names::safeFileName(Translation::dc_Piece_spc() + out.numbers.at(k)
@@ -177,14 +191,13 @@ bool splitPieces(StampedFile& out, const RunSettings& settings, const RunMemory&
         // folder and takes its name once whole; the name is never taken from
         // a file already there.
         output_placing::WorkFile work;
-        if (pieceName.isEmpty() || !work.create(pieces, pieceName)) {
-            if (written == 0)
-                dest.removeFolder(folderName);
-            if (pieceName.isEmpty())
-                run_messages::tell(run_messages::splitFailed(out.outName, IoError::fromErrno(EEXIST).message),
-                                   QDir::toNativeSeparators(pieces->filePath(wanted)));
-            return true;
-        }
+        std::optional<IoError> error;
+        if (pieceName.isEmpty())
+            error = IoError::fromErrno(EEXIST);
+        else
+            work.create(pieces, pieceName, &error);
+        if (error)
+            return fail(error->message, wanted);
         bool ok = engine2.CreateNewPDF(work.descriptor(), pieceName);
         if (ok) {
             // A page that cannot be taken over fails the piece: a piece is
@@ -199,35 +212,34 @@ bool splitPieces(StampedFile& out, const RunSettings& settings, const RunMemory&
         }
         QString reason = ok ? QString() : engine2.Stopped ? run_messages::stopped(pieces->filePath(pieceName)) : engine2.GetErrorMessage();
         for (int attempt = 0; ok && attempt < 100; ++attempt) {
-            const std::optional<IoError> error = pieces->renameWithoutReplacing(work.name(), pieceName);
-            if (!error)
+            const std::optional<IoError> renamed = pieces->renameWithoutReplacing(work.name(), pieceName);
+            if (!renamed)
                 break;
-            const QString next = error->code == EEXIST ? output_placing::freeName(*pieces, wanted) : QString();
+            const QString next = renamed->code == EEXIST ? output_placing::freeName(*pieces, wanted) : QString();
             if (next.isEmpty() || attempt == 99) {
                 ok = false;
-                reason = error->message;
+                reason = renamed->message;
             }
             pieceName = next;
         }
-        const QString pieceFile = pieces->filePath(pieceName.isEmpty() ? wanted : pieceName);
         if (!ok) {
-            // The pieces already written are whole and stay; the one that
-            // failed left nothing.
             work.discard();
-            if (written == 0)
-                dest.removeFolder(folderName);
-            run_messages::tell(run_messages::splitFailed(out.outName, reason), QDir::toNativeSeparators(pieceFile));
-            return true;
+            return fail(reason, pieceName.isEmpty() ? wanted : pieceName);
         }
         work.placed();
+        written << pieceName;
         if (pieceName != wanted)
             suffixed << pieceName;
-        ++written;
-        if (settings.fl_display_stampedPDF)
-            displayStamped(pieceFile, memory);
     }
+    // Whole, and where the user finds them: the pieces stay.
+    if (!dest.stillAtPath())
+        return fail(run_messages::folderChanged(), QString());
     if (!suffixed.isEmpty())
         run_messages::tell(run_messages::piecesRenamed(suffixed));
+    if (settings.fl_display_stampedPDF) {
+        for (const QString& name : written)
+            displayStamped(pieces->filePath(name), memory);
+    }
     return true;
 }
 

@@ -78,7 +78,8 @@ void WorkFile::discard()
     m_name.clear();
 }
 
-bool WorkFile::create(const std::shared_ptr<const HeldFolder>& folder, const QString& wanted)
+bool WorkFile::create(const std::shared_ptr<const HeldFolder>& folder, const QString& wanted,
+                      std::optional<IoError>* failure)
 {
     discard();
     m_folder = folder;
@@ -96,7 +97,10 @@ bool WorkFile::create(const std::shared_ptr<const HeldFolder>& folder, const QSt
         if (error->code != EEXIST)
             break;
     }
-    reportIoError(*error, QDir::toNativeSeparators(folder->path()));
+    if (failure)
+        *failure = error;
+    else
+        reportIoError(*error, QDir::toNativeSeparators(folder->path()));
     return false;
 }
 

@@ -47,8 +47,9 @@ public:
 
     // Makes the file in `folder`, hidden and named after `wanted` as far as
     // the file system's name length allows; false after telling the user why
-    // not.
-    bool create(const std::shared_ptr<const HeldFolder>& folder, const QString& wanted);
+    // not, or, given `error`, with the reason there, untold.
+    bool create(const std::shared_ptr<const HeldFolder>& folder, const QString& wanted,
+                std::optional<IoError>* error = nullptr);
     // Its name in the folder, and the open file the document is written to.
     const QString& name() const { return m_name; }
     int descriptor() const { return m_fd; }

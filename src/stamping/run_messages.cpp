@@ -156,8 +156,14 @@ QString renameFailed(const QString& wanted, const QString& kept, const QString& 
 
 QString splitFailed(const QString& stampedName, const QString& reason)
 {
-    return tr("The stamped file could not be split into pieces (%1). The stamped file \"%2\" is kept.")
+    return tr("The stamped file could not be split into pieces (%1). No piece was kept. The stamped file \"%2\" is "
+              "kept.")
         .arg(reason, stampedName);
+}
+
+QString folderChanged()
+{
+    return tr("the destination folder was moved, removed or replaced meanwhile");
 }
 
 QString piecesRenamed(const QStringList& names)

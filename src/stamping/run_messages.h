@@ -40,7 +40,11 @@ QString noListedPage(const QString& path, const QString& pageList, int64_t pageC
 // the answer for the rest of a list of files.
 Desktop::NameTakenQuestion nameTaken(const QString& name, const QString& source, const QString& keptName, bool inList);
 QString renameFailed(const QString& wanted, const QString& kept, const QString& reason);
+// The split into pieces failed for `reason`: no piece was kept.
 QString splitFailed(const QString& stampedName, const QString& reason);
+// The reason of a split whose destination folder's path no longer leads
+// to the folder the run opened.
+QString folderChanged();
 QString piecesRenamed(const QStringList& names);
 QString noPdfViewer(const QString& writtenPath);
 // No file can be written in the destination folder `folder` (its path is

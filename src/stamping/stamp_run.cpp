@@ -142,6 +142,7 @@ RunResult stampFile(const RunSettings& settings, const QString& source, const Ru
     if (!work.create(out.folder, out.outName))
         return result;
     out.workName = work.name();
+    out.written = work.descriptor();
     out.outFile = folder->filePath(work.name());
     // A run that ends here says why once its work file is gone.
     const auto giveUp = [&work, &tell](const QString& text, const QString& explanation = QString()) {

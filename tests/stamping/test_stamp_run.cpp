@@ -165,6 +165,111 @@ private slots:
         QCOMPARE(stampOn(pieces.filePath(QStringLiteral("Piece 13.pdf")), 1), QStringLiteral("13"));
     }
 
+    // The pieces are made from the file the run wrote, through its own open
+    // file: the stamped file replaced under its name while the pieces are
+    // written (the first write is the stamped file's, the second the first
+    // piece's) changes no piece. Its folder moved, replaced by a link to
+    // another folder or removed meanwhile, the split keeps no piece
+    // anywhere, and the user is told, with the stamped file named.
+    void splitFromItsOwnFile_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("the stamped file replaced") << "file";
+        QTest::newRow("the folder moved") << "moved";
+        QTest::newRow("the folder replaced by a link") << "link";
+        QTest::newRow("the folder removed") << "removed";
+    }
+    void splitFromItsOwnFile()
+    {
+        QFETCH(QString, change);
+        const QString stamped = QStringLiteral("Piece 12 - four.pdf");
+        const QString moved = tempPath(QStringLiteral("moved"));
+        const QString elsewhere = tempPath(QStringLiteral("elsewhere"));
+        QVERIFY(QDir().mkpath(elsewhere));
+        const QString other = elsewhere + QLatin1Char('/') + stamped;
+        QVERIFY(vellox_test::makeSamplePdf(other, 4, QStringLiteral("Other")));
+        int writes = 0;
+        PdfEngine::beforeWriting = [&] {
+            if (++writes != 2)
+                return;
+            if (change == QLatin1String("file")) {
+                QFile::copy(other, out + QStringLiteral("/other.pdf"));
+                QDir(out).rename(QStringLiteral("other.pdf"), stamped);
+            } else if (change == QLatin1String("removed")) {
+                QDir(out).removeRecursively();
+            } else {
+                QDir().rename(out, moved);
+                if (change == QLatin1String("link"))
+                    QFile::link(elsewhere, out);
+            }
+        };
+        stamping::RunSettings s = settings(QStringLiteral("12"));
+        s.pageListOn = true;
+        s.pageList = QStringLiteral("1-3#d");
+        // A removed folder takes the stamped file with it: the engine tells
+        // first that the file it reads changed.
+        if (change == QLatin1String("removed"))
+            desk.expect(ScriptedDesktop::Caution, int(Desktop::CautionDefault));
+        if (change != QLatin1String("file"))
+            desk.expect(ScriptedDesktop::Message);
+        const stamping::RunResult r = stamping::stampFile(s, source(QStringLiteral("four.pdf"), 4));
+        PdfEngine::beforeWriting = nullptr;
+        QVERIFY(r.stamped);
+        QCOMPARE(QDir(elsewhere).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{stamped});
+        QCOMPARE(vellox_test::pdfText(other, 1).simplified(), QStringLiteral("Other 1"));
+
+        if (change == QLatin1String("file")) {
+            QVERIFY(desk.calls.isEmpty());
+            const QStringList made = outputs();
+            const QDir pieces(out + QLatin1Char('/') + made.at(made.at(0).startsWith(QStringLiteral("Pieces ")) ? 0 : 1));
+            const QString second = pieces.filePath(QStringLiteral("Piece 13.pdf"));
+            QCOMPARE(vellox_test::pdfPageCount(second), 2);
+            QCOMPARE(stampOn(second, 1), QStringLiteral("13"));
+            QVERIFY(!vellox_test::pdfText(second, 1).contains(QStringLiteral("Other")));
+            return;
+        }
+        const QString kept = change == QLatin1String("removed") ? out : moved;
+        QCOMPARE(QDir(kept).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 change == QLatin1String("removed") ? QStringList() : QStringList{stamped});
+        QCOMPARE(desk.texts("message").size(), 1);
+        const QString told = desk.texts("message").constFirst();
+        QVERIFY2(told.contains(QStringLiteral("moved, removed or replaced")) && told.contains(stamped)
+                     && told.contains(QStringLiteral("No piece was kept")),
+                 qPrintable(told));
+    }
+
+    // A split that fails part-way (the disk full when the second piece is
+    // written) keeps no piece and no pieces folder; the user is told which
+    // piece failed and why, and the stamped file stays whole.
+    void failedSplitKeepsNoPiece()
+    {
+        std::optional<FileSizeLimit> limit;
+        int writes = 0;
+        PdfEngine::beforeWriting = [&] {
+            if (++writes == 3)
+                limit.emplace(600);
+        };
+        stamping::RunSettings s = settings(QStringLiteral("12"));
+        s.pageListOn = true;
+        s.pageList = QStringLiteral("1-3#d");
+        desk.expect(ScriptedDesktop::Caution, int(Desktop::CautionDefault));
+        desk.expect(ScriptedDesktop::Message);
+        const stamping::RunResult r = stamping::stampFile(s, source(QStringLiteral("four.pdf"), 4));
+        limit.reset();
+        PdfEngine::beforeWriting = nullptr;
+
+        QVERIFY(r.stamped);
+        QCOMPARE(writes, 3);
+        QCOMPARE(outputs(), QStringList{r.file.outName});
+        QCOMPARE(vellox_test::pdfPageCount(r.file.outFile), 4);
+        QCOMPARE(desk.texts("message").size(), 1);
+        const ScriptedDesktop::Call told = desk.calls.last();
+        QVERIFY2(told.text.contains(r.file.outName) && told.text.contains(QStringLiteral("No piece was kept")),
+                 qPrintable(told.text));
+        QVERIFY2(told.explanation.endsWith(QStringLiteral("Piece 13.pdf")), qPrintable(told.explanation));
+    }
+
     // A run that cannot stamp tells why, writes nothing and proposes no number.
     void refused_data()
     {
