@@ -88,12 +88,13 @@ void chooseFont(const QString& name, Desktop& desktop)
     if (!QFontDatabase::families().contains(name))
         return;
     PdfEngine engine;
-    if (const std::optional<PdfSysFont> match = FindBestDynaPDFFontForFont(engine, name)) {
+    QString whyNot;
+    if (const std::optional<PdfSysFont> match = FindBestDynaPDFFontForFont(engine, name, &whyNot)) {
         Globals::myFont = name;
         Globals::myDynaPDFFont = match->FamilyName;
         Globals::myDynaPDFStyle = match->Style;
     } else {
-        desktop.messageBox(Translation::dc_font_impossible(), QString());
+        desktop.messageBox(Translation::dc_font_impossible(), whyNot);
     }
 }
 

@@ -1,5 +1,7 @@
-// Draws the pictures of the two stamp kinds (resources/type1.png, type2.png) and
-// the application icon (resources/vellox.png). Run once when the pictures change:
+// Draws the pictures of the two stamp kinds (resources/type1.png, type2.png),
+// their French versions (type1_fr.png, type2_fr.png, which the French table
+// names in place of the English ones) and the application icon
+// (resources/vellox.png). Run once when the pictures change:
 //   g++ -std=c++20 -fPIC scripts/draw_stamp_pictures.cpp $(pkg-config --cflags --libs Qt6Gui) -o /tmp/draw
 //   QT_QPA_PLATFORM=offscreen /tmp/draw resources
 #include <QFont>
@@ -11,6 +13,24 @@
 
 namespace {
 const QColor ink(31, 58, 147);
+
+// The words of a picture, in one language.
+struct Words
+{
+    QString firm = QStringLiteral("HARTLEY & MOREAU");
+    QString firmLine = QStringLiteral("Associated Lawyers");
+    QString piece = QStringLiteral("Piece n°");
+    QString rim = QStringLiteral("LAWYERS");
+};
+
+Words frenchWords()
+{
+    Words w;
+    w.firmLine = QStringLiteral("Avocats associés");
+    w.piece = QStringLiteral("Pièce n°");
+    w.rim = QStringLiteral("AVOCATS");
+    return w;
+}
 
 QFont font(double pixels, bool bold = false)
 {
@@ -64,7 +84,7 @@ void smooth(QPainter& p)
     p.setRenderHint(QPainter::TextAntialiasing);
 }
 
-QImage blockStamp(QSize size)
+QImage blockStamp(QSize size, const Words& words = {})
 {
     QImage img = transparentImage(size);
     QPainter p(&img);
@@ -74,12 +94,12 @@ QImage blockStamp(QSize size)
     p.setBrush(QColor(255, 255, 255, 235));
     p.drawRoundedRect(QRectF(4, 4, w - 8, h - 8), 8, 8);
     p.setPen(ink);
-    centredText(p, QStringLiteral("HARTLEY & MOREAU"), w / 2, 34, font(19, true));
-    centredText(p, QStringLiteral("Associated Lawyers"), w / 2, 58, font(15));
+    centredText(p, words.firm, w / 2, 34, font(19, true));
+    centredText(p, words.firmLine, w / 2, 58, font(15));
     // "Piece n°" and the number in its small circle.
     const QFont pieceFont = font(20, true);
     p.setFont(pieceFont);
-    const QString piece = QStringLiteral("Piece n°");
+    const QString piece = words.piece;
     const double pw = QFontMetricsF(pieceFont).horizontalAdvance(piece);
     const double r = 19;
     const double left = w / 2 - (pw + 8 + 2 * r) / 2;
@@ -94,7 +114,7 @@ QImage blockStamp(QSize size)
     return img;
 }
 
-QImage circularStamp(QSize size, bool withWords = true)
+QImage circularStamp(QSize size, const Words& words = {}, bool withWords = true)
 {
     QImage img = transparentImage(size);
     QPainter p(&img);
@@ -115,8 +135,8 @@ QImage circularStamp(QSize size, bool withWords = true)
     centredText(p, QStringLiteral("12"), c.x(), c.y() + r * 0.38, font(r * 1.05, true));
     if (withWords) {
         const QFont f = font(R * 0.17, true);
-        arcText(p, QStringLiteral("HARTLEY & MOREAU"), c, R * 0.80, 90, f, true);
-        arcText(p, QStringLiteral("LAWYERS"), c, R * 0.80, 270, f, false);
+        arcText(p, words.firm, c, R * 0.80, 90, f, true);
+        arcText(p, words.rim, c, R * 0.80, 270, f, false);
     }
     return img;
 }
@@ -129,6 +149,8 @@ int main(int argc, char** argv)
     // Twice the 118 x 79 points of the canvases that show them.
     bool ok = blockStamp(QSize(236, 158)).save(out + QStringLiteral("/type1.png"));
     ok = circularStamp(QSize(236, 158)).save(out + QStringLiteral("/type2.png")) && ok;
+    ok = blockStamp(QSize(236, 158), frenchWords()).save(out + QStringLiteral("/type1_fr.png")) && ok;
+    ok = circularStamp(QSize(236, 158), frenchWords()).save(out + QStringLiteral("/type2_fr.png")) && ok;
     ok = circularStamp(QSize(128, 128)).save(out + QStringLiteral("/vellox.png")) && ok;
     return ok ? 0 : 1;
 }

@@ -28,6 +28,10 @@ PACKAGES=(
   fonts-noto-cjk
   # a variable font, which the stamp cannot embed
   fonts-inter-variable
+  # families the font menu names otherwise than their faces' own family: by the
+  # typographic family (Latin Modern, Noto's long names), and with the foundry
+  # Qt adds when two foundries provide one (URW as OpenType and Type 1 fonts)
+  fonts-lmodern fonts-noto-core
   # fonts of the scripts the tests lay out on the rim (Devanagari, Khmer)
   fonts-lohit-deva fonts-khmeros
 )

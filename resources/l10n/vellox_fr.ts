@@ -726,10 +726,6 @@ La copie tamponnée devait être « %2 » dans le dossier « %3 ».</transla
         <translation>Le fichier tamponné n&#x27;a pas pu être décomposé en pièces (%1). Aucune pièce n&#x27;a été conservée. Le fichier tamponné « %2 » est conservé.</translation>
     </message>
     <message>
-        <source>the destination folder was moved, removed or replaced meanwhile</source>
-        <translation>le dossier de destination a été déplacé, supprimé ou remplacé entre-temps</translation>
-    </message>
-    <message>
         <source>Several pieces carry the same number. These pieces were given a suffix: %1.</source>
         <translation>Plusieurs pièces portent le même numéro. Ces pièces ont reçu un suffixe : %1.</translation>
     </message>
@@ -756,6 +752,34 @@ La copie tamponnée devait être « %2 » dans le dossier « %3 ».</transla
     <message>
         <source>Nothing was stamped: no file can be written in the destination folder &quot;%1&quot;.</source>
         <translation>Rien n&#x27;a été tamponné : aucun fichier ne peut être écrit dans le dossier de destination « %1 ».</translation>
+    </message>
+    <message>
+        <source>A warning occurred while processing your PDF code.</source>
+        <translation>Un avertissement est survenu lors du traitement de votre code PDF.</translation>
+    </message>
+    <message>
+        <source>An error occurred while processing your PDF code.</source>
+        <translation>Une erreur est survenue lors du traitement de votre code PDF.</translation>
+    </message>
+    <message>
+        <source>Continue</source>
+        <translation>Continuer</translation>
+    </message>
+    <message>
+        <source>Ignore warnings</source>
+        <translation>Ignorer les avertissements</translation>
+    </message>
+    <message>
+        <source>The stamp is empty: it has no document number, no text and no frame, so it would leave no mark on the page. &quot;%1&quot; was not stamped and nothing was written.</source>
+        <translation>Le tampon est vide : il n&#x27;a ni numéro de document, ni texte, ni cadre, et ne laisserait donc aucune marque sur la page. « %1 » n&#x27;a pas été tamponné et rien n&#x27;a été écrit.</translation>
+    </message>
+    <message>
+        <source>The destination folder &quot;%1&quot; was removed while the stamped file &quot;%2&quot; was being split into pieces. The stamped file and its pieces were removed with it.</source>
+        <translation>Le dossier de destination « %1 » a été supprimé pendant que le fichier tamponné « %2 » était découpé en pièces. Le fichier tamponné et ses pièces ont été supprimés avec lui.</translation>
+    </message>
+    <message>
+        <source>The destination folder &quot;%1&quot; was moved or replaced while the stamped file &quot;%2&quot; was being split into pieces. No piece was kept; the stamped file is in the folder where it was moved.</source>
+        <translation>Le dossier de destination « %1 » a été déplacé ou remplacé pendant que le fichier tamponné « %2 » était découpé en pièces. Aucune pièce n&#x27;a été conservée ; le fichier tamponné se trouve dans le dossier à son nouvel emplacement.</translation>
     </message>
 </context>
 <context>
@@ -1001,6 +1025,10 @@ La copie tamponnée devait être « %2 » dans le dossier « %3 ».</transla
         <translation>c&#x27;est une police variable</translation>
     </message>
     <message>
+        <source>it is a generic name, which stands for whichever installed font the system prefers</source>
+        <translation>c&#x27;est un nom générique, qui désigne la police installée que le système préfère</translation>
+    </message>
+    <message>
         <source>its characters are pictures (colour or bitmap), not outlines</source>
         <translation>ses caractères sont des images (en couleur ou bitmap), pas des contours</translation>
     </message>
@@ -1104,6 +1132,10 @@ La copie tamponnée devait être « %2 » dans le dossier « %3 ».</transla
         <source>The content of page %1 cannot be read: the file is damaged.</source>
         <translation>Le contenu de la page %1 ne peut pas être lu : le fichier est endommagé.</translation>
     </message>
+    <message>
+        <source>the cross-reference table was rebuilt</source>
+        <translation>la table des références croisées a été reconstruite</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -1130,6 +1162,14 @@ La copie tamponnée devait être « %2 » dans le dossier « %3 ».</transla
     <message>
         <source>Stamping cancelled, no pdf file created : </source>
         <translation>Tamponnage annulé, aucun fichier pdf créé : </translation>
+    </message>
+    <message>
+        <source>Stamping stopped, no pdf file created : </source>
+        <translation>Tamponnage arrêté, aucun fichier pdf créé : </translation>
+    </message>
+    <message>
+        <source>Not stamped, no pdf file created : </source>
+        <translation>Non tamponné, aucun fichier pdf créé : </translation>
     </message>
 </context>
 <context>
@@ -1170,6 +1210,19 @@ La copie tamponnée devait être « %2 » dans le dossier « %3 ».</transla
     <message>
         <source>© The Vellox contributors</source>
         <translation>© Les contributeurs de Vellox</translation>
+    </message>
+</context>
+<context>
+    <name>Pictures</name>
+    <message>
+        <source>type1</source>
+        <extracomment>The picture of the block stamp with French words (resources/type1_fr.png)</extracomment>
+        <translation>type1_fr</translation>
+    </message>
+    <message>
+        <source>type2</source>
+        <extracomment>The picture of the circular stamp with French words (resources/type2_fr.png)</extracomment>
+        <translation>type2_fr</translation>
     </message>
 </context>
 </TS>

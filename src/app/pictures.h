@@ -15,7 +15,8 @@ public:
     using Loader = std::function<QImage(const QString& name)>;
 
     // `name` is the resource name ("type1"); `loader` reads it (the default
-    // loader reads "<name>.png" found with Globals::FindFile).
+    // loader reads "<name>.png" found with Globals::FindFile, or the version
+    // the user's language table names in its place).
     explicit PictureCache(QString name, Loader loader = {});
 
     // The kept picture, loading it first when none is kept; nullptr when the

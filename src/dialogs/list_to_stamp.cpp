@@ -182,11 +182,10 @@ void List_to_stamp::PushButton2_Action()
     // given for the rest of the list lives as long as this run.
     stamping::ListRun run;
     // The number the text begins with: "3 chars" gives 3, "2.9" gives 2.
-    run.nb_cara_todel = numbering::readLeadingInteger(m_textField1->text());
-    run.fl_delete_FXC = m_checkBox1->isChecked();
+    run.strip.nb_cara_todel = numbering::readLeadingInteger(m_textField1->text());
+    run.strip.fl_delete_FXC = m_checkBox1->isChecked();
     Window1* main = Window1::instance();
-    main->nb_cara_todel = run.nb_cara_todel;
-    main->fl_delete_FXC = run.fl_delete_FXC;
+    main->lastStrip = run.strip;
     // The next files-to-stamp window opens where the user left this one.
     const QRect frame = geometry();
     main->x_LTS = frame.x();

@@ -144,7 +144,11 @@ SegmentedControl::SegmentedControl(QWidget* parent) : QWidget(parent), m_group(n
 {
     m_group->setExclusive(true);
     setFocusPolicy(Qt::TabFocus);
-    connect(m_group, &QButtonGroup::idClicked, this, [this](int id) { emit action(id); });
+    connect(m_group, &QButtonGroup::idClicked, this, [this](int id) {
+        m_cursor = -1;
+        updateSegments();
+        emit action(id);
+    });
 }
 
 void SegmentedControl::addSegment(const QString& title, int width, bool selected)
@@ -208,36 +212,58 @@ int SegmentedControl::focusedSegment() const
 {
     if (!hasFocus() || m_buttons.isEmpty())
         return -1;
+    if (m_cursor >= 0)
+        return m_cursor;
     const int selected = selectedSegment();
     return selected < 0 ? 0 : selected;
+}
+
+void SegmentedControl::updateSegments()
+{
+    for (QToolButton* b : std::as_const(m_buttons))
+        b->update();
 }
 
 void SegmentedControl::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);
-    for (QToolButton* b : std::as_const(m_buttons))
-        b->update();
+    updateSegments();
 }
 
 void SegmentedControl::focusOutEvent(QFocusEvent* event)
 {
     QWidget::focusOutEvent(event);
-    for (QToolButton* b : std::as_const(m_buttons))
-        b->update();
+    m_cursor = -1;
+    updateSegments();
+}
+
+void SegmentedControl::moveTo(int index)
+{
+    if (index != m_command) {
+        press(index);
+        return;
+    }
+    if (index != selectedSegment())
+        m_cursor = index;
+    updateSegments();
 }
 
 void SegmentedControl::keyPressEvent(QKeyEvent* event)
 {
-    const int current = selectedSegment();
+    // With no segment selected, either arrow goes to the first.
+    const bool none = m_cursor < 0 && selectedSegment() < 0;
+    const int current = none ? 0 : m_cursor >= 0 ? m_cursor : selectedSegment();
     switch (event->key()) {
     case Qt::Key_Left:
-        press(current > 0 ? current - 1 : 0);
+        moveTo(none ? 0 : qMax(current - 1, 0));
         break;
     case Qt::Key_Right:
-        press(current < 0 ? 0 : qMin(current + 1, lastSegmentIndex()));
+        moveTo(none ? 0 : qMin(current + 1, lastSegmentIndex()));
         break;
     case Qt::Key_Space:
-        press(current < 0 ? 0 : current);
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        press(current);
         break;
     default:
         QWidget::keyPressEvent(event);

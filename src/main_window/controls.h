@@ -67,7 +67,11 @@ private:
 
 // A row of segments of which one is selected at a time. Selecting a segment
 // from code emits nothing; pressing one (by the mouse or the keyboard) emits
-// `action` with its index, also when it was already selected.
+// `action` with its index, also when it was already selected. From the
+// keyboard, the arrow keys press the previous or the next segment, and space
+// or Enter the one that carries the focus frame; a command segment (one that
+// opens something, such as the colour panel) is only reached by the arrows,
+// and pressed by space or Enter.
 class SegmentedControl : public QWidget
 {
     Q_OBJECT
@@ -88,10 +92,13 @@ public:
     void setSelectedSegment(int index);
     // Presses segment `index` as the user would: selects it and emits action.
     void press(int index);
+    // Makes segment `index` a command segment.
+    void setCommandSegment(int index) { m_command = index; }
 
     // The segment that carries the focus frame while the control has the
-    // keyboard focus: the selected one, or the first when none is; -1 while
-    // the control does not have the focus.
+    // keyboard focus: the command segment the arrows stopped on, otherwise
+    // the selected one, or the first when none is; -1 while the control does
+    // not have the focus.
     int focusedSegment() const;
 
 signals:
@@ -103,8 +110,17 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // Moves the keyboard to segment `index`: presses it, or, for the command
+    // segment, only puts the focus frame on it.
+    void moveTo(int index);
+    void updateSegments();
+
     QList<QToolButton*> m_buttons;
     QButtonGroup* m_group = nullptr;
+    int m_command = -1;
+    // The command segment while the focus frame is on it and it is not
+    // pressed; -1 otherwise.
+    int m_cursor = -1;
 };
 
 // The disclosure triangle: a checkable arrow button, open when checked. It

@@ -344,6 +344,7 @@ void Window1::_CreateControls0()
     SegmentedControl1->addSegment(Translation::dc_blue(), 50);
     SegmentedControl1->addSegment(Translation::dc_grey(), 50);
     SegmentedControl1->addSegment(QStringLiteral("..."), 50);
+    SegmentedControl1->setCommandSegment(5);  // opens the colour panel
     SegmentedControl1->sizeToFit();
     connect(SegmentedControl1, &SegmentedControl::action, this, &Window1::SegmentedControl1_Action);
 
@@ -537,6 +538,7 @@ void Window1::_CreateControls2()
     // A live panel: every colour picked is reported at once.
     ColorPicker1->setOption(QColorDialog::NoButtons, true);
     connect(ColorPicker1, &QColorDialog::currentColorChanged, this, &Window1::ColorPicker1_ColorSelected);
+    connect(ColorPicker1, &QDialog::finished, this, &Window1::ColorPicker1_Closed);
 
     Label17 = makeLabel(c, QStringLiteral("Label17"), QStringLiteral("pixels"), 837, 166, 40, 20);
 
@@ -549,6 +551,13 @@ void Window1::_CreateControls2()
     TextField7 = makeTextField(c, QStringLiteral("TextField7"), 677, 748, 37, 22);
     TextField7->setEnabled(false);
     connect(TextField7, &QLineEdit::textChanged, this, &Window1::TextField7_TextChange);
+
+    // The name suffix and separator are not edited in the window (they come
+    // from the stamp data): their fields stay hidden, so that a taller window
+    // does not show them over the preview.
+    for (QWidget* unseen : {static_cast<QWidget*>(TextField6), static_cast<QWidget*>(Label23),
+                            static_cast<QWidget*>(TextField7)})
+        unseen->hide();
 }
 
 void Window1::setTabOrder()

@@ -1,7 +1,8 @@
 #pragma once
 // The main window: the one document window of the application. Its members are
-// defined in the folder of the part of the system they belong to (numbering
-// rules in numbering/, drawing and the stamping run in stamping/).
+// defined in the main_window/ files named beside each group below; the rules
+// and the run they hand work to (numbering/, stamping/) read the run's
+// settings, never this window (the map under "Stamping run").
 //
 // Controls are public members named like the controls; a control set (DataTF,
 // SizeTF) is an array of its members indexed from 0. Places and sizes are in
@@ -12,6 +13,7 @@
 #include "main_window/controls.h"
 #include "pdf/pdf_engine.h"
 #include "platform/drag_item.h"
+#include "stamping/stamp_run.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -34,9 +36,6 @@ class QPushButton;
 class QToolButton;
 class QUrl;
 namespace stamping {
-struct ListRun;
-struct RunMemory;
-struct RunSettings;
 struct StampLayout;
 }
 
@@ -54,9 +53,9 @@ public:
     // The stamp height of the last preview paint, in points.
     double h_plomek = 0;
     // The strip option last confirmed in a files-to-stamp window, which the
-    // next one starts with; its run hands it to each file (stamping::ListRun).
-    bool fl_delete_FXC = false;   // strip the first characters of each source name
-    int64_t nb_cara_todel = 2;    // how many
+    // next one starts with (its run hands its own to each file:
+    // stamping::ListRun).
+    stamping::StripOption lastStrip;
     // Frame of the last files-to-stamp window (left, top, height).
     int64_t x_LTS = 200;
     int64_t y_LTS = 150;
@@ -83,7 +82,7 @@ public:
     ChoiceCanvas* Canvas2 = nullptr;        // picture of the block stamp (kind 1); a click or space chooses it
     ChoiceCanvas* Canvas3 = nullptr;        // picture of the circular stamp (kind 2); a click or space chooses it
     QLabel* Label18 = nullptr;              // unused, beyond the right edge
-    QLabel* Label10 = nullptr;              // the run report (instructions, then the files made); hidden, the preview draws it
+    QLabel* Label10 = nullptr;              // the message area (the instructions, then what became of the last file); hidden, the preview draws it
     QNetworkAccessManager* FileDownloader = nullptr;  // the new-version request
     // The settings group
     QGroupBox* GroupBox2 = nullptr;         // the settings group, shown or hidden by DisclosureTriangle1
@@ -139,9 +138,9 @@ public:
     // The colour panel: not modal, no opacity choice.
     QColorDialog* ColorPicker1 = nullptr;
     QLabel* Label17 = nullptr;              // unused "pixels", beyond the right edge
-    QLineEdit* TextField6 = nullptr;        // suffix of output names, below the visible area
-    QLabel* Label23 = nullptr;              // "..." between TextField7 and TextField6, below the visible area
-    QLineEdit* TextField7 = nullptr;        // separator of output names, below the visible area
+    QLineEdit* TextField6 = nullptr;        // suffix of output names, hidden
+    QLabel* Label23 = nullptr;              // "..." between TextField7 and TextField6, hidden
+    QLineEdit* TextField7 = nullptr;        // separator of output names, hidden
 
     // --- Control handlers ------------------------------------------------------------
     // Preview and stamp-kind pictures (main_window/window1_preview.cpp).
@@ -172,6 +171,9 @@ public:
     void SizeTF_TextChange(int index);
     void DisclosureTriangle1_Action();
     void ColorPicker1_ColorSelected(const QColor& color);
+    // The colour panel closed: the colour row shows the colour in use (not
+    // "..." when no colour was chosen in the panel).
+    void ColorPicker1_Closed();
     // Destination (calls do_choose_Folder).
     void DestinationButton_Action();
     // Stamp text, pages and naming (main_window/window1_text.cpp).
@@ -254,7 +256,8 @@ public:
     // The installed font PdfEngine uses for a font of the font menu, or none
     // (a name kept from another PDF library); answers are kept for the whole
     // run.
-    std::optional<PdfSysFont> FindBestDynaPDFFontForFont(PdfEngine& engine, const QString& fontName);
+    std::optional<PdfSysFont> FindBestDynaPDFFontForFont(PdfEngine& engine, const QString& fontName,
+                                                         QString* whyNot = nullptr);
     // Destination folder choice (main_window/window1_files.cpp).
     void do_choose_Folder();
     // Stamp-data and preferences files (main_window/window1_files.cpp).
@@ -269,9 +272,8 @@ public:
     // --- Stamping run (main_window/window1_run.cpp, over stamping/) -----------------
     // The settings a run, the drawers and the preview read: the stored
     // settings with the texts, sizes, page choice and name rule of the
-    // controls, taken now; with `list`, those of a file of a files-to-stamp
-    // window's run.
-    stamping::RunSettings runSettings(const stamping::ListRun* list = nullptr) const;
+    // controls, taken now.
+    stamping::RunSettings runSettings() const;
     // What this window's runs share (stamping/stamp_run.h), and with `list`
     // what the files of one files-to-stamp run share.
     stamping::RunMemory runMemory(stamping::ListRun* list = nullptr);
@@ -303,16 +305,17 @@ public:
     //   displayStamped       → stamping::displayStamped
     //   do_plomek1           → stamping::drawBlockStamp
     //   do_plomek2           → stamping::drawCircularStamp
-    //   fl_list_of_files, nameTakenForRest → stamping::ListRun, handed to do_Number_pdf_file
+    //   fl_list_of_files     → the files-to-stamp run handed to do_Number_pdf_file (stamping::ListRun)
+    //   fl_deci, separ       → stamping::RunSettings::fl_deci() and separ(), read from the number
     //   fl_ABRS              → not kept: nothing reads it
 
     // --- Stamp measure (main_window/window1_preview.cpp) -----------------------------
     // Lays out the stamp of the current texts, sizes, font and kind, leaves its
     // height in h_plomek and, for the block stamp, its widest line in
     // Globals::ind_Largeur_max, and returns the height. The preview's paint
-    // goes through it, and the stamping run measures the same way before its
-    // pages, so that both take the current settings even when the window was
-    // never painted.
+    // measures the same way (measureStampLayout), and so does the stamping
+    // run before its pages (stamping::layoutStamp), so that each takes the
+    // current settings even when the window was never painted.
     double measureStamp();
 
 protected:
@@ -327,8 +330,9 @@ private:
     stamping::StampLayout measureStampLayout(const stamping::RunSettings& settings);
     // Puts the focus on a font-size field and selects its text.
     void selectSizeField(int index);
-    // The message area after a run whose file the user cancelled.
-    void showCancelled(const QString& source);
+    // The message area after a run: what became of the file (the text
+    // `what`), then the name of `file` on a line of its own.
+    void showReport(const QString& what, const QString& file);
     // Adds the line of a stamped file to the list of stamped pieces (and its
     // window); a file that replaced one listed before takes over its line.
     void listPiece(const QString& file, const QString& line);

@@ -69,6 +69,11 @@ void Window1::ColorPicker1_ColorSelected(const QColor& color)
     Canvas1->requestRepaint();
 }
 
+void Window1::ColorPicker1_Closed()
+{
+    SegmentedControl1->setSelectedSegment(int(Globals::NBCouleur));
+}
+
 void Window1::SegmentedControl2_Action(int index)
 {
     Globals::positionH = index - 2;
@@ -183,17 +188,18 @@ void Window1::PopupMenuFont_Change()
     const QStringList families = QFontDatabase::families();
     const QString name = families.value(row);
     std::optional<PdfSysFont> match;
+    QString whyNot;
     if (!name.isEmpty()) {
         // An engine made only to look up the installed fonts.
         PdfEngine engine;
-        match = FindBestDynaPDFFontForFont(engine, name);
+        match = FindBestDynaPDFFontForFont(engine, name, &whyNot);
     }
     if (match) {
         Globals::myFont = families.value(row);
         Globals::myDynaPDFFont = match->FamilyName;
         Globals::myDynaPDFStyle = match->Style;
     } else {
-        Desktop::instance().messageBox(Translation::dc_font_impossible());
+        Desktop::instance().messageBox(Translation::dc_font_impossible(), whyNot);
         // Back to the row of the font in use; selecting the saved font's row
         // runs this handler again for that row.
         showFontInUse();
@@ -224,7 +230,8 @@ void Window1::DisclosureTriangle1_Action()
     Canvas1->resize(Canvas1->width(), contentHeight() - Canvas1->y());
 }
 
-std::optional<PdfSysFont> Window1::FindBestDynaPDFFontForFont(PdfEngine& engine, const QString& fontName)
+std::optional<PdfSysFont> Window1::FindBestDynaPDFFontForFont(PdfEngine& engine, const QString& fontName,
+                                                             QString* whyNot)
 {
-    return ::FindBestDynaPDFFontForFont(engine, fontName);
+    return ::FindBestDynaPDFFontForFont(engine, fontName, whyNot);
 }

@@ -36,8 +36,8 @@ static List_to_stamp* makeFilesToStamp(Window1* main, const QStringList& paths)
     list->setGeometry(intake::filesToStampFrame(main->x_LTS, main->y_LTS, main->h_LTS, firstScreenAvailableSize()));
     for (const QString& path : paths)
         list->addFile(path);
-    list->TextField1()->setText(QString::number(main->nb_cara_todel));
-    list->CheckBox1()->setChecked(main->fl_delete_FXC);
+    list->TextField1()->setText(QString::number(main->lastStrip.nb_cara_todel));
+    list->CheckBox1()->setChecked(main->lastStrip.fl_delete_FXC);
     return list;
 }
 

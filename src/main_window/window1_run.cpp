@@ -23,7 +23,7 @@
 #include <QPlainTextEdit>
 #include <exception>
 
-stamping::RunSettings Window1::runSettings(const stamping::ListRun* list) const
+stamping::RunSettings Window1::runSettings() const
 {
     stamping::RunSettings s = stamping::RunSettings::fromGlobals();
     for (size_t i = 0; i < 7; ++i) {
@@ -38,11 +38,6 @@ stamping::RunSettings Window1::runSettings(const stamping::ListRun* list) const
     s.pageList = TextField1->text();
     s.composedName = TextField2->text();
     s.fl_zero = fl_zero;
-    if (list) {
-        s.fl_list_of_files = true;
-        s.fl_delete_FXC = list->fl_delete_FXC;
-        s.nb_cara_todel = list->nb_cara_todel;
-    }
     return s;
 }
 
@@ -72,6 +67,7 @@ void Window1::do_Number_pdf_file(DragItem& item, stamping::ListRun* list)
     const QString nativePath = QDir::toNativeSeparators(item.FolderItem());
     qCWarning(lcVellox) << "stamping" << nativePath << "failed:" << failure;
     Desktop::instance().messageBox(Translation::dc_error() + failure, nativePath);
+    showReport(QCoreApplication::translate("MainWindow", "Not stamped, no pdf file created : "), item.FolderItem());
 }
 
 void Window1::stampAndShow(DragItem& item, stamping::ListRun* list)
@@ -80,7 +76,7 @@ void Window1::stampAndShow(DragItem& item, stamping::ListRun* list)
     if (Globals::dest_folder.isEmpty())
         do_choose_Folder();
     // 2. The settings, taken once for the whole run.
-    const stamping::RunSettings settings = runSettings(list);
+    const stamping::RunSettings settings = runSettings();
     // 3. The run.
     const stamping::RunResult result = stamping::stampFile(settings, item.FolderItem(), runMemory(list));
 
@@ -94,11 +90,14 @@ void Window1::stampAndShow(DragItem& item, stamping::ListRun* list)
         selectSizeField(result.unusableSize);
     // A run that wrote nothing leaves every field as it found it: the page
     // list keeps its split code and the number its value, so that the next
-    // try makes what this one would have made. A file the user cancelled
-    // is reported in the message area; a refusal or a failure has told why.
+    // try makes what this one would have made. The message area says what
+    // became of the file (a refusal or a failure has also told why), never
+    // what an earlier file made.
     if (!result.stamped) {
-        if (result.cancelled)
-            showCancelled(item.FolderItem());
+        const char* what = result.cancelled ? QT_TRANSLATE_NOOP("MainWindow", "Stamping cancelled, no pdf file created : ")
+                           : result.stopped ? QT_TRANSLATE_NOOP("MainWindow", "Stamping stopped, no pdf file created : ")
+                                            : QT_TRANSLATE_NOOP("MainWindow", "Not stamped, no pdf file created : ");
+        showReport(QCoreApplication::translate("MainWindow", what), item.FolderItem());
         return;
     }
 
@@ -110,17 +109,15 @@ void Window1::stampAndShow(DragItem& item, stamping::ListRun* list)
         DataTF[0]->setText(*result.nextNumber);
 
     // 6. Report.
-    Label10->setText(Translation::dc_msg_pdfFilesCreated() + numbering::kLineEnd.toString() + result.file.outName);
-    Canvas1->requestRepaint();
+    showReport(Translation::dc_msg_pdfFilesCreated(), result.file.outName);
 
     // 7. List of stamped pieces.
     listPiece(result.file.outFile, result.piecesLine);
 }
 
-void Window1::showCancelled(const QString& source)
+void Window1::showReport(const QString& what, const QString& file)
 {
-    Label10->setText(QCoreApplication::translate("MainWindow", "Stamping cancelled, no pdf file created : ")
-                     + numbering::kLineEnd.toString() + QFileInfo(source).fileName());
+    Label10->setText(what + numbering::kLineEnd.toString() + QFileInfo(file).fileName());
     Canvas1->requestRepaint();
 }
 
@@ -145,5 +142,5 @@ void Window1::listPiece(const QString& file, const QString& line)
 
 stamping::RunMemory Window1::runMemory(stamping::ListRun* list)
 {
-    return stamping::RunMemory{list ? &list->nameTakenForRest : nullptr, &m_toldNoPdfViewer};
+    return stamping::RunMemory{list, &m_toldNoPdfViewer};
 }

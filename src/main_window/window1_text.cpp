@@ -10,19 +10,14 @@
 #include "dialogs/options_namefiles.h"
 #include "dialogs/options_pages.h"
 #include "platform/desktop.h"
-#include "stamping/run_settings.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 
 void Window1::DataTF_TextChange(int index)
 {
-    if (index == 0) {
-        // The rightmost "-" or "." of the number is the separator of a
-        // composed number.
-        Globals::separ = stamping::numberSeparator(DataTF[0]->text());
-        Globals::fl_deci = !Globals::separ.isEmpty();
-    }
+    // Whether the number is composed is read from its text by each run.
+    Q_UNUSED(index);
     Canvas1->requestRepaint();
 }
 

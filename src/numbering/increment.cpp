@@ -94,6 +94,21 @@ QString oneLine(QString text)
 
 }  // namespace
 
+QString numberSeparator(const QString& number)
+{
+    for (qsizetype i = number.size() - 1; i >= 0; --i) {
+        const QChar c = number.at(i);
+        if (c == QLatin1Char('-') || c == QLatin1Char('.'))
+            return QString(c);
+    }
+    return QString();
+}
+
+bool isComposed(const QString& number)
+{
+    return !numberSeparator(number).isEmpty();
+}
+
 bool test_isNumeric(const QString& text)
 {
     for (QChar c : text) {

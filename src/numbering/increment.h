@@ -8,6 +8,12 @@
 
 namespace numbering {
 
+// The separator of a composed number: its rightmost "-" or "."; empty for a
+// simple number.
+QString numberSeparator(const QString& number);
+// Whether `number` is composed (it holds a separator).
+bool isComposed(const QString& number);
+
 // The number that follows `num`, composed (`fl_deci`) with the separator
 // `separ` or simple. With `second` true the second member of a composed
 // number counts up; with `second` false the first member counts up and the

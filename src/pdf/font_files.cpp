@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
@@ -61,9 +62,8 @@ QStringList allFamilies(FcPattern* p)
 }
 
 // The English family names of a face, most general first.
-QStringList familiesOf(FcPattern* p)
+QStringList familiesOf(FcPattern* p, const QStringList& all)
 {
-    const QStringList all = allFamilies(p);
     QStringList english;
     for (int i = 0; i < all.size(); ++i) {
         const QString lang = str(p, FC_FAMILYLANG, i);
@@ -73,24 +73,80 @@ QStringList familiesOf(FcPattern* p)
     return english.isEmpty() ? all : english;
 }
 
-// Why the engine does not embed the face, in a few words; empty when it
-// does. TrueType outlines are embedded as CIDFontType2, CFF outlines as
-// CIDFontType0 (an OpenType font program). Variable fonts and their named
-// instances are left out: their outlines depend on axes a PDF font cannot
-// carry.
-QString whyNotEmbedded(FcPattern* p)
+QStringList familiesOf(FcPattern* p)
 {
-    FcBool b = FcFalse;
-    if ((FcPatternGetBool(p, FC_VARIABLE, 0, &b) == FcResultMatch && b) || (integer(p, FC_INDEX, 0) >> 16) != 0)
+    return familiesOf(p, allFamilies(p));
+}
+
+// The faces of variable fonts, by file and face: fontconfig also lists a
+// variable font's default instance as a face of its own, not marked variable,
+// beside the variable face of the same file that is.
+const QSet<QPair<QByteArray, int>>& variableFaces()
+{
+    static const QSet<QPair<QByteArray, int>> faces = [] {
+        QSet<QPair<QByteArray, int>> out;
+        FcPattern* pat = FcPatternCreate();
+        FcPatternAddBool(pat, FC_VARIABLE, FcTrue);
+        FcObjectSet* os = FcObjectSetBuild(FC_FILE, FC_INDEX, nullptr);
+        if (FcFontSet* set = FcFontList(config(), pat, os)) {
+            for (int i = 0; i < set->nfont; ++i) {
+                FcChar8* file = nullptr;
+                if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) == FcResultMatch && file)
+                    out.insert(qMakePair(QByteArray(reinterpret_cast<const char*>(file)),
+                                         integer(set->fonts[i], FC_INDEX, 0) & 0xFFFF));
+            }
+            FcFontSetDestroy(set);
+        }
+        FcObjectSetDestroy(os);
+        FcPatternDestroy(pat);
+        return out;
+    }();
+    return faces;
+}
+
+bool ofVariableFont(FcPattern* p)
+{
+    FcBool variable = FcFalse;
+    const int index = integer(p, FC_INDEX, 0);
+    if ((FcPatternGetBool(p, FC_VARIABLE, 0, &variable) == FcResultMatch && variable) || (index >> 16) != 0)
+        return true;
+    FcChar8* file = nullptr;
+    if (variableFaces().isEmpty() || FcPatternGetString(p, FC_FILE, 0, &file) != FcResultMatch || !file)
+        return false;
+    const char* path = reinterpret_cast<const char*>(file);
+    return variableFaces().contains(qMakePair(QByteArray::fromRawData(path, qsizetype(qstrlen(path))), index & 0xFFFF));
+}
+
+// Why the engine does not embed the face, in a few words, as far as
+// fontconfig's own data tells without opening the file; empty when nothing
+// there stands against it. TrueType outlines are embedded as CIDFontType2,
+// CFF outlines as CIDFontType0 (an OpenType font program). Variable fonts and
+// their named instances are left out: their outlines depend on axes a PDF
+// font cannot carry.
+QString whyNotEmbeddedByFontconfig(FcPattern* p)
+{
+    if (ofVariableFont(p))
         return QCoreApplication::translate("Engine", "it is a variable font");
+    FcBool b = FcFalse;
     if ((FcPatternGetBool(p, FC_SCALABLE, 0, &b) == FcResultMatch && !b) ||
         (FcPatternGetBool(p, FC_OUTLINE, 0, &b) == FcResultMatch && !b))
         return QCoreApplication::translate("Engine", "its characters are pictures (colour or bitmap), not outlines");
-    const QString format = str(p, FC_FONTFORMAT);
-    if (format != QLatin1String("TrueType") && format != QLatin1String("CFF"))
-        return QCoreApplication::translate("Engine", "it is a %1 font, which is not embedded").arg(format);
-    // fontconfig also lists a variable font's default instance as a face of
-    // its own: the file's tables tell.
+    FcChar8* format = nullptr;
+    FcPatternGetString(p, FC_FONTFORMAT, 0, &format);
+    const char* f = format ? reinterpret_cast<const char*>(format) : "";
+    if (qstrcmp(f, "TrueType") != 0 && qstrcmp(f, "CFF") != 0)
+        return QCoreApplication::translate("Engine", "it is a %1 font, which is not embedded").arg(QString::fromUtf8(f));
+    return QString();
+}
+
+// Why the engine does not embed the face, in a few words; empty when it
+// does. What fontconfig cannot tell, the face's table directory does: it is
+// read once per face and process, and only for a face about to be used.
+QString whyNotEmbedded(FcPattern* p)
+{
+    const QString why = whyNotEmbeddedByFontconfig(p);
+    if (!why.isEmpty())
+        return why;
     static QHash<QPair<QString, int>, QString> files;
     const auto key = qMakePair(str(p, FC_FILE), integer(p, FC_INDEX, 0) & 0xFFFF);
     auto it = files.constFind(key);
@@ -169,7 +225,8 @@ Design designOf(FcPattern* p)
 PdfSysFont toSysFont(FcPattern* p)
 {
     PdfSysFont f;
-    const QStringList fams = familiesOf(p);
+    f.FamilyNames = allFamilies(p);
+    const QStringList fams = familiesOf(p, f.FamilyNames);
     f.FamilyName = fams.isEmpty() ? QString() : fams.last();
     f.FullName = str(p, FC_FULLNAME);
     if (f.FullName.isEmpty())
@@ -232,8 +289,10 @@ std::vector<PdfSysFont> installedFonts()
     std::vector<std::pair<int, PdfSysFont>> found;
     if (set) {
         for (int i = 0; i < set->nfont; ++i) {
+            // Only fontconfig's data is asked here: the faces' files are
+            // opened when a face is used.
             FcPattern* p = set->fonts[i];
-            if (!embeddable(p))
+            if (!whyNotEmbeddedByFontconfig(p).isEmpty())
                 continue;
             PdfSysFont f = toSysFont(p);
             if (f.FamilyName.isEmpty() || f.FilePath.isEmpty())
@@ -352,6 +411,57 @@ QString whyFamilyNotEmbedded(const QString& family, int64_t style)
     return why;
 }
 
+namespace {
+
+// A name that stands for a kind of font, the one the configuration prefers
+// for it: fontconfig's generic families and the names font menus give them.
+bool isGenericName(const QString& family)
+{
+    QString plain = family.toCaseFolded();
+    plain.remove(QLatin1Char(' '));
+    plain.remove(QLatin1Char('-'));
+    static const QStringList generic = {
+        QStringLiteral("serif"),   QStringLiteral("sansserif"), QStringLiteral("sans"),
+        QStringLiteral("monospace"), QStringLiteral("mono"),    QStringLiteral("systemui"),
+        QStringLiteral("cursive"), QStringLiteral("fantasy"),   QStringLiteral("emoji"),
+        QStringLiteral("math")};
+    return generic.contains(plain);
+}
+
+}  // namespace
+
+QString whyFamilyNotUsable(const QString& family)
+{
+    if (family.isEmpty())
+        return QString();
+    FcPattern* pat = FcPatternCreate();
+    FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.toUtf8().constData()));
+    FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, FC_FONTFORMAT, FC_SCALABLE, FC_VARIABLE,
+                                       FC_OUTLINE, nullptr);
+    QStringList reasons;
+    bool listed = false;
+    bool usable = false;
+    if (FcFontSet* set = FcFontList(config(), pat, os)) {
+        listed = set->nfont > 0;
+        for (int i = 0; i < set->nfont && !usable; ++i) {
+            const QString why = whyNotEmbedded(set->fonts[i]);
+            usable = why.isEmpty();
+            if (!usable && !reasons.contains(why))
+                reasons << why;
+        }
+        FcFontSetDestroy(set);
+    }
+    FcObjectSetDestroy(os);
+    FcPatternDestroy(pat);
+    if (usable)
+        return QString();
+    if (!listed && isGenericName(family))
+        return QCoreApplication::translate(
+            "Engine", "it is a generic name, which stands for whichever installed font the system prefers");
+    reasons.sort();
+    return reasons.join(QLatin1String("; "));
+}
+
 std::optional<PdfSysFont> faceForCharacter(char32_t codepoint, int64_t style, const QString& family, QString* whyNot)
 {
     struct Answer
@@ -382,31 +492,37 @@ std::optional<PdfSysFont> faceForCharacter(char32_t codepoint, int64_t style, co
             if (wanted == Design::Unknown)
                 wanted = designOf({family}, false);
         }
-        FcPattern* first = nullptr;  // the first face that has the character
-        FcPattern* sameDesign = nullptr;  // the first of them of the design of `family`
         if (set) {
-            for (int i = 0; i < set->nfont && !sameDesign; ++i) {
+            // The faces that have the character, in fontconfig's order: the
+            // first of the design of `family` that can be embedded, else the
+            // first that can. A face's file is opened only when fontconfig's
+            // data leaves it a candidate.
+            std::vector<FcPattern*> having;
+            for (int i = 0; i < set->nfont; ++i) {
                 FcPattern* f = set->fonts[i];
                 FcCharSet* fcs = nullptr;
-                if (FcPatternGetCharSet(f, FC_CHARSET, 0, &fcs) != FcResultMatch ||
-                    !FcCharSetHasChar(fcs, FcChar32(codepoint)) || str(f, FC_FILE).isEmpty())
-                    continue;
-                const QString why = whyNotEmbedded(f);
-                if (!why.isEmpty()) {
-                    if (a.whyNot.isEmpty()) {
-                        const QStringList fams = familiesOf(f);
-                        a.whyNot = QStringLiteral("\"%1\": %2").arg(fams.isEmpty() ? str(f, FC_FILE) : fams.last(), why);
-                    }
-                    continue;
-                }
-                if (!first)
-                    first = f;
-                if (wanted == Design::Unknown || designOf(f) == wanted)
-                    sameDesign = f;
+                if (FcPatternGetCharSet(f, FC_CHARSET, 0, &fcs) == FcResultMatch &&
+                    FcCharSetHasChar(fcs, FcChar32(codepoint)) && !str(f, FC_FILE).isEmpty())
+                    having.push_back(f);
             }
-            if (FcPattern* chosen = sameDesign ? sameDesign : first) {
+            FcPattern* chosen = nullptr;
+            for (FcPattern* f : having) {
+                if ((wanted == Design::Unknown || designOf(f) == wanted) && embeddable(f)) {
+                    chosen = f;
+                    break;
+                }
+            }
+            for (size_t i = 0; i < having.size() && !chosen && wanted != Design::Unknown; ++i) {
+                if (embeddable(having[i]))
+                    chosen = having[i];
+            }
+            if (chosen) {
                 a.font = toSysFont(chosen);
-                a.whyNot.clear();
+            } else if (!having.empty()) {
+                const QStringList fams = familiesOf(having.front());
+                a.whyNot = QStringLiteral("\"%1\": %2")
+                               .arg(fams.isEmpty() ? str(having.front(), FC_FILE) : fams.last(),
+                                    whyNotEmbedded(having.front()));
             }
             FcFontSetDestroy(set);
         }

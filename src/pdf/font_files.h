@@ -26,6 +26,12 @@ std::optional<PdfSysFont> matchFamily(const QString& family, int64_t style, bool
 // variable font"); empty when it is not installed or some face of it can be.
 QString whyFamilyNotEmbedded(const QString& family, int64_t style);
 
+// Why the family `family` cannot be used for the stamp, in a few words: why
+// none of its installed faces can be embedded, or that it is a generic name
+// ("Sans Serif") standing for whichever font the configuration prefers;
+// empty when a face of it can be embedded or the family is not installed.
+QString whyFamilyNotUsable(const QString& family);
+
 // An installed face that has a glyph for `codepoint`, for a line in `family`:
 // faces fontconfig's configuration names for that family first, then faces
 // of the same design (sans serif, serif, monospaced) as `family`, then the

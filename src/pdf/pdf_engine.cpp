@@ -157,11 +157,23 @@ bool PdfEngine::Impl::drain(QPDF& pdf, const QString& what, bool plural)
     }
     if (!numbersReadAlike(pdf, warnings, what))
         return false;
+    // QPDF's notes that the file is damaged and that its cross-reference
+    // table is being rebuilt add nothing to the message's own words: the
+    // problems named are the others, or, when there are none, the rebuilt
+    // table.
+    std::vector<const QPDFExc*> problems;
+    for (const QPDFExc& w : warnings) {
+        const std::string& detail = w.getMessageDetail();
+        if (detail != "file is damaged" && detail.rfind("Attempting to reconstruct cross-reference table", 0) != 0)
+            problems.push_back(&w);
+    }
+    const QString first =
+        problems.empty() ? tr("the cross-reference table was rebuilt") : utf8(problems.front()->what());
     QString message = (plural ? tr("%1 are damaged and were repaired: %2")
                               : tr("%1 is damaged and was repaired: %2"))
-                          .arg(what, utf8(warnings.front().what()));
-    if (warnings.size() > 1)
-        message += tr(" (and %1 further problems)").arg(warnings.size() - 1);
+                          .arg(what, first);
+    if (problems.size() > 1)
+        message += tr(" (and %1 further problems)").arg(problems.size() - 1);
     return report(kErrDamaged, message, kTypeFile | kWarning);
 }
 

@@ -32,6 +32,7 @@
 //   GetErrorMessage() gives the text of the last error.
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -65,11 +66,15 @@ struct PdfTextUnit
 // One installed font face.
 struct PdfSysFont
 {
-    QString FamilyName;
+    QString FamilyName;      // its most specific family ("LM Roman 10")
     QString FullName;
     int64_t Style = 0;       // see the style convention above
     QString FilePath;        // the font file
     int FaceIndex = 0;       // face within the file (collections)
+    // Every family the face is listed under, as font menus show them: the
+    // typographic family ("Latin Modern Roman") first, names in other
+    // languages included.
+    QStringList FamilyNames;
 };
 
 class PdfEngine
@@ -240,6 +245,11 @@ public:
     // The installed scalable fonts that can be embedded, sorted by family then
     // style.
     virtual std::vector<PdfSysFont> GetSysFontInfos();
+    // Why no face of the installed family `family` can be embedded, in a few
+    // words ("it is a variable font", "it is a Type 1 font, which is not
+    // embedded"), or why the name is no font of its own (a generic name such
+    // as "Sans Serif"); empty when nothing tells.
+    virtual QString WhyFamilyNotUsable(const QString& family);
     // Answers a font request that OnFontNotFound received: the font `font` is
     // taken from the installed family `name` (nearest to `style`). `nameIsFamily`
     // is accepted. 0 (the handle) on success, negative on failure.

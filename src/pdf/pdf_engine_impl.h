@@ -186,7 +186,9 @@ struct PdfEngine::Impl
     std::map<std::pair<QString, int>, std::unique_ptr<pdf_internal::DocFont>> docFonts;
     QHash<char32_t, std::shared_ptr<FontFace>> fallbacks;
     // Why the installed faces that have a character are not used, for the
-    // characters no usable face has (see font_files::faceForCharacter).
+    // characters no usable face has (see font_files::faceForCharacter). Kept
+    // through font changes: a line taken again from the line cache asks for
+    // no fallback, and the reason stays true whatever the font.
     QHash<char32_t, QString> fallbackRefusals;
     text_shaping::LineCache shapedLines;  // see shapeLine()
     QString faceName;                  // family of the current font, for messages

@@ -416,7 +416,6 @@ bool PdfEngine::Impl::selectFace(const PdfSysFont& font)
     faceName = font.FamilyName;
     fontFailed = false;
     fallbacks.clear();
-    fallbackRefusals.clear();
     return true;
 }
 
@@ -708,6 +707,11 @@ double PdfEngine::GetDescent()
 std::vector<PdfSysFont> PdfEngine::GetSysFontInfos()
 {
     return font_files::installedFonts();
+}
+
+QString PdfEngine::WhyFamilyNotUsable(const QString& family)
+{
+    return font_files::whyFamilyNotUsable(family);
 }
 
 int PdfEngine::ReplaceFont(int font, const QString& name, int64_t style, bool nameIsFamily)

@@ -257,6 +257,13 @@ bool HeldFolder::stillAtPath() const
         && held.st_dev == there.st_dev && held.st_ino == there.st_ino;
 }
 
+bool HeldFolder::removed() const
+{
+    // A removed folder has no name left anywhere.
+    struct stat held {};
+    return m_fd >= 0 && ::fstat(m_fd, &held) == 0 && held.st_nlink == 0;
+}
+
 int HeldFolder::maxNameBytes() const
 {
     const long limit = m_fd >= 0 ? ::fpathconf(m_fd, _PC_NAME_MAX) : -1;

@@ -78,6 +78,8 @@ public:
     // True while its path still leads to this folder (not moved, removed or
     // replaced since it was opened).
     bool stillAtPath() const;
+    // True when the folder itself was removed since it was opened.
+    bool removed() const;
     // The longest file name its file system takes, in bytes (255 when it
     // cannot tell).
     int maxNameBytes() const;

@@ -27,8 +27,6 @@ void reset()
     fl_allPages = false;
     fl_Increment = false;
     option_Inc = 0;
-    fl_deci = false;
-    separ.clear();
 
     dest_folder.clear();
     fl_change_nom = true;

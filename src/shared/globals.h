@@ -35,8 +35,8 @@ inline double angleRot = 0;              // degrees
 inline bool fl_allPages = false;
 inline bool fl_Increment = false;
 inline int64_t option_Inc = 0;           // 0 first member, 1 automatic, 2 second member
-inline bool fl_deci = false;             // the document number has two members
-inline QString separ;                    // the character between the two members
+// Whether the document number is composed, and its separator, follow from
+// the number itself (stamping::RunSettings::fl_deci and separ).
 // Whether the run split its file into pieces (fl_toDecompose) is part of
 // what the run hands back: stamping::RunResult.
 

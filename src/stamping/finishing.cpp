@@ -64,10 +64,10 @@ void tellNotWritten(const StampedFile& out, const QString& wanted, const std::op
 
 namespace stamping {
 
-output_placing::Placing placing(const StampedFile& out, const RunSettings& settings,
-                                const RunMemory& memory)
+output_placing::Placing placing(const StampedFile& out, const RunMemory& memory)
 {
-    return output_placing::Placing{out.source, settings.fl_list_of_files, memory.listAnswer};
+    return output_placing::Placing{out.source, memory.list != nullptr,
+                                   memory.list ? &memory.list->nameTakenForRest : nullptr};
 }
 
 bool renameRange(StampedFile& out, const RunSettings& settings, const RunMemory& memory)
@@ -76,11 +76,12 @@ bool renameRange(StampedFile& out, const RunSettings& settings, const RunMemory&
     const bool numbered = settings.pageListOn || (settings.fl_allPages && settings.fl_Increment);
     if (settings.fl_change_nom && out.n > 1 && numbered) {
         QString range;
-        if (settings.fl_deci) {
+        if (settings.fl_deci()) {
             // A composed number names the file by its first member alone.
-            const qsizetype at = settings.separ.size() == 1 ? out.number.lastIndexOf(settings.separ) : -1;
+            const QString separ = settings.separ();
+            const qsizetype at = separ.size() == 1 ? out.number.lastIndexOf(separ) : -1;
             const QString firstMember = at < 0 ? QString() : out.number.left(at);
-            range = numbering::do_NewName(settings.composedName, sourceBaseName(settings, out.source), firstMember);
+            range = numbering::do_NewName(settings.composedName, sourceBaseName(out.source, memory.list), firstMember);
         } else {
             range = output_names::rangeName(out.outName, settings.separName, Translation::dc_to(), out.last);
         }
@@ -88,7 +89,7 @@ bool renameRange(StampedFile& out, const RunSettings& settings, const RunMemory&
         if (output_names::isUsableFileName(range) && !output_names::isHiddenName(range))
             wanted = range;
     }
-    const output_placing::Placing how = placing(out, settings, memory);
+    const output_placing::Placing how = placing(out, memory);
     std::optional<IoError> error;
     if (!placeAs(out, wanted, how, &error)) {
         if (!error || wanted == out.outName) {
@@ -122,7 +123,7 @@ bool splitPieces(StampedFile& out, const RunSettings& settings, const RunMemory&
 {
     // The stamped file stays whole beside its pieces, under the name rule's name.
     std::optional<IoError> error;
-    if (!placeAs(out, out.outName, placing(out, settings, memory), &error)) {
+    if (!placeAs(out, out.outName, placing(out, memory), &error)) {
         tellNotWritten(out, out.outName, error);
         return false;
     }
@@ -132,9 +133,17 @@ bool splitPieces(StampedFile& out, const RunSettings& settings, const RunMemory&
     // The pieces folder: a new folder named after the numbers and the time
     // the stamped file was made, made in the held destination folder.
     const HeldFolder& dest = *out.folder;
+    // Why the split stopped, told once: the destination folder gone from its
+    // place (whatever failed then), or `reason`, about the file or folder at
+    // `where`.
+    const auto tellSplitFailed = [&out, &dest](const QString& reason, const QString& where = QString()) {
+        if (!dest.stillAtPath())
+            run_messages::tell(run_messages::splitFolderGone(out.outName, dest.path(), dest.removed()));
+        else
+            run_messages::tell(run_messages::splitFailed(out.outName, reason), QDir::toNativeSeparators(where));
+    };
     if (!dest.stillAtPath()) {
-        run_messages::tell(run_messages::splitFailed(out.outName, run_messages::folderChanged()),
-                           QDir::toNativeSeparators(dest.path()));
+        tellSplitFailed(QString());
         return true;
     }
     QStringList safeNumbers;
@@ -148,23 +157,18 @@ bool splitPieces(StampedFile& out, const RunSettings& settings, const RunMemory&
     if (!madeError && (madeError = pieces->open(dest, folderName)))
         dest.removeFolder(folderName);
     if (madeError) {
-        run_messages::tell(run_messages::splitFailed(out.outName, madeError->message),
-                           QDir::toNativeSeparators(dest.filePath(folderName)));
+        tellSplitFailed(madeError->message, dest.filePath(folderName));
         return true;
     }
 
     // A split that fails keeps no piece: the pieces written and their
     // folder are removed, and the user is told which piece failed and why.
     QStringList written;
-    const auto fail = [&](QString reason, const QString& pieceName) {
+    const auto fail = [&](const QString& reason, const QString& pieceName) {
         for (const QString& name : written)
             pieces->remove(name);
         dest.removeFolder(folderName);
-        if (!dest.stillAtPath())
-            reason = run_messages::folderChanged();
-        run_messages::tell(run_messages::splitFailed(out.outName, reason),
-                           QDir::toNativeSeparators(pieceName.isEmpty() ? pieces->path()
-                                                                        : pieces->filePath(pieceName)));
+        tellSplitFailed(reason, pieceName.isEmpty() ? pieces->path() : pieces->filePath(pieceName));
         return true;
     };
 
@@ -191,13 +195,10 @@ bool splitPieces(StampedFile& out, const RunSettings& settings, const RunMemory&
         // folder and takes its name once whole; the name is never taken from
         // a file already there.
         output_placing::WorkFile work;
-        std::optional<IoError> error;
         if (pieceName.isEmpty())
-            error = IoError::fromErrno(EEXIST);
-        else
-            work.create(pieces, pieceName, &error);
-        if (error)
-            return fail(error->message, wanted);
+            return fail(IoError::fromErrno(EEXIST).message, wanted);
+        if (!work.create(pieces, pieceName))
+            return fail(work.error() ? work.error()->message : QString(), wanted);
         bool ok = engine2.CreateNewPDF(work.descriptor(), pieceName);
         if (ok) {
             // A page that cannot be taken over fails the piece: a piece is
@@ -233,7 +234,7 @@ bool splitPieces(StampedFile& out, const RunSettings& settings, const RunMemory&
     }
     // Whole, and where the user finds them: the pieces stay.
     if (!dest.stillAtPath())
-        return fail(run_messages::folderChanged(), QString());
+        return fail(QString(), QString());
     if (!suffixed.isEmpty())
         run_messages::tell(run_messages::piecesRenamed(suffixed));
     if (settings.fl_display_stampedPDF) {

@@ -1,5 +1,7 @@
 #include "stamping/font_matching.h"
 
+#include <algorithm>
+
 namespace {
 
 // The font names of the menu and of fontconfig compare without regard to case,
@@ -12,6 +14,27 @@ QString key(const QString& name)
 bool sameName(const QString& a, const QString& b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// The family a font menu's name stands for: Qt names a family that more than
+// one foundry provides once per foundry, with the foundry in brackets
+// ("Nimbus Roman [UKWN]", "Nimbus Roman [urw]").
+QString withoutFoundry(const QString& name)
+{
+    if (!name.endsWith(QLatin1Char(']')))
+        return name;
+    const qsizetype open = name.lastIndexOf(QLatin1String(" ["));
+    return open > 0 ? name.left(open) : name;
+}
+
+// The face goes by `name`: its family, one of the other families it is
+// listed under (the typographic family, as menus show it), or its full name.
+bool namedBy(const PdfSysFont& f, const QString& name)
+{
+    if (sameName(f.FamilyName, name) || sameName(f.FullName, name))
+        return true;
+    return std::any_of(f.FamilyNames.begin(), f.FamilyNames.end(),
+                       [&](const QString& family) { return sameName(family, name); });
 }
 
 struct Best
@@ -40,14 +63,21 @@ struct Best
 
 std::optional<PdfSysFont> FontMatcher::choose(const std::vector<PdfSysFont>& fonts, const QString& fontName)
 {
+    const QString family = withoutFoundry(fontName);
     Best best;
     for (const PdfSysFont& f : fonts) {
-        if (sameName(f.FamilyName, fontName) || sameName(f.FullName, fontName))
+        if (namedBy(f, fontName))
             best.offer(f);
+    }
+    if (!best.font && family != fontName) {
+        for (const PdfSysFont& f : fonts) {
+            if (namedBy(f, family))
+                best.offer(f);
+        }
     }
     if (!best.font) {
         for (const PdfSysFont& f : fonts) {
-            if (f.FamilyName.startsWith(fontName, Qt::CaseInsensitive))
+            if (f.FamilyName.startsWith(family, Qt::CaseInsensitive))
                 best.offer(f);
         }
     }
@@ -56,15 +86,23 @@ std::optional<PdfSysFont> FontMatcher::choose(const std::vector<PdfSysFont>& fon
     return *best.font;
 }
 
-std::optional<PdfSysFont> FontMatcher::find(PdfEngine& engine, const QString& fontName)
+std::optional<PdfSysFont> FontMatcher::find(PdfEngine& engine, const QString& fontName, QString* whyNot)
 {
     const QString k = key(fontName);
-    const auto it = m_cache.constFind(k);
-    if (it != m_cache.constEnd())
-        return it.value();
-    const std::optional<PdfSysFont> result = choose(engine.GetSysFontInfos(), fontName);
-    m_cache.insert(k, result);
-    return result;
+    auto it = m_cache.constFind(k);
+    if (it == m_cache.constEnd()) {
+        Answer a;
+        a.font = choose(engine.GetSysFontInfos(), fontName);
+        if (!a.font) {
+            const QString why = engine.WhyFamilyNotUsable(withoutFoundry(fontName));
+            if (!why.isEmpty())
+                a.whyNot = QStringLiteral("\"%1\": %2.").arg(fontName, why);
+        }
+        it = m_cache.insert(k, a);
+    }
+    if (whyNot)
+        *whyNot = it->whyNot;
+    return it->font;
 }
 
 FontMatcher& FontMatcher::shared()
@@ -73,7 +111,7 @@ FontMatcher& FontMatcher::shared()
     return matcher;
 }
 
-std::optional<PdfSysFont> FindBestDynaPDFFontForFont(PdfEngine& engine, const QString& fontName)
+std::optional<PdfSysFont> FindBestDynaPDFFontForFont(PdfEngine& engine, const QString& fontName, QString* whyNot)
 {
-    return FontMatcher::shared().find(engine, fontName);
+    return FontMatcher::shared().find(engine, fontName, whyNot);
 }

@@ -4,6 +4,7 @@
 #include "base/log.h"
 #include "platform/desktop.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 int MyDynaPDFMBS::Error(int code, const QString& message, int type)
@@ -15,10 +16,11 @@ int MyDynaPDFMBS::Error(int code, const QString& message, int type)
     if (warning && IgnoreWarnings)
         return 0;
 
-    const QString text = warning ? QStringLiteral("A warning occurred while processing your PDF code.")
-                                 : QStringLiteral("An error occurred while processing your PDF code.");
-    const QString alternate = warning ? QStringLiteral("Ignore warnings") : QString();
-    switch (Desktop::instance().cautionDialog(text, line, QStringLiteral("Continue"), alternate)) {
+    const auto tr = [](const char* text) { return QCoreApplication::translate("Stamping", text); };
+    const QString text = warning ? tr("A warning occurred while processing your PDF code.")
+                                 : tr("An error occurred while processing your PDF code.");
+    const QString alternate = warning ? tr("Ignore warnings") : QString();
+    switch (Desktop::instance().cautionDialog(text, line, tr("Continue"), alternate)) {
     case Desktop::CautionDefault:
         return 0;
     case Desktop::CautionAlternate:

@@ -17,18 +17,16 @@
 
 namespace stamping {
 
-QString sourceBaseName(const RunSettings& settings, const QString& source)
+QString sourceBaseName(const QString& source, const ListRun* list)
 {
     const QString name = QFileInfo(source).fileName();
-    return settings.fl_list_of_files && settings.fl_delete_FXC
-               ? output_names::stripLeading(name, settings.nb_cara_todel)
-               : name;
+    return list && list->strip.fl_delete_FXC ? output_names::stripLeading(name, list->strip.nb_cara_todel) : name;
 }
 
 bool createOutputFile(const RunSettings& settings, const QString& source, const QString& number, QString& file,
-                      QString& name)
+                      QString& name, const ListRun* list)
 {
-    const QString base = sourceBaseName(settings, source);
+    const QString base = sourceBaseName(source, list);
 
     // Whatever the rule and the number put in it, the name stays inside the
     // destination folder.

@@ -78,29 +78,23 @@ void WorkFile::discard()
     m_name.clear();
 }
 
-bool WorkFile::create(const std::shared_ptr<const HeldFolder>& folder, const QString& wanted,
-                      std::optional<IoError>* failure)
+bool WorkFile::create(const std::shared_ptr<const HeldFolder>& folder, const QString& wanted)
 {
     discard();
     m_folder = folder;
     const qsizetype room = folder->maxNameBytes() - qsizetype(sizeof ".01234567.stamping");
     const QString stem = cutToBytes(wanted, qMax<qsizetype>(1, room));
-    std::optional<IoError> error;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString tag = QString::number(QRandomGenerator::global()->generate(), 16).rightJustified(8, u'0');
         const QString name = QLatin1Char('.') + stem + QLatin1Char('.') + tag + QStringLiteral(".stamping");
-        error = folder->createFile(name, &m_fd);
-        if (!error) {
+        m_error = folder->createFile(name, &m_fd);
+        if (!m_error) {
             m_name = name;
             return true;
         }
-        if (error->code != EEXIST)
+        if (m_error->code != EEXIST)
             break;
     }
-    if (failure)
-        *failure = error;
-    else
-        reportIoError(*error, QDir::toNativeSeparators(folder->path()));
     return false;
 }
 

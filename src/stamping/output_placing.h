@@ -46,10 +46,10 @@ public:
     WorkFile& operator=(const WorkFile&) = delete;
 
     // Makes the file in `folder`, hidden and named after `wanted` as far as
-    // the file system's name length allows; false after telling the user why
-    // not, or, given `error`, with the reason there, untold.
-    bool create(const std::shared_ptr<const HeldFolder>& folder, const QString& wanted,
-                std::optional<IoError>* error = nullptr);
+    // the file system's name length allows; false when it cannot (why:
+    // error(); the user was not told).
+    bool create(const std::shared_ptr<const HeldFolder>& folder, const QString& wanted);
+    const std::optional<IoError>& error() const { return m_error; }
     // Its name in the folder, and the open file the document is written to.
     const QString& name() const { return m_name; }
     int descriptor() const { return m_fd; }
@@ -64,6 +64,7 @@ private:
     std::shared_ptr<const HeldFolder> m_folder;
     QString m_name;
     int m_fd = -1;
+    std::optional<IoError> m_error;
 };
 
 struct Placed {

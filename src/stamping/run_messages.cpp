@@ -134,6 +134,13 @@ QString noListedPage(const QString& path, const QString& pageList, int64_t pageC
         .arg(pageList, nameOf(path), QString::number(pageCount));
 }
 
+QString emptyStamp(const QString& path)
+{
+    return tr("The stamp is empty: it has no document number, no text and no frame, so it would leave no mark on "
+              "the page. \"%1\" was not stamped and nothing was written.")
+        .arg(nameOf(path));
+}
+
 Desktop::NameTakenQuestion nameTaken(const QString& name, const QString& source, const QString& keptName, bool inList)
 {
     Desktop::NameTakenQuestion q;
@@ -161,9 +168,15 @@ QString splitFailed(const QString& stampedName, const QString& reason)
         .arg(reason, stampedName);
 }
 
-QString folderChanged()
+QString splitFolderGone(const QString& stampedName, const QString& folder, bool removed)
 {
-    return tr("the destination folder was moved, removed or replaced meanwhile");
+    if (removed)
+        return tr("The destination folder \"%1\" was removed while the stamped file \"%2\" was being split into "
+                  "pieces. The stamped file and its pieces were removed with it.")
+            .arg(QDir::toNativeSeparators(folder), stampedName);
+    return tr("The destination folder \"%1\" was moved or replaced while the stamped file \"%2\" was being split "
+              "into pieces. No piece was kept; the stamped file is in the folder where it was moved.")
+        .arg(QDir::toNativeSeparators(folder), stampedName);
 }
 
 QString piecesRenamed(const QStringList& names)

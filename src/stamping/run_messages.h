@@ -34,6 +34,8 @@ QString meantFor(const QString& reason, const QString& name, const QString& fold
 // The name rule gives a name that file managers hide.
 QString hiddenName(const QString& name);
 QString noListedPage(const QString& path, const QString& pageList, int64_t pageCount);
+// The stamp would put no mark on the page (no number, no text, no frame).
+QString emptyStamp(const QString& path);
 // The question asked when the name a stamped file is to take is already
 // taken: `name` is that name, `source` the stamped PDF, `keptName` the name the
 // new file takes when both are kept; `inList` adds the check box that gives
@@ -42,9 +44,10 @@ Desktop::NameTakenQuestion nameTaken(const QString& name, const QString& source,
 QString renameFailed(const QString& wanted, const QString& kept, const QString& reason);
 // The split into pieces failed for `reason`: no piece was kept.
 QString splitFailed(const QString& stampedName, const QString& reason);
-// The reason of a split whose destination folder's path no longer leads
-// to the folder the run opened.
-QString folderChanged();
+// The destination folder `folder` was moved or replaced, or `removed`, while
+// the stamped file `stampedName` was being split into pieces: no piece was
+// kept.
+QString splitFolderGone(const QString& stampedName, const QString& folder, bool removed);
 QString piecesRenamed(const QStringList& names);
 QString noPdfViewer(const QString& writtenPath);
 // No file can be written in the destination folder `folder` (its path is

@@ -1,6 +1,7 @@
 #include "stamping/run_settings.h"
 
 #include "shared/globals.h"
+#include "numbering/increment.h"
 
 namespace stamping {
 
@@ -23,8 +24,6 @@ RunSettings RunSettings::fromGlobals()
     s.fl_allPages = Globals::fl_allPages;
     s.fl_Increment = Globals::fl_Increment;
     s.option_Inc = Globals::option_Inc;
-    s.fl_deci = Globals::fl_deci;
-    s.separ = Globals::separ;
     s.dest_folder = Globals::dest_folder;
     s.fl_change_nom = Globals::fl_change_nom;
     s.composedName = Globals::composedName;
@@ -34,21 +33,14 @@ RunSettings RunSettings::fromGlobals()
     return s;
 }
 
-void RunSettings::setNumber(const QString& number)
+bool RunSettings::fl_deci() const
 {
-    fields.text[0] = number;
-    separ = numberSeparator(number);
-    fl_deci = !separ.isEmpty();
+    return numbering::isComposed(number());
 }
 
-QString numberSeparator(const QString& number)
+QString RunSettings::separ() const
 {
-    for (qsizetype i = number.size() - 1; i >= 0; --i) {
-        const QChar c = number.at(i);
-        if (c == QLatin1Char('-') || c == QLatin1Char('.'))
-            return QString(c);
-    }
-    return QString();
+    return numbering::numberSeparator(number());
 }
 
 }  // namespace stamping

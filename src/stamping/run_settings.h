@@ -47,8 +47,6 @@ struct RunSettings
     bool pageListOn = false;              // only the pages of the page list (CB_que_pages)
     QString pageList;                     // the page list as typed (TextField1)
     int64_t option_Inc = 0;               // next number: 0 first member, 1 automatic, 2 second member
-    bool fl_deci = false;                 // the number is composed ("2.a", "B-1")
-    QString separ;                        // its separator
     bool fl_zero = false;                 // leading-zero memory of the number increment
 
     // Output.
@@ -59,22 +57,16 @@ struct RunSettings
     bool fl_display_stampedPDF = true;    // open each stamped file once made
     QString copyright_line;               // document information of stamped files
 
-    // A list of files being stamped, and its strip option.
-    bool fl_list_of_files = false;
-    bool fl_delete_FXC = false;           // strip the first characters of each source name
-    int64_t nb_cara_todel = 2;            // how many
-
     // The stored settings (Globals), all pages and the name rule included,
     // with the stamp texts and sizes and the page list left empty.
     static RunSettings fromGlobals();
 
-    // Sets the document number and what follows from it: whether it is
-    // composed, and its separator.
-    void setNumber(const QString& number);
+    // The document number: the text of member 0 of the fields, its one
+    // place. Whether it is composed and its separator follow from it.
+    const QString& number() const { return fields.text[0]; }
+    void setNumber(const QString& number) { fields.text[0] = number; }
+    bool fl_deci() const;                 // the number is composed ("2.a", "B-1")
+    QString separ() const;                // its separator; empty for a simple number
 };
-
-// The separator of a composed document number: its rightmost "-" or "."; empty
-// for a number that is not composed.
-QString numberSeparator(const QString& number);
 
 }  // namespace stamping

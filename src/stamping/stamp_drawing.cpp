@@ -212,6 +212,17 @@ void drawBlockStamp(PdfEngine& e, const RunSettings& s, int64_t stampHeight, con
     }
 }
 
+bool stampDrawsNothing(const RunSettings& s)
+{
+    if (s.type_Plomek != 1 || !s.fields.text[0].isEmpty() || s.fl_withFrame)
+        return false;
+    for (int i = 1; i <= 6; ++i) {
+        if (!s.fields.text[size_t(i)].trimmed().isEmpty())
+            return false;
+    }
+    return true;
+}
+
 void drawCircularStamp(PdfEngine& e, const RunSettings& s, int64_t stampHeight, const QString& number,
                        int64_t colour, int64_t pagesCovered, int64_t pageCount, int64_t pageNumber)
 {

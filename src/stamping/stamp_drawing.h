@@ -26,4 +26,10 @@ void drawBlockStamp(PdfEngine& engine, const RunSettings& settings, int64_t stam
 void drawCircularStamp(PdfEngine& engine, const RunSettings& settings, int64_t stampHeight, const QString& number,
                        int64_t colour, int64_t pagesCovered, int64_t pageCount, int64_t pageNumber);
 
+// True when the stamp of `settings` would put no mark on a page: a block
+// stamp without a number (and so without its circle), without a frame and
+// whose lines are empty or blank. The circular stamp always draws its
+// circles.
+bool stampDrawsNothing(const RunSettings& settings);
+
 }  // namespace stamping

@@ -72,7 +72,7 @@ RunResult stampFile(const RunSettings& settings, const QString& source, const Ru
     // The number that follows `num` (the second member counts up when
     // `second`), with the run's leading-zero memory.
     const auto next = [&result, &settings](const QString& num, bool second) {
-        return numbering::Incremente(num, second, result.fl_zero, settings.fl_deci, settings.separ);
+        return numbering::Incremente(num, second, result.fl_zero, settings.fl_deci(), settings.separ());
     };
     // A message the run itself tells, kept in the result as well.
     const auto tell = [&result](const QString& text, const QString& explanation = QString()) {
@@ -80,19 +80,24 @@ RunResult stampFile(const RunSettings& settings, const QString& source, const Ru
         run_messages::tell(text, explanation);
     };
 
-    // 1. Destination.
+    // Destination.
     if (settings.dest_folder.isEmpty()) {
         tell(Translation::dc_select_folder());
         return result;
     }
-    // 2. Font sizes.
+    // Font sizes.
     result.unusableSize = unusableSize(settings);
     if (result.unusableSize >= 0) {
         tell(Translation::dc_null_Size());
         return result;
     }
-    // 3. Stamp height, measured as the preview measures it (which also gives
-    // the widest block line for the block stamp's width), 4. number.
+    // A stamp that would leave no mark is not put on any page.
+    if (stampDrawsNothing(settings)) {
+        tell(run_messages::emptyStamp(source), QDir::toNativeSeparators(source));
+        return result;
+    }
+    // Stamp height, measured as the preview measures it (which also gives
+    // the widest block line for the block stamp's width), and the number.
     const StampLayout layout = layoutStamp(settings, stampFace(settings));
     result.stampHeight = layout.height;
     result.widest = layout.widest;
@@ -101,10 +106,10 @@ RunResult stampFile(const RunSettings& settings, const QString& source, const Ru
         s.ind_Largeur_max = layout.widest;
     const int64_t h = wholePoints(layout.height);
     StampedFile& out = result.file;
-    out.number = s.fields.text[0];
+    out.number = s.number();
     out.last = out.number;
 
-    // 5. Source: a PDF file that is there.
+    // Source: a PDF file that is there.
     out.source = source;
     if (out.source.isEmpty())
         return result;
@@ -120,13 +125,13 @@ RunResult stampFile(const RunSettings& settings, const QString& source, const Ru
     }
 
     const run_messages::WaitCursor busy;
-    // 6. Engine; released on every road out of the run.
+    // Engine; released on every road out of the run.
     RunEngine engine;
-    // 7. Output file. The document is written under a work file of the run's
+    // Output file. The document is written under a work file of the run's
     // own, removed on every road out of the run unless it takes its final
-    // name (17): nothing of the user's is replaced before the user says so.
+    // name (below): nothing of the user's is replaced before the user says so.
     QString outFile;
-    if (!createOutputFile(s, out.source, out.number, outFile, out.outName))
+    if (!createOutputFile(s, out.source, out.number, outFile, out.outName, memory.list))
         return result;
     // The destination folder is held open from here on: the work file is
     // made, written, named and removed in that very folder, whatever becomes
@@ -139,8 +144,14 @@ RunResult stampFile(const RunSettings& settings, const QString& source, const Ru
     }
     out.folder = folder;
     output_placing::WorkFile work;
-    if (!work.create(out.folder, out.outName))
+    if (!work.create(out.folder, out.outName)) {
+        if (!folder->stillAtPath())
+            tell(run_messages::folderGone(out.source, folder->path()));
+        else
+            tell(run_messages::notWritten(out.source),
+                 run_messages::meantFor(work.error() ? work.error()->text() : QString(), out.outName, folder->path()));
         return result;
+    }
     out.workName = work.name();
     out.written = work.descriptor();
     out.outFile = folder->filePath(work.name());
@@ -149,24 +160,29 @@ RunResult stampFile(const RunSettings& settings, const QString& source, const Ru
         work.discard();
         tell(text, explanation);
     };
+    // The user stopped the run in the engine's warning dialog.
+    const auto stopped = [&result, &giveUp, &out] {
+        result.stopped = true;
+        giveUp(run_messages::stopped(out.source));
+    };
     // What went wrong in writing, with the name the copy was to take.
     const auto writeFailure = [&out, &folder](const QString& reason) {
         return run_messages::meantFor(reason, out.outName, folder->path());
     };
-    // 8. Output document.
+    // Output document.
     if (!engine.CreateNewPDF(work.descriptor(), out.outName)) {
         giveUp(QCoreApplication::translate("Stamping", "Nom : ") + out.outName
                + QCoreApplication::translate("Stamping", " --- Fichier : ") + QDir::toNativeSeparators(outFile)
                + QCoreApplication::translate("Stamping", " --- Error : ") + engine.GetErrorMessage());
         return result;
     }
-    // 9. Set-up, 10. import.
+    // Set-up and import.
     initPdf(engine, s);
     const int opened = engine.OpenImportFile(out.source, 0, QString());
     const int total = opened < 0 ? -1 : engine.ImportPDFFile(1, 1.0, 1.0);
     engine.CloseImportFile();
     if (engine.Stopped) {
-        giveUp(run_messages::stopped(out.source));
+        stopped();
         return result;
     }
     if (total <= 0) {
@@ -175,7 +191,7 @@ RunResult stampFile(const RunSettings& settings, const QString& source, const Ru
     }
     int64_t n = total;
 
-    // 11. Page list. The expanded list is kept here as well as shown in the
+    // Page list. The expanded list is kept here as well as shown in the
     // window's field, so that a list longer than the field holds still
     // selects right.
     QList<int64_t> listedPages;
@@ -196,17 +212,17 @@ RunResult stampFile(const RunSettings& settings, const QString& source, const Ru
         result.pageListShown = pageList;
     }
     result.fl_toDecompose = split;
-    // 12. Colour.
+    // Colour.
     const QColor& c = s.color_Plomek;
     const int64_t colour = PdfEngine::RGB(c.red(), c.green(), c.blue());
-    // 13. Pages covered.
+    // Pages covered.
     if (!s.fl_allPages && !listed)
         n = 1;
-    // 14. Annotations become page content before the stamp goes on top.
+    // Annotations become page content before the stamp goes on top.
     if (engine.GetAnnotCount() > 0)
         engine.FlattenAnnots(0);
 
-    // 15. Page loop. Without a list every covered page is stamped; with one,
+    // Page loop. Without a list every covered page is stamped; with one,
     // the listed pages that exist, in page order.
     std::vector<bool> selected(size_t(n) + 1, !listed);
     for (const int64_t page : listedPages)
@@ -229,7 +245,7 @@ RunResult stampFile(const RunSettings& settings, const QString& source, const Ru
             if (!engine.Stopped)
                 giveUp(run_messages::pageNotStamped(out.source, i), engine.GetErrorMessage());
             else
-                giveUp(run_messages::stopped(out.source));
+                stopped();
             return result;
         }
         out.numbers << out.number;
@@ -242,15 +258,15 @@ RunResult stampFile(const RunSettings& settings, const QString& source, const Ru
     }
     out.n = n;
 
-    // 16. Write. A stopped run or a failed write leaves nothing behind and
+    // Write. A stopped run or a failed write leaves nothing behind and
     // reports nothing as done.
     if (engine.Stopped) {
-        giveUp(run_messages::stopped(out.source));
+        stopped();
         return result;
     }
     if (!engine.CloseFile()) {
         if (engine.Stopped)
-            giveUp(run_messages::stopped(out.source));
+            stopped();
         else if (!folder->stillAtPath())
             giveUp(run_messages::folderGone(out.source, folder->path()));
         else if (engine.Damaged)
@@ -260,7 +276,7 @@ RunResult stampFile(const RunSettings& settings, const QString& source, const Ru
         return result;
     }
 
-    // 17. The final name (the range name, or the name rule's name beside the
+    // The final name (the range name, or the name rule's name beside the
     // pieces). A file the user cancelled, or that could take no name, leaves
     // nothing behind and reports nothing as done.
     if (!(split ? splitPieces(out, s, memory) : renameRange(out, s, memory))) {
@@ -270,12 +286,12 @@ RunResult stampFile(const RunSettings& settings, const QString& source, const Ru
     work.placed();
     result.stamped = true;
 
-    // 18. Next number.
+    // Next number.
     if (!s.fields.text[0].isEmpty()) {
         const QString& from = out.last;
         bool second;
         if (s.option_Inc == 1) {
-            const bool several = s.fl_deci && n > 1 && (s.pageListOn || (s.fl_allPages && s.fl_Increment));
+            const bool several = s.fl_deci() && n > 1 && (s.pageListOn || (s.fl_allPages && s.fl_Increment));
             second = !several;
         } else {
             second = s.option_Inc != 0;
@@ -283,7 +299,7 @@ RunResult stampFile(const RunSettings& settings, const QString& source, const Ru
         result.nextNumber = next(from, second);
     }
 
-    // 21. The line of the list of stamped pieces.
+    // The line of the list of stamped pieces.
     QString line = numbering::ListWOpdf(out.outName);
     if (!s.composedName.contains(QStringLiteral("#f")))
         line += QLatin1Char(' ') + numbering::ListWOpdf(sourceInfo.fileName());

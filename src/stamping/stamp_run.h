@@ -17,24 +17,31 @@ class MyDynaPDFMBS;
 
 namespace stamping {
 
-// What the runs of one window share: the answer given once for the rest of a
-// list of files when a name is taken (with fl_list_of_files), and whether the
-// user was told that no application opens PDF files (told once). Either may
-// be left out.
-struct RunMemory
-{
-    output_placing::ListAnswer* listAnswer = nullptr;
-    bool* toldNoPdfViewer = nullptr;
-};
-
-// The options of a run of the files-to-stamp window, handed to the run of each
-// of its files: the strip option of the output names, and the answer given
-// once for the rest of the list when a name is taken (empty until then).
-struct ListRun
+// The strip option of a files-to-stamp window: output names are made from
+// the source names less their first characters.
+struct StripOption
 {
     bool fl_delete_FXC = false;   // strip the first characters of each source name
     int64_t nb_cara_todel = 2;    // how many
+};
+
+// A run of the files-to-stamp window, handed to the run of each of its files:
+// its strip option, and the answer given once for the rest of the list when
+// a name is taken (empty until then).
+struct ListRun
+{
+    StripOption strip;
     output_placing::ListAnswer nameTakenForRest;
+};
+
+// What the runs of one window share: the run of a files-to-stamp window the
+// file belongs to (none for a file stamped alone), and whether the user was
+// told that no application opens PDF files (told once). Either may be left
+// out.
+struct RunMemory
+{
+    ListRun* list = nullptr;
+    bool* toldNoPdfViewer = nullptr;
 };
 
 // What one run produced.
@@ -54,6 +61,9 @@ struct RunResult
     // The user cancelled the file when its final name was found taken:
     // nothing was written, and nothing was told.
     bool cancelled = false;
+    // The user stopped the run in the engine's warning dialog: nothing was
+    // written (the user was told).
+    bool stopped = false;
     // A font size that cannot be drawn ended the run: its member (0 the
     // number, 1 to 6 the lines); -1 otherwise.
     int unusableSize = -1;
@@ -80,12 +90,12 @@ int unusableSize(const RunSettings& settings);
 
 // The output file: its name and path in the destination folder (never the
 // source itself), the folder proved writable; false ends the run (the user
-// was told).
+// was told). `list` is the files-to-stamp run the source belongs to, if any.
 bool createOutputFile(const RunSettings& settings, const QString& source, const QString& number, QString& file,
-                      QString& name);
+                      QString& name, const ListRun* list = nullptr);
 // The name of `source` that output names are made from: its file name, less
-// its first characters when a list run strips them.
-QString sourceBaseName(const RunSettings& settings, const QString& source);
+// its first characters when the files-to-stamp run `list` strips them.
+QString sourceBaseName(const QString& source, const ListRun* list);
 // True when new files can be written beside `file`; otherwise shows the
 // system's error. No file of the user's is touched.
 bool testOutputFile(const QString& file);
@@ -103,7 +113,6 @@ bool splitPieces(StampedFile& out, const RunSettings& settings, const RunMemory&
 // opens it, the user is told where the file is.
 void displayStamped(const QString& path, const RunMemory& memory);
 // How the stamped file of `out` takes its final name in this run.
-output_placing::Placing placing(const StampedFile& out, const RunSettings& settings,
-                                const RunMemory& memory);
+output_placing::Placing placing(const StampedFile& out, const RunMemory& memory);
 
 }  // namespace stamping

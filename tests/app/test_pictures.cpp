@@ -1,8 +1,11 @@
 #include "app/pictures.h"
 #include "shared/globals.h"
+#include "shared/translation.h"
 #include "vellox_test.h"
 
 #include <QImage>
+#include <QLocale>
+#include <QScopeGuard>
 
 // The stamp-kind pictures: loaded from the resources beside the executable
 // and kept once loaded.
@@ -22,6 +25,26 @@ private slots:
         QVERIFY(block->width() >= 118 && block->height() >= 79);
         QVERIFY(!Globals::FindFile(QStringLiteral("vellox.desktop")).isEmpty());
         QVERIFY(!Globals::FindFile(QStringLiteral("vellox-mime.xml")).isEmpty());
+    }
+
+    // The pictures show a stamp with words: the French table names French
+    // versions of them, which are there and differ from the English ones.
+    void picturesInTheUsersLanguage_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("block stamp") << "type1";
+        QTest::newRow("circular stamp") << "type2";
+    }
+    void picturesInTheUsersLanguage()
+    {
+        QFETCH(QString, name);
+        const QImage english = PictureCache::loadResource(name);
+        QVERIFY(Translation::installTables(QLocale(QStringLiteral("fr_FR"))));
+        const auto restore = qScopeGuard([] { Translation::removeTables(); });
+        const QImage french = PictureCache::loadResource(name);
+        QVERIFY(!english.isNull() && !french.isNull());
+        QCOMPARE(french.size(), english.size());
+        QVERIFY(french != english);
     }
 
     void missingPictureIsAskedForAgain()

@@ -44,7 +44,7 @@ private:
             window->addFile(folder + QLatin1Char('/') + name);
         }
         window->setStamper([this](DragItem& item, stamping::ListRun& run) {
-            seen.append({item.FolderItem(), run.fl_delete_FXC, run.nb_cara_todel, RunGuard::runInProgress(), &run});
+            seen.append({item.FolderItem(), run.strip.fl_delete_FXC, run.strip.nb_cara_todel, RunGuard::runInProgress(), &run});
         });
         return window;
     }
@@ -63,8 +63,8 @@ private slots:
         VelloxTestCase::init();
         seen.clear();
         Window1* main = Window1::instance();
-        main->fl_delete_FXC = false;
-        main->nb_cara_todel = 2;
+        main->lastStrip.fl_delete_FXC = false;
+        main->lastStrip.nb_cara_todel = 2;
         main->x_LTS = 200;
         main->y_LTS = 150;
         main->h_LTS = 500;
@@ -134,8 +134,8 @@ private slots:
         }
         // The main window keeps the option for the next files-to-stamp window.
         Window1* main = Window1::instance();
-        QVERIFY(main->fl_delete_FXC);
-        QCOMPARE(main->nb_cara_todel, 3);
+        QVERIFY(main->lastStrip.fl_delete_FXC);
+        QCOMPARE(main->lastStrip.nb_cara_todel, 3);
         QVERIFY(!RunGuard::runInProgress());
         QVERIFY(!window->isVisible());
         QCOMPARE(window->Listbox1()->topLevelItemCount(), 5);  // rows are not removed
@@ -182,8 +182,8 @@ private slots:
         window->PushButton2_Action();
 
         Window1* main = Window1::instance();
-        QCOMPARE(main->nb_cara_todel, count);
-        QCOMPARE(main->fl_delete_FXC, checked);
+        QCOMPARE(main->lastStrip.nb_cara_todel, count);
+        QCOMPARE(main->lastStrip.fl_delete_FXC, checked);
         QCOMPARE(main->x_LTS, 300);
         QCOMPARE(main->y_LTS, 100);
         QCOMPARE(main->h_LTS, 700);
@@ -204,8 +204,8 @@ private slots:
         QVERIFY(!window->isVisible());
         QCOMPARE(window->Listbox1()->topLevelItemCount(), 0);
         Window1* main = Window1::instance();
-        QCOMPARE(main->nb_cara_todel, 2);
-        QVERIFY(!main->fl_delete_FXC);
+        QCOMPARE(main->lastStrip.nb_cara_todel, 2);
+        QVERIFY(!main->lastStrip.fl_delete_FXC);
         QCOMPARE(main->x_LTS, 200);
         QCOMPARE(main->y_LTS, 150);
         QCOMPARE(main->h_LTS, 500);

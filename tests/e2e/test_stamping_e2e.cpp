@@ -424,7 +424,6 @@ private slots:
         w->CB_que_pages->setChecked(true);
         w->TextField1->setText(pageList);
         w->DataTF[0]->setText(QStringLiteral("700"));
-        const QString label = w->Label10->text();
         desk.expect(ScriptedDesktop::Message);
         drop({src});
 
@@ -435,7 +434,7 @@ private slots:
                  qPrintable(messages.first()));
         QCOMPARE(outputs(), QStringList());
         QCOMPARE(w->DataTF[0]->text(), QStringLiteral("700"));
-        QCOMPARE(w->Label10->text(), label);
+        QCOMPARE(w->Label10->text(), QStringLiteral("Not stamped, no pdf file created : \neleven.pdf"));
         QCOMPARE(Globals::list_pieces, QString());
         QCOMPARE(w->TextField1->text(), pageList);
     }
@@ -530,7 +529,6 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("older");
         f.close();
-        const QString label = w->Label10->text();
 
         desk.expect(ScriptedDesktop::Caution, int(Desktop::CautionCancel));
         desk.expect(ScriptedDesktop::Message);
@@ -539,7 +537,7 @@ private slots:
         QCOMPARE(outputs(), QStringList{QStringLiteral("Piece  1 - r.pdf")});
         QCOMPARE(digest(older), QCryptographicHash::hash("older", QCryptographicHash::Sha256));
         QCOMPARE(w->DataTF[0]->text(), QStringLiteral("1"));
-        QCOMPARE(w->Label10->text(), label);
+        QCOMPARE(w->Label10->text(), QStringLiteral("Stamping stopped, no pdf file created : \nr.pdf"));
         QCOMPARE(Globals::list_pieces, QString());
         QVERIFY(desk.texts("message").first().contains(QStringLiteral("\"r.pdf\"")));
 

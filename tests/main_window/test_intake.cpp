@@ -54,8 +54,7 @@ private slots:
 
     void dropOfSeveralFilesListsThem()
     {
-        w->nb_cara_todel = 3;
-        w->fl_delete_FXC = true;
+        w->lastStrip = {true, 3};
         DragItem drop(QStringList{tempPath("b.pdf"), tempPath("a.pdf"), tempPath("notes.txt")});
         w->Event_DropObject(drop);
 

@@ -377,8 +377,9 @@ private slots:
         QFETCH(QString, number);
         w->DataTF[0]->setText(QStringLiteral("9.9"));
         w->DataTF[0]->setText(number);
-        QTEST(Globals::fl_deci, "deci");
-        QTEST(Globals::separ, "separ");
+        const stamping::RunSettings s = w->runSettings();
+        QTEST(s.fl_deci(), "deci");
+        QTEST(s.separ(), "separ");
     }
 
     void stampLinesOnlyRepaint()
@@ -388,8 +389,8 @@ private slots:
         for (int i = 1; i <= 6; ++i)
             w->DataTF[size_t(i)]->setText(QStringLiteral("x.y-z"));
         w->SizeTF[2]->setText(QStringLiteral("30"));
-        QCOMPARE(Globals::separ, QStringLiteral("-"));
-        QVERIFY(Globals::fl_deci);
+        QCOMPARE(w->runSettings().separ(), QStringLiteral("-"));
+        QVERIFY(w->runSettings().fl_deci());
         QCOMPARE(w->Canvas1->repaintRequests(), repaints + 7);
     }
 
@@ -518,6 +519,59 @@ private slots:
         QCOMPARE(Globals::NBCouleur, int64_t(0));
     }
 
+    // The colour row from the keyboard: the arrows choose each colour in
+    // turn and stop on "..." without opening the colour panel; space or
+    // Enter opens it there.
+    void colourRowByKeyboard_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("space") << int(Qt::Key_Space);
+        QTest::newRow("return") << int(Qt::Key_Return);
+        QTest::newRow("enter") << int(Qt::Key_Enter);
+    }
+    void colourRowByKeyboard()
+    {
+        QFETCH(int, key);
+        w->updateUI();
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        SegmentedControl* colours = w->SegmentedControl1;
+        colours->setFocus();
+        QCOMPARE(QApplication::focusWidget(), colours);
+        for (int i = 1; i <= 4; ++i) {
+            QTest::keyClick(colours, Qt::Key_Right);
+            QCOMPARE(Globals::NBCouleur, int64_t(i));
+        }
+        for (int i = 0; i < 2; ++i) {
+            QTest::keyClick(colours, Qt::Key_Right);
+            QVERIFY(!w->ColorPicker1->isVisible());
+            QCOMPARE(colours->focusedSegment(), 5);
+            QCOMPARE(colours->selectedSegment(), 4);
+            QCOMPARE(Globals::NBCouleur, int64_t(4));
+        }
+        QTest::keyClick(colours, Qt::Key_Left);
+        QCOMPARE(colours->focusedSegment(), 4);
+        QTest::keyClick(colours, Qt::Key_Left);
+        QCOMPARE(Globals::NBCouleur, int64_t(3));
+        QTest::keyClick(colours, Qt::Key_Right);
+        QTest::keyClick(colours, Qt::Key_Right);
+        QVERIFY(!w->ColorPicker1->isVisible());
+
+        QTest::keyClick(colours, Qt::Key(key));
+        QVERIFY(w->ColorPicker1->isVisible());
+        QCOMPARE(colours->selectedSegment(), 5);
+        QCOMPARE(w->ColorPicker1->currentColor(), QColor(122, 122, 122));
+        // Closed without a colour chosen, the row shows the colour in use
+        // again, and the arrows go on from it.
+        w->ColorPicker1->close();
+        QCOMPARE(colours->selectedSegment(), 4);
+        QCOMPARE(Globals::NBCouleur, int64_t(4));
+        QTest::keyClick(colours, Qt::Key_Left);
+        QCOMPARE(Globals::NBCouleur, int64_t(3));
+        QCOMPARE(colours->selectedSegment(), 3);
+    }
+
     void positionsAndCircles()
     {
         w->updateUI();
@@ -578,6 +632,9 @@ private slots:
         desk.expect(ScriptedDesktop::Message);
         w->fillFontMenu();
         QCOMPARE(desk.texts(QStringLiteral("message")), QStringList{Translation::dc_font_impossible()});
+        // With the reason: a variable font, or a generic name such as "Monospace".
+        const QString why = desk.calls.last().explanation;
+        QVERIFY2(why.startsWith(QStringLiteral("\"%1\": it is a ").arg(families.at(unusable))), qPrintable(why));
         QCOMPARE(w->PopupMenuFont->currentIndex(), unusable);
         QCOMPARE(Globals::myFont, families.at(unusable));
         QCOMPARE(Globals::myDynaPDFFont, QStringLiteral("Arial"));
@@ -648,8 +705,14 @@ private slots:
         QCOMPARE(w->content()->width(), 800);
         QCOMPARE(w->contentHeight(), 590);
 
-        // With the panel closed the preview still reaches the bottom edge.
+        // A taller window shows nothing more over the preview than the
+        // preview itself (the name suffix and separator fields stay hidden).
         w->setContentHeight(900);
+        for (QWidget* field : {static_cast<QWidget*>(w->TextField6), static_cast<QWidget*>(w->Label23),
+                               static_cast<QWidget*>(w->TextField7)})
+            QVERIFY(!field->isVisible());
+
+        // With the panel closed the preview still reaches the bottom edge.
         w->DisclosureTriangle1->click();
         QCOMPARE(w->contentHeight(), 762);
         QCOMPARE(w->Canvas1->geometry(), QRect(20, 282, 760, 480));

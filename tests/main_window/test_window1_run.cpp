@@ -72,37 +72,27 @@ private slots:
         }
         w->TextField2->setText(QStringLiteral("Exhibit #x (#f)"));
         w->fl_zero = true;
-        // The strip option comes with a list's run, not from the window.
-        w->fl_delete_FXC = false;
-        w->nb_cara_todel = 5;
-        stamping::ListRun list;
-        list.fl_delete_FXC = true;
-        list.nb_cara_todel = 3;
         Globals::positionH = -1;
         Globals::angleRot = 12.5;
         Globals::type_Plomek = 2;
 
-        const stamping::RunSettings s = w->runSettings(&list);
+        const stamping::RunSettings s = w->runSettings();
         for (size_t i = 0; i < 7; ++i)
             QCOMPARE(s.fields.text[i], texts.at(qsizetype(i)));
         QCOMPARE(s.fields.size[1], 14.5);
         QCOMPARE(s.fields.size[3], 9.0);  // the number the text starts with
-        QCOMPARE(s.fl_deci, true);
-        QCOMPARE(s.separ, QStringLiteral("-"));
+        QCOMPARE(s.fl_deci(), true);
+        QCOMPARE(s.separ(), QStringLiteral("-"));
         QCOMPARE(s.pageListOn, listed);
         QCOMPARE(s.pageList, listed ? QStringLiteral("2>4#d") : QString());
         QCOMPARE(s.fl_allPages, !listed);
         QCOMPARE(s.fl_Increment, !listed);
         QCOMPARE(s.composedName, QStringLiteral("Exhibit #x (#f)"));
         QCOMPARE(s.fl_zero, true);
-        QCOMPARE(s.fl_list_of_files, true);
-        QCOMPARE(s.fl_delete_FXC, true);
-        QCOMPARE(s.nb_cara_todel, int64_t(3));
         QCOMPARE(s.positionH, int64_t(-1));
         QCOMPARE(s.angleRot, 12.5);
         QCOMPARE(s.type_Plomek, int64_t(2));
         QCOMPARE(s.dest_folder, out);
-        QVERIFY(!w->runSettings().fl_list_of_files);
     }
 
     // Whatever fails inside a run (here the desktop, while telling that a
@@ -194,7 +184,6 @@ private slots:
             w->CB_que_pages->setChecked(true);
             w->TextField1->setText(pages);
         }
-        const QString before = w->Label10->text();
         if (report.isEmpty())
             desk.expect(ScriptedDesktop::Message);
 
@@ -206,7 +195,7 @@ private slots:
         if (report.isEmpty()) {
             QCOMPARE(desk.texts("message"), QStringList{Translation::dc_null_Size()});
             QCOMPARE(w->SizeTF[1]->selectedText(), size1);
-            QCOMPARE(w->Label10->text(), before);
+            QCOMPARE(w->Label10->text(), QStringLiteral("Not stamped, no pdf file created : \ndeed.pdf"));
             QCOMPARE(Globals::list_pieces, QString());
             QCOMPARE(outputs(), QStringList());
             return;
@@ -217,10 +206,163 @@ private slots:
         QVERIFY(outputs().contains(report));
     }
 
+    // The message area says what became of the last file, never what an
+    // earlier file made: refused, stopped in the damaged-file dialog, or
+    // made; for a list of files, its last file.
+    void reportTellsOfTheLastFile_data()
+    {
+        QTest::addColumn<QString>("next");     // the file stamped after one that was made
+        QTest::addColumn<bool>("inList");      // stamped as the last of a list, after another made
+        QTest::addColumn<QString>("report");   // the message area afterwards
+        QTest::newRow("refused") << "notes.txt" << false << "Not stamped, no pdf file created : \nnotes.txt";
+        QTest::newRow("stopped in the damaged-file dialog")
+            << "damaged.pdf" << false << "Stamping stopped, no pdf file created : \ndamaged.pdf";
+        QTest::newRow("made") << "deed.pdf" << false
+                              << Translation::dc_msg_pdfFilesCreated() + QStringLiteral("\nPiece 31 - deed.pdf");
+        QTest::newRow("refused, last of a list")
+            << "notes.txt" << true << "Not stamped, no pdf file created : \nnotes.txt";
+    }
+    void reportTellsOfTheLastFile()
+    {
+        QFETCH(QString, next);
+        QFETCH(bool, inList);
+        QFETCH(QString, report);
+        QVERIFY(QDir().mkpath(tempPath(QStringLiteral("in"))));
+        const QString geom = tempPath(QStringLiteral("in/geom.pdf"));
+        const QString deed = tempPath(QStringLiteral("in/deed.pdf"));
+        QVERIFY(vellox_test::makeSamplePdf(geom, 1) && vellox_test::makeSamplePdf(deed, 1));
+        const QString notes = tempPath(QStringLiteral("in/notes.txt"));
+        QVERIFY(vellox_test::writeFile(notes, "x"));
+        // Its cross-reference offset is wrong: the engine asks whether to go on.
+        const QString damaged = tempPath(QStringLiteral("in/damaged.pdf"));
+        QVERIFY(vellox_test::makeSamplePdf(damaged, 1));
+        QByteArray bytes = vellox_test::readFile(damaged);
+        bytes = bytes.left(bytes.lastIndexOf("startxref")) + "startxref\n7\n%%EOF\n";
+        QVERIFY(vellox_test::writeFile(damaged, bytes));
+        w->TextField2->setText(QStringLiteral("Piece #x - #f"));
+        w->DataTF[0]->setText(QStringLiteral("30"));
+        const QString path = tempPath(QStringLiteral("in/") + next);
+
+        if (next == QLatin1String("damaged.pdf"))
+            desk.expect(ScriptedDesktop::Caution, int(Desktop::CautionCancel));
+        if (next != QLatin1String("deed.pdf"))
+            desk.expect(ScriptedDesktop::Message);
+        if (inList) {
+            DragItem item(QStringList{geom, path});
+            w->Event_DropObject(item);
+            const QList<List_to_stamp*> lists = vellox_test::openLists();
+            QCOMPARE(lists.size(), 1);
+            lists.first()->PushButton2()->click();
+        } else {
+            DragItem first(geom);
+            w->do_Number_pdf_file(first);
+            QCOMPARE(w->Label10->text(), Translation::dc_msg_pdfFilesCreated() + QStringLiteral("\nPiece 30 - geom.pdf"));
+            DragItem second(path);
+            w->do_Number_pdf_file(second);
+        }
+        QCOMPARE(desk.unexpected, QStringList());
+        QCOMPARE(desk.pendingAnswers(), 0);
+        QCOMPARE(w->Label10->text(), report);
+    }
+
+    // A stamp that would leave no mark on the page (first start: nothing
+    // typed, the lines showing their cue texts) is put on no page: the run
+    // says so and writes nothing. A line of text, the frame or the circular
+    // stamp's circles are a mark.
+    void stampThatLeavesNoMark_data()
+    {
+        QTest::addColumn<QString>("line1");
+        QTest::addColumn<bool>("frame");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("made");
+        QTest::newRow("first start, nothing typed") << "" << false << 1 << false;
+        QTest::newRow("a line of blanks") << "   " << false << 1 << false;
+        QTest::newRow("a line") << "Cabinet" << false << 1 << true;
+        QTest::newRow("the frame alone") << "" << true << 1 << true;
+        QTest::newRow("the circular stamp alone") << "" << false << 2 << true;
+    }
+    void stampThatLeavesNoMark()
+    {
+        QFETCH(QString, line1);
+        QFETCH(bool, frame);
+        QFETCH(int, kind);
+        QFETCH(bool, made);
+        Globals::composedName = QStringLiteral("Piece #x - #f");
+        Globals::type_Plomek = kind;
+        Globals::fl_withFrame = frame;
+        w->updateUI();
+        QVERIFY(!w->DataTF[1]->placeholderText().isEmpty());
+        QCOMPARE(w->DataTF[0]->text(), QString());
+        w->DataTF[1]->setText(line1);
+        const QString src = tempPath(QStringLiteral("blank.pdf"));
+        QVERIFY(vellox_test::makeSamplePdf(src, 1));
+        if (!made)
+            desk.expect(ScriptedDesktop::Message);
+        DragItem item(src);
+        w->do_Number_pdf_file(item);
+
+        QCOMPARE(desk.unexpected, QStringList());
+        QCOMPARE(desk.pendingAnswers(), 0);
+        if (made) {
+            QCOMPARE(outputs(), QStringList{QStringLiteral("Piece  - blank.pdf")});
+            QCOMPARE(w->Label10->text(), Translation::dc_msg_pdfFilesCreated() + QStringLiteral("\nPiece  - blank.pdf"));
+            return;
+        }
+        QCOMPARE(desk.texts("message"),
+                 QStringList{QStringLiteral("The stamp is empty: it has no document number, no text and no frame, so it "
+                                            "would leave no mark on the page. \"blank.pdf\" was not stamped and "
+                                            "nothing was written.")});
+        QCOMPARE(outputs(), QStringList());
+        QCOMPARE(Globals::list_pieces, QString());
+        QCOMPARE(w->Label10->text(), QStringLiteral("Not stamped, no pdf file created : \nblank.pdf"));
+    }
+
+    // Whether the number is composed, and so the name of a file of several
+    // numbered pages and the number that follows, comes from the number's
+    // text alone, however the text came into the field (here without its
+    // change handler).
+    void composedNumberFollowsItsText_data()
+    {
+        QTest::addColumn<QString>("typed");    // typed first
+        QTest::addColumn<QString>("number");   // then put in the field quietly
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<QString>("made");
+        QTest::addColumn<QString>("next");
+        QTest::newRow("composed, three pages") << "7" << "2.a" << 3 << "Piece 2 - doc.pdf" << "3.a";
+        QTest::newRow("composed, one page") << "7" << "2.a" << 1 << "Piece 2.a - doc.pdf" << "2.b";
+        QTest::newRow("plain after composed") << "2.a" << "7" << 3 << "Piece 7 to 9 - doc.pdf" << "10";
+    }
+    void composedNumberFollowsItsText()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, number);
+        QFETCH(int, pages);
+        QFETCH(QString, made);
+        QFETCH(QString, next);
+        Globals::composedName = QStringLiteral("Piece #x - #f");
+        Globals::separName = QStringLiteral(" - ");
+        Globals::option_Inc = 1;  // automatic
+        w->updateUI();
+        w->CB_all_pages->setChecked(true);
+        w->CB_increment->setChecked(true);
+        w->DataTF[0]->setText(typed);
+        {
+            const QSignalBlocker quiet(w->DataTF[0]);
+            w->DataTF[0]->setText(number);
+        }
+        const QString src = tempPath(QStringLiteral("doc.pdf"));
+        QVERIFY(vellox_test::makeSamplePdf(src, pages));
+        DragItem item(src);
+        w->do_Number_pdf_file(item);
+        QCOMPARE(desk.unexpected, QStringList());
+        QCOMPARE(outputs(), QStringList{made});
+        QCOMPARE(w->DataTF[0]->text(), next);
+    }
+
     // A run that writes nothing leaves every field as it found it, wherever
     // it stops: the page list keeps its split code and the number its value,
-    // so that the next try splits the file into its pieces. A cancelled file
-    // is told in the message area.
+    // so that the next try splits the file into its pieces. The message
+    // area tells that the file was cancelled or not stamped.
     void runThatWritesNothingKeepsTheFields_data()
     {
         QTest::addColumn<QString>("stop");
@@ -243,7 +385,6 @@ private slots:
         w->TextField1->setText(pages);
         const QString taken = out + QStringLiteral("/Piece 19 - geom.pdf");
         QVERIFY(vellox_test::writeFile(taken, "older"));
-        const QString label = w->Label10->text();
 
         if (stop == QStringLiteral("cancel")) {
             desk.expect(ScriptedDesktop::NameTaken, int(Desktop::CancelFile));
@@ -268,12 +409,9 @@ private slots:
         QCOMPARE(Globals::list_pieces, QString());
         QCOMPARE(outputs(), QStringList{QStringLiteral("Piece 19 - geom.pdf")});
         QCOMPARE(vellox_test::readFile(taken), QByteArray("older"));
-        if (stop == QStringLiteral("cancel"))
-            QCOMPARE(w->Label10->text(),
-                     QCoreApplication::translate("MainWindow", "Stamping cancelled, no pdf file created : ")
-                         + QStringLiteral("\ngeom.pdf"));
-        else
-            QCOMPARE(w->Label10->text(), label);
+        QCOMPARE(w->Label10->text(), (stop == QStringLiteral("cancel") ? QStringLiteral("Stamping cancelled")
+                                                                        : QStringLiteral("Not stamped"))
+                                         + QStringLiteral(", no pdf file created : \ngeom.pdf"));
         if (stop == QStringLiteral("refusal"))
             return;
 
@@ -377,7 +515,6 @@ private slots:
         Desktop::setInstance(&watch);
         Globals::dest_folder.clear();
         w->DataTF[0]->setText(QStringLiteral("5"));
-        const QString label = w->Label10->text();
         watch.expect(ScriptedDesktop::ChooseFolder, QString());
         watch.expect(ScriptedDesktop::Message);
         const QString src = tempPath(QStringLiteral("in/a.pdf"));
@@ -391,7 +528,7 @@ private slots:
         QCOMPARE(watch.during, QList<bool>{true});
         QVERIFY(!RunGuard::runInProgress());
         QCOMPARE(w->DataTF[0]->text(), QStringLiteral("5"));
-        QCOMPARE(w->Label10->text(), label);
+        QCOMPARE(w->Label10->text(), QStringLiteral("Not stamped, no pdf file created : \na.pdf"));
     }
 
     void sourceThatCannotBeStamped_data()

@@ -1207,6 +1207,8 @@ private slots:
         QVERIFY(stampFile(goOn, src, out, drawSmallStamp));
         QVERIFY(goOn.hasWarning());
         QVERIFY(goOn.reports.first().type & PdfEngine::kWarning);
+        // QPDF's own "file is damaged" note is not repeated in the message.
+        QVERIFY2(!goOn.reports.first().message.contains("file is damaged"), qPrintable(goOn.reports.first().message));
         QVERIFY(vellox_test::pdfText(out, 2).contains("STAMP2"));
 
         const QString out2 = tempPath("out2.pdf");

@@ -20,14 +20,15 @@ class TestOutputFile : public VelloxTestCase
 {
     Q_OBJECT
 
-    // The stored settings, and a list run that strips `strip` characters.
-    static stamping::RunSettings settings(bool listRun = false, int64_t strip = 2)
+    // The stored settings.
+    static stamping::RunSettings settings() { return stamping::RunSettings::fromGlobals(); }
+    // A list run that strips `strip` characters.
+    static stamping::ListRun stripping(int64_t strip = 2)
     {
-        stamping::RunSettings s = stamping::RunSettings::fromGlobals();
-        s.fl_list_of_files = listRun;
-        s.fl_delete_FXC = true;
-        s.nb_cara_todel = strip;
-        return s;
+        stamping::ListRun list;
+        list.strip.fl_delete_FXC = true;
+        list.strip.nb_cara_todel = strip;
+        return list;
     }
     static bool createOutputFile(const QString& source, const QString& number, QString& file, QString& name)
     {
@@ -109,7 +110,8 @@ private slots:
         QFETCH(QString, name);
         const QString src = file(tempPath(QStringLiteral("in")), source);
         QString outFile, outName;
-        QVERIFY(stamping::createOutputFile(settings(listRun, strip), src, number, outFile, outName));
+        const stamping::ListRun list = stripping(strip);
+        QVERIFY(stamping::createOutputFile(settings(), src, number, outFile, outName, listRun ? &list : nullptr));
         QCOMPARE(outName, name);
         QCOMPARE(outFile, QDir(Globals::dest_folder).absoluteFilePath(name));
         // The write test leaves nothing behind.
@@ -178,11 +180,11 @@ private slots:
         QFETCH(QString, final);
         QFETCH(int, messages);
         Globals::fl_display_stampedPDF = false;
-        stamping::RunSettings s = settings(listRun);
-        s.setNumber(number);  // with the composed-number state
+        stamping::RunSettings s = settings();
+        s.setNumber(number);
         s.fl_allPages = true;
         s.fl_Increment = true;
-        output_placing::ListAnswer listAnswer;
+        stamping::ListRun list = stripping();
         const QDir dest(Globals::dest_folder);
         const QString rangeName = QStringLiteral("Piece  3 to 5 - report.pdf");
         if (answer >= 0) {
@@ -208,7 +210,7 @@ private slots:
             out.folder = folder;
             out.workName = work.name();
             out.outFile = folder->filePath(work.name());
-            placed = stamping::renameRange(out, s, stamping::RunMemory{&listAnswer, nullptr});
+            placed = stamping::renameRange(out, s, stamping::RunMemory{listRun ? &list : nullptr, nullptr});
             if (placed)
                 work.placed();
         }

@@ -45,7 +45,6 @@ private slots:
             {[] { return renameFailed("Piece 1 to 3.pdf", "Piece 1.pdf", "Disk full"); },
              {"Piece 1 to 3.pdf", "Piece 1.pdf", "Disk full"}},
             {[] { return splitFailed("Piece 1.pdf", "Disk full"); }, {"Piece 1.pdf", "Disk full"}},
-            {[] { return folderChanged(); }, {}},
             {[] { return piecesRenamed({"Piece 4 (2).pdf", "Piece 4 (3).pdf"}); }, {"Piece 4 (2).pdf, Piece 4 (3).pdf"}},
             {[] { return destinationUnwritable("/cases/out"); }, {"/cases/out"}},
         };

@@ -170,7 +170,8 @@ private slots:
     // written (the first write is the stamped file's, the second the first
     // piece's) changes no piece. Its folder moved, replaced by a link to
     // another folder or removed meanwhile, the split keeps no piece
-    // anywhere, and the user is told, with the stamped file named.
+    // anywhere and opens none, and the user is told once, naming the
+    // folder and the stamped file.
     void splitFromItsOwnFile_data()
     {
         QTest::addColumn<QString>("change");
@@ -204,12 +205,9 @@ private slots:
             }
         };
         stamping::RunSettings s = settings(QStringLiteral("12"));
+        s.fl_display_stampedPDF = true;
         s.pageListOn = true;
         s.pageList = QStringLiteral("1-3#d");
-        // A removed folder takes the stamped file with it: the engine tells
-        // first that the file it reads changed.
-        if (change == QLatin1String("removed"))
-            desk.expect(ScriptedDesktop::Caution, int(Desktop::CautionDefault));
         if (change != QLatin1String("file"))
             desk.expect(ScriptedDesktop::Message);
         const stamping::RunResult r = stamping::stampFile(s, source(QStringLiteral("four.pdf"), 4));
@@ -220,7 +218,7 @@ private slots:
         QCOMPARE(vellox_test::pdfText(other, 1).simplified(), QStringLiteral("Other 1"));
 
         if (change == QLatin1String("file")) {
-            QVERIFY(desk.calls.isEmpty());
+            QCOMPARE(desk.count(QStringLiteral("openFile")), 2);
             const QStringList made = outputs();
             const QDir pieces(out + QLatin1Char('/') + made.at(made.at(0).startsWith(QStringLiteral("Pieces ")) ? 0 : 1));
             const QString second = pieces.filePath(QStringLiteral("Piece 13.pdf"));
@@ -232,11 +230,16 @@ private slots:
         const QString kept = change == QLatin1String("removed") ? out : moved;
         QCOMPARE(QDir(kept).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  change == QLatin1String("removed") ? QStringList() : QStringList{stamped});
-        QCOMPARE(desk.texts("message").size(), 1);
-        const QString told = desk.texts("message").constFirst();
-        QVERIFY2(told.contains(QStringLiteral("moved, removed or replaced")) && told.contains(stamped)
-                     && told.contains(QStringLiteral("No piece was kept")),
-                 qPrintable(told));
+        QCOMPARE(desk.count(QStringLiteral("openFile")), 0);
+        const QString expected =
+            change == QLatin1String("removed")
+                ? QStringLiteral("The destination folder \"%1\" was removed while the stamped file \"Piece 12 - "
+                                 "four.pdf\" was being split into pieces. The stamped file and its pieces were "
+                                 "removed with it.")
+                : QStringLiteral("The destination folder \"%1\" was moved or replaced while the stamped file "
+                                 "\"Piece 12 - four.pdf\" was being split into pieces. No piece was kept; the "
+                                 "stamped file is in the folder where it was moved.");
+        QCOMPARE(desk.texts("message"), QStringList{expected.arg(QDir::toNativeSeparators(out))});
     }
 
     // A split that fails part-way (the disk full when the second piece is
@@ -437,6 +440,7 @@ private slots:
         QFETCH(QString, number);
         QFETCH(QString, name);
         stamping::RunSettings s = settings(number);
+        s.fields.text[1] = QStringLiteral("Cabinet");  // a mark even without a number
         s.fl_change_nom = true;
         s.composedName = rule;
         desk.expect(ScriptedDesktop::Message);

@@ -357,6 +357,29 @@ private slots:
         QCOMPARE(extracted(out), QStringLiteral("Pièce 12"));
     }
 
+    // A character that only a variable font has is told with that reason,
+    // also when its line, measured before a change of font, is drawn after.
+    void characterOnlyInVariableFontToldWhy()
+    {
+        const QString text = QStringLiteral("A") + QChar(0xE000);
+        QVERIFY2(!toolOutput(QStringLiteral("fc-list"), {QStringLiteral(":charset=e000:variable=true"),
+                                                         QStringLiteral("family")})
+                      .isEmpty(),
+                 "no variable font with U+E000 (Inter, from fonts-inter-variable) is installed");
+        ReportingEngine e;
+        const QString out = tempPath(QStringLiteral("variable-only.pdf"));
+        QVERIFY(stampPdf(e, blank(), out, [&](PdfEngine& en, int, int) {
+            en.SetFont(QStringLiteral("DejaVu Sans"), 0x19000000, 14, true, 2);
+            QVERIFY(en.GetTextWidth(text) > 0);
+            en.SetFont(QStringLiteral("DejaVu Sans"), 0x19000000, 14, true, 2);
+            en.WriteAngleText(text, 0, 60, 700, 0, 0);
+        }));
+        QCOMPARE(e.reports.size(), 1);
+        QVERIFY2(e.reports.first().first.contains(
+                     QStringLiteral("the installed font that has it cannot be embedded (\"Inter\": it is a variable font)")),
+                 qPrintable(e.reports.first().first));
+    }
+
     // Copying or searching gives back the text as typed, for lines whose
     // glyphs are not simply its characters in that order.
     void copiedAsTyped_data()
