@@ -225,6 +225,8 @@ int main(int argc, char** argv)
         const int64_t stampedPages = stamped ? result.file.pages.size() : 0;
         std::printf("%-40s %10.3f %7lld %9.1f\n", qPrintable(QFileInfo(input).fileName()), seconds,
                     static_cast<long long>(stampedPages), peakMegabytes());
+        if (!result.note.isEmpty())
+            std::printf("  note: %s\n", qPrintable(result.note));
         // What the user would have read: with the figures, and on the error
         // output as well when the file was not stamped.
         for (const QString& message : std::exchange(desktop.messages, {})) {

@@ -34,6 +34,9 @@ PACKAGES=(
   fonts-lmodern fonts-noto-core
   # fonts of the scripts the tests lay out on the rim (Devanagari, Khmer)
   fonts-lohit-deva fonts-khmeros
+  # right-to-left scripts copied from the stamp (N'Ko, Adlam, Samaritan, Mandaic), Hebrew
+  # with its accents and the enclosing marks taken by a letter's cluster (Noto Sans Symbols)
+  fonts-noto-core
 )
 
 missing=()

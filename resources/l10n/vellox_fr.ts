@@ -690,6 +690,14 @@ La copie tamponnée devait être « %2 » dans le dossier « %3 ».</transla
         <translation>La règle de nom donne le nom « %1 », qui commence par un point : les gestionnaires de fichiers cachent un tel fichier. Modifiez la règle de nom. Rien n&#x27;a été écrit.</translation>
     </message>
     <message>
+        <source>The stamp runs past the edge of page %1.</source>
+        <translation>Le tampon dépasse le bord de la page %1.</translation>
+    </message>
+    <message>
+        <source>The stamp runs past the edge of pages %1.</source>
+        <translation>Le tampon dépasse le bord des pages %1.</translation>
+    </message>
+    <message>
         <source>The page list &quot;%1&quot; names no page of &quot;%2&quot;, whose last page is %3. The file was not stamped and nothing was written.</source>
         <translation>La liste de pages « %1 » ne désigne aucune page de « %2 », dont la dernière page est la page %3. Le fichier n&#x27;a pas été tamponné et rien n&#x27;a été écrit.</translation>
     </message>
@@ -1111,6 +1119,14 @@ La copie tamponnée devait être « %2 » dans le dossier « %3 ».</transla
     <message>
         <source>The font %1 has no characters %2, and no other installed font has them: they are drawn as empty boxes.</source>
         <translation>La police %1 n&#x27;a pas les caractères %2, et aucune autre police installée ne les a : ils sont dessinés comme des rectangles vides.</translation>
+    </message>
+    <message>
+        <source>The font %1 lacks part of %2, and no installed font has all of it: its characters are drawn from different fonts, and a mark may not sit on its letter.</source>
+        <translation>Il manque à la police %1 une partie de %2, et aucune police installée ne l&#x27;a en entier : ses caractères sont dessinés dans des polices différentes, et un signe peut ne pas être à sa place sur sa lettre.</translation>
+    </message>
+    <message>
+        <source>The font %1 lacks part of each of %2, and no installed font has all of any of them: their characters are drawn from different fonts, and a mark may not sit on its letter.</source>
+        <translation>Il manque à la police %1 une partie de chacun de %2, et aucune police installée n&#x27;en a un en entier : leurs caractères sont dessinés dans des polices différentes, et un signe peut ne pas être à sa place sur sa lettre.</translation>
     </message>
     <message>
         <source>The font %1 has no character %2, and the installed font that has it cannot be embedded (%3): it is drawn as an empty box.</source>

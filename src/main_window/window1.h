@@ -331,8 +331,9 @@ private:
     // Puts the focus on a font-size field and selects its text.
     void selectSizeField(int index);
     // The message area after a run: what became of the file (the text
-    // `what`), then the name of `file` on a line of its own.
-    void showReport(const QString& what, const QString& file);
+    // `what`), then the name of `file` on a line of its own, then the run's
+    // `note` when there is one.
+    void showReport(const QString& what, const QString& file, const QString& note = QString());
     // Adds the line of a stamped file to the list of stamped pieces (and its
     // window); a file that replaced one listed before takes over its line.
     void listPiece(const QString& file, const QString& line);

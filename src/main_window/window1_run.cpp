@@ -108,16 +108,18 @@ void Window1::stampAndShow(DragItem& item, stamping::ListRun* list)
     if (result.nextNumber)
         DataTF[0]->setText(*result.nextNumber);
 
-    // 6. Report.
-    showReport(Translation::dc_msg_pdfFilesCreated(), result.file.outName);
+    // 6. Report, with the run's note below the file (the pages the stamp
+    // runs past the edge of).
+    showReport(Translation::dc_msg_pdfFilesCreated(), result.file.outName, result.note);
 
     // 7. List of stamped pieces.
     listPiece(result.file.outFile, result.piecesLine);
 }
 
-void Window1::showReport(const QString& what, const QString& file)
+void Window1::showReport(const QString& what, const QString& file, const QString& note)
 {
-    Label10->setText(what + numbering::kLineEnd.toString() + QFileInfo(file).fileName());
+    const QString lineEnd = numbering::kLineEnd.toString();
+    Label10->setText(what + lineEnd + QFileInfo(file).fileName() + (note.isEmpty() ? QString() : lineEnd + note));
     Canvas1->requestRepaint();
 }
 

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QMap>
+#include <algorithm>
 #include <hb-ot.h>
 #include <hb-subset.h>
 #include <hb.h>
@@ -189,6 +190,11 @@ uint32_t FontFace::glyphFor(char32_t cp)
         g = 0;
     m_glyphs.insert(cp, uint32_t(g));
     return uint32_t(g);
+}
+
+bool FontFace::hasAll(const std::u32string& chars)
+{
+    return std::all_of(chars.begin(), chars.end(), [this](char32_t cp) { return glyphFor(cp) != 0; });
 }
 
 int FontFace::advance(uint32_t gid)

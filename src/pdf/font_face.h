@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <set>
+#include <string>
 
 struct hb_face_t;
 struct hb_font_t;
@@ -29,6 +30,8 @@ public:
 
     // Glyph of `cp`, 0 when the face has none.
     uint32_t glyphFor(char32_t cp);
+    // Whether the face has a glyph of its own for every one of `chars`.
+    bool hasAll(const std::u32string& chars);
     // Advance width of glyph `gid` in font units (no kerning).
     int advance(uint32_t gid);
     // The HarfBuzz font, at a scale of one unit per font unit.

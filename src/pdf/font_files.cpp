@@ -393,6 +393,13 @@ std::optional<PdfSysFont> matchUncached(const QString& family, int64_t style, bo
     FcPatternDestroy(p);
     return out;
 }
+
+// Whether the character set `fcs` holds every one of `chars`.
+bool hasAll(const FcCharSet* fcs, const std::u32string& chars)
+{
+    return std::all_of(chars.begin(), chars.end(),
+                       [fcs](char32_t cp) { return FcCharSetHasChar(fcs, FcChar32(cp)); });
+}
 }  // namespace
 
 QString whyFamilyNotEmbedded(const QString& family, int64_t style)
@@ -462,15 +469,17 @@ QString whyFamilyNotUsable(const QString& family)
     return reasons.join(QLatin1String("; "));
 }
 
-std::optional<PdfSysFont> faceForCharacter(char32_t codepoint, int64_t style, const QString& family, QString* whyNot)
+std::optional<PdfSysFont> faceForCharacters(const std::u32string& chars, int64_t style, const QString& family,
+                                            QString* whyNot)
 {
     struct Answer
     {
         std::optional<PdfSysFont> font;
         QString whyNot;
     };
-    static QHash<QPair<QString, quint64>, Answer> cache;
-    const auto key = qMakePair(family, (quint64(codepoint) << 32) | quint64(style & 0xFFFFFFFF));
+    static QHash<QPair<QString, QString>, Answer> cache;
+    const auto key = qMakePair(family, QString::number(style & 0xFFFFFFFF) + QLatin1Char(' ') +
+                                           QString::fromUcs4(chars.data(), qsizetype(chars.size())));
     auto it = cache.constFind(key);
     if (it == cache.constEnd()) {
         Answer a;
@@ -478,7 +487,8 @@ std::optional<PdfSysFont> faceForCharacter(char32_t codepoint, int64_t style, co
         // for it, and its generic family's list, to the front.
         FcPattern* p = patternFor(family, style);
         FcCharSet* cs = FcCharSetCreate();
-        FcCharSetAddChar(cs, FcChar32(codepoint));
+        for (char32_t cp : chars)
+            FcCharSetAddChar(cs, FcChar32(cp));
         FcPatternAddCharSet(p, FC_CHARSET, cs);
         FcResult r = FcResultNoMatch;
         FcFontSet* set = FcFontSort(config(), p, FcFalse, nullptr, &r);
@@ -493,7 +503,7 @@ std::optional<PdfSysFont> faceForCharacter(char32_t codepoint, int64_t style, co
                 wanted = designOf({family}, false);
         }
         if (set) {
-            // The faces that have the character, in fontconfig's order: the
+            // The faces that have the characters, in fontconfig's order: the
             // first of the design of `family` that can be embedded, else the
             // first that can. A face's file is opened only when fontconfig's
             // data leaves it a candidate.
@@ -502,7 +512,7 @@ std::optional<PdfSysFont> faceForCharacter(char32_t codepoint, int64_t style, co
                 FcPattern* f = set->fonts[i];
                 FcCharSet* fcs = nullptr;
                 if (FcPatternGetCharSet(f, FC_CHARSET, 0, &fcs) == FcResultMatch &&
-                    FcCharSetHasChar(fcs, FcChar32(codepoint)) && !str(f, FC_FILE).isEmpty())
+                    hasAll(fcs, chars) && !str(f, FC_FILE).isEmpty())
                     having.push_back(f);
             }
             FcPattern* chosen = nullptr;

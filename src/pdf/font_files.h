@@ -7,6 +7,7 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace font_files {
@@ -32,14 +33,22 @@ QString whyFamilyNotEmbedded(const QString& family, int64_t style);
 // empty when a face of it can be embedded or the family is not installed.
 QString whyFamilyNotUsable(const QString& family);
 
-// An installed face that has a glyph for `codepoint`, for a line in `family`:
+// An installed face that has a glyph for each of `chars` (a letter and its
+// marks, or one character), for a line in `family`:
 // faces fontconfig's configuration names for that family first, then faces
 // of the same design (sans serif, serif, monospaced) as `family`, then the
 // closest to `style`. None when no installed face it can embed has it; then
 // `whyNot`, when given, tells why an installed face that has it is not used
 // ("\"Noto Color Emoji\": its characters are pictures ..."), or is left
 // empty when no installed font has it at all.
-std::optional<PdfSysFont> faceForCharacter(char32_t codepoint, int64_t style, const QString& family = QString(),
-                                           QString* whyNot = nullptr);
+std::optional<PdfSysFont> faceForCharacters(const std::u32string& chars, int64_t style,
+                                            const QString& family = QString(), QString* whyNot = nullptr);
+
+// The same for one character.
+inline std::optional<PdfSysFont> faceForCharacter(char32_t codepoint, int64_t style, const QString& family = QString(),
+                                                  QString* whyNot = nullptr)
+{
+    return faceForCharacters(std::u32string(1, codepoint), style, family, whyNot);
+}
 
 }  // namespace font_files

@@ -203,6 +203,28 @@ struct PdfEngine::Impl
         QString whyNot;
     };
     std::vector<MissingCharacter> missingPending;
+    // The text each line or rim unit on the open page gives back to readers.
+    // The direction readers take the page in decides how it is stored, so it
+    // is settled when the page ends (settleTexts): until then the page's
+    // content holds a place for the text's span and for its end.
+    struct PageText
+    {
+        std::u32string typed;         // as typed, without direction controls
+        bool glyphsReadBack = false;  // its glyphs, in order, read back as `typed`
+    };
+    std::vector<PageText> pageTexts;
+    int pageDirection = 0;            // see copy_text::directionWeight
+    // Faces that have whole clusters the current font lacks, by the
+    // characters drawn, and the clusters no face has whole, drawn from
+    // several faces and not reported yet.
+    QHash<QString, std::shared_ptr<FontFace>> clusterFallbacks;
+    std::set<std::u32string> splitReported;
+    struct SplitCluster
+    {
+        std::u32string chars;
+        QString font;
+    };
+    std::vector<SplitCluster> splitPending;
     int fontRequest = 0;               // handle of the font OnFontNotFound asks about
     bool inFontRequest = false;
     std::optional<PdfSysFont> replacement;
@@ -332,6 +354,8 @@ struct PdfEngine::Impl
     std::shared_ptr<FontFace> fallbackFor(char32_t cp);
     std::shared_ptr<const text_shaping::Line> shapeLine(const QString& text);
     bool reportMissing();
+    void settleTexts(std::string& ops);
+    std::shared_ptr<FontFace> clusterFallbackFor(const std::u32string& chars);
     pdf_internal::DocFont* docFont(FontFace* f);
     bool finishFonts();
     bool selectFace(const PdfSysFont& font);

@@ -395,7 +395,7 @@ int PdfEngine::openImport(const QString& file, std::optional<int> held, const QS
         // and tell whether the file changed in the meantime. Opened without
         // waiting, so that a pipe put in its place is refused, not waited on.
         const int fd = held ? ::fcntl(*held, F_DUPFD_CLOEXEC, 0)
-                                   : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+                             : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         struct stat opened;
         if (fd < 0 || ::fstat(fd, &opened) != 0) {
             const int error = errno;

@@ -361,8 +361,16 @@ std::string* PdfEngine::Impl::ops()
 {
     if (!needPage())
         return nullptr;
-    if (page->ops.empty())
+    if (page->ops.empty()) {
+        // The stamp starts with no path. The current path is not part of
+        // the graphic state: a path the page built and never painted
+        // outlives the Q that close the page's content, and the stamp's
+        // first stroke or fill would paint it too; a clip the page asked
+        // for (W) and never applied would take the stamp's first path.
+        // Both are ended here, in a state of their own that Q then drops.
+        page->ops = "q\nn\nQ\n";
         emitStart();
+    }
     return &page->ops;
 }
 
@@ -400,6 +408,7 @@ bool PdfEngine::Impl::endPage()
 {
     OpenPage p = std::move(*page);
     page.reset();
+    settleTexts(p.ops);
     if (p.ops.empty())
         return true;
     closeStamp(p.ops);

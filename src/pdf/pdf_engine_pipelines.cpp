@@ -3,7 +3,10 @@
 #include <QtGlobal>
 #include <algorithm>
 #include <climits>
+#include <cerrno>
 #include <stdexcept>
+#include <string_view>
+#include <unistd.h>
 
 namespace pdf_internal {
 
@@ -131,6 +134,38 @@ std::string streamHead(QPDFObjectHandle stream, size_t size)
     } pipeline(size);
     stream.pipeStreamData(&pipeline, 0, qpdf_dl_generalized, true, false);
     return pipeline.head;
+}
+
+int64_t headerStart(int fd)
+{
+    // As the PDF library finds it: the first "%PDF-" that starts in the
+    // first 1,024 bytes and is followed by a version ("1.7").
+    static constexpr size_t kSearched = 1024;
+    char head[kSearched + 32];
+    size_t size = 0;
+    while (size < sizeof head) {
+        const ssize_t n = ::pread(fd, head + size, sizeof head - size, off_t(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        size += size_t(n);
+    }
+    const std::string_view text(head, size);
+    const auto digits = [&text](size_t i) {
+        const size_t from = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+            ++i;
+        return i - from;
+    };
+    for (size_t at = text.find("%PDF-"); at != std::string_view::npos && at < kSearched;
+         at = text.find("%PDF-", at + 1)) {
+        const size_t major = digits(at + 5);
+        const size_t dot = at + 5 + major;
+        if (major > 0 && dot < text.size() && text[dot] == '.' && digits(dot + 1) > 0)
+            return int64_t(at);
+    }
+    return 0;
 }
 
 const char* const kSourceChanged =

@@ -96,8 +96,15 @@ void scanContents(const std::vector<QPDFObjectHandle>& contents, ContentScanner&
 // start is all some checks need, and the whole may be huge.
 std::string streamHead(QPDFObjectHandle stream, size_t size);
 
+// Where the header of the PDF file `fd` ("%PDF-" and its version) starts:
+// readers look for it in the first 1,024 bytes and count every offset the
+// file gives from there, whatever comes before it (a byte-order mark, a
+// mail or web header). 0 when there is none.
+int64_t headerStart(int fd);
+
 // A second handle on the file a document is read from, to read stored stream
 // data again at its offset without disturbing the document's own reading.
+// Offsets count from the file's header, as the document's own do.
 // It also tells whether the file is still the one that was opened, as it
 // was then: a document reads objects from its file until it is written, so a
 // source written over or replaced in the meantime gives a copy made of two
@@ -109,7 +116,8 @@ public:
     // document began reading it. Without a path (a file opened from a
     // descriptor), the file is the one its descriptor reads, wherever it is
     // moved or whatever removes its name: only its content counts.
-    SourceFile(int fd, std::string path, const struct stat& opened) : m_fd(fd), m_path(std::move(path)), m_opened(opened)
+    SourceFile(int fd, std::string path, const struct stat& opened)
+        : m_fd(fd), m_path(std::move(path)), m_opened(opened), m_header(headerStart(fd))
     {
     }
     ~SourceFile()
@@ -120,13 +128,15 @@ public:
     SourceFile(const SourceFile&) = delete;
     SourceFile& operator=(const SourceFile&) = delete;
 
-    // The `size` bytes at `offset`; false when they cannot be read.
+    // The `size` bytes at `offset` (from the header); false when they cannot
+    // be read.
     bool read(int64_t offset, size_t size, std::string& bytes) const
     {
         bytes.resize(size);
         size_t done = 0;
         while (done < size) {
-            const ssize_t n = ::pread(m_fd, bytes.data() + done, size - done, off_t(offset + int64_t(done)));
+            const ssize_t n =
+                ::pread(m_fd, bytes.data() + done, size - done, off_t(m_header + offset + int64_t(done)));
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
@@ -163,6 +173,7 @@ private:
     int m_fd = -1;
     std::string m_path;
     struct stat m_opened;
+    int64_t m_header = 0;
 };
 
 // What a write reports when a file it reads from changed during the run.

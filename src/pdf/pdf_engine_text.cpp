@@ -2,6 +2,7 @@
 // embedded as subsets when the document is written.
 #include "pdf/pdf_engine_impl.h"
 
+#include "pdf/copy_text.h"
 #include "pdf/font_files.h"
 
 #include <QFile>
@@ -41,15 +42,10 @@ bool isDirectionControl(char32_t cp)
     return (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
 }
 
-// The text a line gives back when it is copied or searched, in the order
-// readers want it. Readers take the text of a page to be in display order,
-// as its glyphs are, and turn its right-to-left runs around themselves. A
-// line with right-to-left text or direction controls therefore gives its
-// characters in the display order of the text as typed without its
-// direction controls: the readers' turning around restores the order typed,
-// marks and joiners with their letters, and a run whose direction was forced
-// comes back as it was typed. Any other line gives its text as typed.
-std::u32string extractedText(std::u32string typed)
+// The text a line or a unit gives back when it is copied or searched: the
+// characters as typed, without the direction controls that only steer the
+// layout.
+std::u32string copiedText(std::u32string typed)
 {
     // A joiner at either end of a line only chooses the joined form of the
     // letter beside it (as the rim's letters are written): it is no part of
@@ -59,30 +55,21 @@ std::u32string extractedText(std::u32string typed)
         typed.pop_back();
     while (!typed.empty() && joiner(typed.front()))
         typed.erase(typed.begin());
-    std::vector<FriBidiChar> str;
-    bool bidi = false;
-    for (char32_t cp : typed) {
-        if (isDirectionControl(cp)) {
-            bidi = true;
-            continue;
-        }
-        const FriBidiCharType t = fribidi_get_bidi_type(cp);
-        bidi = bidi || FRIBIDI_IS_RTL(t);
-        str.push_back(cp);
-    }
-    if (!bidi || str.empty())
-        return typed;
-    const auto n = FriBidiStrIndex(str.size());
-    std::vector<FriBidiCharType> types(str.size());
-    std::vector<FriBidiBracketType> brackets(str.size());
-    std::vector<FriBidiLevel> levels(str.size());
-    fribidi_get_bidi_types(str.data(), n, types.data());
-    fribidi_get_bracket_types(str.data(), n, types.data(), brackets.data());
-    FriBidiParType base = FRIBIDI_PAR_ON;
-    if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &base, levels.data()) == 0 ||
-        fribidi_reorder_line(0, types.data(), n, 0, base, levels.data(), str.data(), nullptr) == 0)
-        return typed;
-    return std::u32string(str.begin(), str.end());
+    typed.erase(std::remove_if(typed.begin(), typed.end(), isDirectionControl), typed.end());
+    return typed;
+}
+
+// The places a text's span opens and closes in a page's content until the
+// page ends (see PdfEngine::Impl::settleTexts): the text's number between
+// two bytes that content never holds otherwise.
+const char kSpanStart = '\x01';
+const char kSpanEnd = '\x02';
+
+void putPlace(std::string& s, char kind, size_t text)
+{
+    s += kind;
+    s += std::to_string(text);
+    s += kind;
 }
 
 // The characters a unit of `line` draws, as typed, without the format
@@ -179,13 +166,71 @@ std::shared_ptr<FontFace> PdfEngine::Impl::fallbackFor(char32_t cp)
     return found;
 }
 
+// An installed face that has every one of `chars`, for the current font and
+// style, or none.
+std::shared_ptr<FontFace> PdfEngine::Impl::clusterFallbackFor(const std::u32string& chars)
+{
+    const QString key = QString::fromUcs4(chars.data(), qsizetype(chars.size()));
+    const auto it = clusterFallbacks.constFind(key);
+    if (it != clusterFallbacks.constEnd())
+        return it.value();
+    std::shared_ptr<FontFace> found;
+    if (auto f = font_files::faceForCharacters(chars, fontStyle, faceName))
+        found = FontFace::load(f->FilePath, f->FaceIndex);
+    if (found && !found->hasAll(chars))
+        found.reset();
+    clusterFallbacks.insert(key, found);
+    return found;
+}
+
 // `text` laid out in the current font, characters it lacks taken from
 // an installed font that has them (for the style asked). Lines laid out
 // lately are kept: each is measured, then drawn, and a stamp draws the same
 // lines on every page.
 std::shared_ptr<const text_shaping::Line> PdfEngine::Impl::shapeLine(const QString& text)
 {
-    return shapedLines.get(text, *face, fontStyle, [this](char32_t cp) { return fallbackFor(cp).get(); });
+    return shapedLines.get(text, *face, fontStyle, [this](const std::u32string& chars) {
+        return chars.size() == 1 ? fallbackFor(chars.front()).get() : clusterFallbackFor(chars).get();
+    });
+}
+
+// Puts in the page's content `ops` the text of each line and unit drawn on
+// it, now that the direction readers take the page in is known: a span with
+// the text stored for that reading where the glyphs alone would not read back
+// as typed, nothing where they would.
+void PdfEngine::Impl::settleTexts(std::string& ops)
+{
+    const std::vector<PageText> texts = std::exchange(pageTexts, {});
+    const copy_text::Reading reading = copy_text::readingFor(std::exchange(pageDirection, 0));
+    if (texts.empty())
+        return;
+    std::vector<bool> spanned(texts.size(), false);
+    std::string out;
+    out.reserve(ops.size() + texts.size() * 64);
+    size_t pos = 0;
+    for (size_t at; (at = ops.find_first_of("\x01\x02", pos)) != std::string::npos;) {
+        out.append(ops, pos, at - pos);
+        const char kind = ops[at];
+        const size_t close = ops.find(kind, at + 1);
+        const size_t index = std::stoul(ops.substr(at + 1, close - at - 1));
+        pos = close + 1;
+        if (kind == kSpanEnd) {
+            if (spanned[index])
+                out += "EMC\n";
+            continue;
+        }
+        const PageText& t = texts[index];
+        const std::u32string stored = copy_text::stored(t.typed, reading);
+        if (t.glyphsReadBack && stored == t.typed)
+            continue;
+        spanned[index] = true;
+        out += "/Span <</ActualText <FEFF";
+        for (char32_t cp : stored)
+            putUtf16Hex(out, cp);
+        out += ">>> BDC\n";
+    }
+    out.append(ops, pos, std::string::npos);
+    ops = std::move(out);
 }
 
 // Reports the characters drawn as boxes since the last report, all in one
@@ -193,7 +238,7 @@ std::shared_ptr<const text_shaping::Line> PdfEngine::Impl::shapeLine(const QStri
 // font has, in a form that cannot be embedded, are told apart with the reason.
 bool PdfEngine::Impl::reportMissing()
 {
-    if (missingPending.empty())
+    if (missingPending.empty() && splitPending.empty())
         return true;
     const auto pending = std::exchange(missingPending, {});
     const qsizetype shown = 20;
@@ -246,6 +291,28 @@ bool PdfEngine::Impl::reportMissing()
                         "embedded (%3): they are drawn as empty boxes.")
                          .arg(refused.fonts.join(QLatin1String(", ")), listOf(refused),
                               refused.whyNot.join(QLatin1String("; ")));
+    // Clusters no installed face has whole: a letter whose marks come from
+    // another face than its own may have them out of place.
+    QStringList clusters;
+    QStringList clusterFonts;
+    for (const SplitCluster& c : std::exchange(splitPending, {})) {
+        QStringList codes;
+        for (char32_t cp : c.chars)
+            codes << QStringLiteral("U+") + QString::number(uint(cp), 16).toUpper().rightJustified(4, QLatin1Char('0'));
+        clusters << QStringLiteral("\"%1\" (%2)")
+                        .arg(QString::fromUcs4(c.chars.data(), qsizetype(c.chars.size())), codes.join(QLatin1Char(' ')));
+        const QString quoted = QStringLiteral("\"%1\"").arg(c.font);
+        if (!clusterFonts.contains(quoted))
+            clusterFonts << quoted;
+    }
+    if (clusters.size() == 1)
+        sentences << tr("The font %1 lacks part of %2, and no installed font has all of it: its characters are drawn "
+                        "from different fonts, and a mark may not sit on its letter.")
+                         .arg(clusterFonts.join(QLatin1String(", ")), clusters.first());
+    else if (clusters.size() > 1)
+        sentences << tr("The font %1 lacks part of each of %2, and no installed font has all of any of them: their "
+                        "characters are drawn from different fonts, and a mark may not sit on its letter.")
+                         .arg(clusterFonts.join(QLatin1String(", ")), clusters.join(QLatin1String(", ")));
     return report(kErrFontNotFound, sentences.join(QLatin1Char(' ')), kTypeFont | kWarning);
 }
 
@@ -416,6 +483,7 @@ bool PdfEngine::Impl::selectFace(const PdfSysFont& font)
     faceName = font.FamilyName;
     fontFailed = false;
     fallbacks.clear();
+    clusterFallbacks.clear();
     return true;
 }
 
@@ -473,27 +541,23 @@ bool PdfEngine::writeText(const QString& text, const size_t* unit, double angle,
             if (d->missingReported.insert(cp).second)
                 d->missingPending.push_back({cp, d->faceName, d->fallbackRefusals.value(cp)});
         }
+        for (const std::u32string& cluster : line.split) {
+            if (d->splitReported.insert(cluster).second)
+                d->splitPending.push_back({cluster, d->faceName});
+        }
         std::string* s = d->ops();
-        // A line whose glyphs are not simply its characters in the order
-        // typed (ligatures, marks, reordered vowels, right-to-left runs,
-        // joiners, direction overrides) carries its text, so that copying and
-        // searching give it back as typed: readers that rebuild the text from
-        // the glyphs lose marks and joiners, or read forced runs backwards.
-        // A unit carries its own characters when its glyphs read back
-        // otherwise.
-        bool span = !line.plain;
-        if (unit) {
-            std::u32string readBack;
-            for (size_t i = from; i < to; ++i)
-                readBack += line.glyphs[i].chars;
-            span = readBack != unitText;
-        }
-        if (span) {
-            *s += "/Span <</ActualText <FEFF";
-            for (char32_t cp : extractedText(unit ? unitText : line.text))
-                putUtf16Hex(*s, cp);
-            *s += ">>> BDC\n";
-        }
+        // A line whose glyphs do not read back as its characters in the
+        // order typed (ligatures, marks, reordered vowels, right-to-left
+        // runs, joiners, direction overrides, a glyph the font's map gives
+        // other characters) carries its text, so that copying and searching
+        // give it back as typed; so does a line that readers would turn
+        // around. Which it is, and how the text is stored, is known when the
+        // page ends.
+        const size_t textIndex = d->pageTexts.size();
+        d->pageTexts.push_back({copiedText(unit ? unitText : line.text), false});
+        d->pageDirection += copy_text::directionWeight(d->pageTexts.back().typed);
+        putPlace(*s, kSpanStart, textIndex);
+        std::u32string readBack;  // what the glyphs give back through the fonts' maps
         const double a = angle * M_PI / 180.0;
         *s += "BT\n";
         putNums(*s, {std::cos(a), std::sin(a), -std::sin(a), std::cos(a), x, y}, "Tm");
@@ -564,6 +628,7 @@ bool PdfEngine::writeText(const QString& text, const size_t* unit, double angle,
             const auto [known, fresh] = currentFont->used.try_emplace(g.gid, g.chars);
             if (!fresh && known->second.empty())
                 known->second = g.chars;
+            readBack += known->second;
             // The page moves by the glyph's own width (the font's /W).
             at += g.face->advance(g.gid) * em;
             pen += g.advance * em;
@@ -574,8 +639,11 @@ bool PdfEngine::writeText(const QString& text, const size_t* unit, double angle,
         if (rise != 0)
             *s += "0 Ts\n";
         *s += "ET\n";
-        if (span)
-            *s += "EMC\n";
+        putPlace(*s, kSpanEnd, textIndex);
+        // A unit's glyphs are its own characters when they read back as them;
+        // a line's, when each glyph is its character's own, in the order typed.
+        auto& copied = d->pageTexts[textIndex];
+        copied.glyphsReadBack = (unit || line.plain) && readBack == copied.typed;
         return true;
     } catch (const std::exception& e) {
         d->fail(e, tr("The text could not be written"));
@@ -669,16 +737,16 @@ std::vector<PdfTextUnit> PdfEngine::TextUnits(const QString& family, int64_t sty
         return {};
     // Faces are kept for the process; so are the characters' fallbacks and
     // the lines laid out lately, for a preview painted again and again.
-    static QHash<QPair<char32_t, int64_t>, std::shared_ptr<FontFace>> fallbacks;
+    static QHash<QPair<QString, int64_t>, std::shared_ptr<FontFace>> fallbacks;
     static text_shaping::LineCache lines;
-    const auto fallback = [style](char32_t cp) -> FontFace* {
-        const auto key = qMakePair(cp, style);
+    const auto fallback = [style](const std::u32string& chars) -> FontFace* {
+        const auto key = qMakePair(QString::fromUcs4(chars.data(), qsizetype(chars.size())), style);
         auto it = fallbacks.constFind(key);
         if (it == fallbacks.constEnd()) {
             std::shared_ptr<FontFace> found;
-            if (auto f = font_files::faceForCharacter(cp, style)) {
+            if (auto f = font_files::faceForCharacters(chars, style)) {
                 found = FontFace::load(f->FilePath, f->FaceIndex);
-                if (found && found->glyphFor(cp) == 0)
+                if (found && !found->hasAll(chars))
                     found.reset();
             }
             it = fallbacks.insert(key, found);

@@ -2,6 +2,7 @@
 
 #include "pdf/font_face.h"
 
+#include <QTextBoundaryFinder>
 #include <algorithm>
 #include <fribidi.h>
 #include <hb.h>
@@ -71,7 +72,7 @@ void toDisplayOrder(std::vector<Run>& runs)
 
 }  // namespace
 
-Line shape(const QString& input, FontFace& primary, const std::function<FontFace*(char32_t)>& fallback)
+Line shape(const QString& input, FontFace& primary, const Fallback& fallback)
 {
     Line line;
     for (uint u : input.toUcs4()) {
@@ -82,25 +83,63 @@ Line shape(const QString& input, FontFace& primary, const std::function<FontFace
     if (n == 0)
         return line;
 
-    // The face of every character: the chosen one, else an installed face
-    // that has it; marks and format characters stay with what they follow.
+    // The face of every character, cluster by cluster (a letter with its
+    // marks, an emoji sequence: what the text's grapheme boundaries keep
+    // together): the chosen face where it has the whole cluster, else an
+    // installed face that has it all. Where none has, character by
+    // character: the chosen face, else an installed face that has the
+    // character, a mark staying with its letter's face where that face has
+    // it. Format characters go with their cluster, and draw nothing.
     std::vector<FontFace*> faces(line.text.size(), &primary);
-    for (int i = 0; i < n; ++i) {
+    const auto byCharacter = [&](int i) {
         const char32_t cp = line.text[size_t(i)];
         if (isFormat(cp) || (isMark(cp) && i > 0 && faces[size_t(i - 1)]->glyphFor(cp) != 0)) {
             faces[size_t(i)] = i > 0 ? faces[size_t(i - 1)] : &primary;
-            continue;
+            return true;
         }
         if (primary.glyphFor(cp) != 0)
-            continue;
+            return true;
         // A character no face has is drawn as a box: the fallback's, when
         // it gives a face for the box.
-        FontFace* f = fallback(cp);
+        FontFace* f = fallback(std::u32string(1, cp));
         if (f)
             faces[size_t(i)] = f;
-        if ((!f || f->glyphFor(cp) == 0) &&
-            std::find(line.missing.begin(), line.missing.end(), cp) == line.missing.end())
+        if (f && f->glyphFor(cp) != 0)
+            return true;
+        if (std::find(line.missing.begin(), line.missing.end(), cp) == line.missing.end())
             line.missing.push_back(cp);
+        return false;
+    };
+    const QString utf16 = QString::fromUcs4(line.text.data(), qsizetype(line.text.size()));
+    std::vector<int> characterAt(size_t(utf16.size()) + 1, n);  // UTF-16 offset -> character index
+    for (int i = 0, u = 0; i < n; u += line.text[size_t(i)] >= 0x10000 ? 2 : 1, ++i)
+        characterAt[size_t(u)] = i;
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, utf16);
+    for (int start = 0; start < n;) {
+        // The cluster's characters [start, end).
+        const qsizetype boundary = graphemes.toNextBoundary();
+        const int end = boundary < 0 ? n : std::clamp(characterAt[size_t(boundary)], start + 1, n);
+        std::u32string drawn;
+        for (int i = start; i < end; ++i) {
+            if (!isFormat(line.text[size_t(i)]))
+                drawn.push_back(line.text[size_t(i)]);
+        }
+        const bool chosenHasAll = !drawn.empty() && std::all_of(drawn.begin(), drawn.end(), [&](char32_t cp) {
+            return primary.glyphFor(cp) != 0;
+        });
+        if (!chosenHasAll && drawn.size() > 1) {
+            if (FontFace* f = fallback(drawn)) {
+                std::fill(faces.begin() + start, faces.begin() + end, f);
+                start = end;
+                continue;
+            }
+        }
+        bool allDrawn = true;
+        for (int i = start; i < end; ++i)
+            allDrawn = byCharacter(i) && allDrawn;
+        if (!chosenHasAll && drawn.size() > 1 && allDrawn)
+            line.split.push_back(drawn);
+        start = end;
     }
 
     // Embedding levels by the bidirectional algorithm (rules up to L1), the
@@ -243,7 +282,7 @@ Line shape(const QString& input, FontFace& primary, const std::function<FontFace
 }
 
 std::shared_ptr<const Line> LineCache::get(const QString& text, FontFace& face, int64_t variant,
-                                           const std::function<FontFace*(char32_t)>& fallback)
+                                           const Fallback& fallback)
 {
     ++m_clock;
     for (Entry& e : m_entries) {

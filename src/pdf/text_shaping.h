@@ -2,8 +2,8 @@
 // A line of stamp text laid out for the page: cut into runs of one embedding
 // level of the Unicode bidirectional algorithm (fribidi), script and font
 // face, the runs put in display order, and each run shaped by HarfBuzz
-// (joining, ligatures, marks; no kerning, as in the preview). Characters the
-// face lacks come from another installed face that has them.
+// (joining, ligatures, marks; no kerning, as in the preview). Clusters the
+// face lacks come from another installed face that has them whole.
 
 #include <QString>
 #include <cstdint>
@@ -52,6 +52,9 @@ struct Line
     std::vector<Glyph> glyphs;   // in display order, left to right
     std::vector<Cluster> clusters;  // in display order, left to right
     std::vector<char32_t> missing;  // characters no installed face has, in order, once each
+    // The clusters (their characters drawn, a letter and its marks) that no
+    // installed face has whole, drawn from several faces.
+    std::vector<std::u32string> split;
     // True when glyph i is the face's own glyph for character i at its own
     // advance: the page's glyph-to-character map alone reads the line back.
     bool plain = true;
@@ -59,10 +62,12 @@ struct Line
     bool rightToLeft = false;
 };
 
-// `fallback` gives an installed face that has the character; for a character
-// no face has, a face whose box (.notdef) draws it, or nullptr for the
-// chosen face's box.
-Line shape(const QString& text, FontFace& face, const std::function<FontFace*(char32_t)>& fallback);
+// `fallback` gives an installed face that has every one of the characters
+// it is given (one character, or the characters a cluster draws), or
+// nullptr; for one character no face has, a face whose box (.notdef) draws
+// it, or nullptr for the chosen face's box.
+using Fallback = std::function<FontFace*(const std::u32string&)>;
+Line shape(const QString& text, FontFace& face, const Fallback& fallback);
 
 // Lines laid out lately, kept for the next ask: a stamp draws the same
 // lines on every page, and measures each line before it draws it. A line is
@@ -75,8 +80,7 @@ public:
     explicit LineCache(size_t capacity = 32) : m_capacity(capacity) {}
 
     // The line `text` in `face`, laid out by shape() when it is not kept.
-    std::shared_ptr<const Line> get(const QString& text, FontFace& face, int64_t variant,
-                                    const std::function<FontFace*(char32_t)>& fallback);
+    std::shared_ptr<const Line> get(const QString& text, FontFace& face, int64_t variant, const Fallback& fallback);
 
 private:
     struct Entry

@@ -127,6 +127,20 @@ QString hiddenName(const QString& name)
         .arg(name);
 }
 
+QString stampPastEdge(const QList<int64_t>& pages)
+{
+    // The report is read at a glance: ten pages named at most.
+    constexpr qsizetype kNamed = 10;
+    QStringList named;
+    for (qsizetype i = 0; i < pages.size() && i < kNamed; ++i)
+        named << QString::number(pages.at(i));
+    if (pages.size() > kNamed)
+        named << QStringLiteral("\u2026");
+    const QString list = named.join(QStringLiteral(", "));
+    return pages.size() == 1 ? tr("The stamp runs past the edge of page %1.").arg(list)
+                             : tr("The stamp runs past the edge of pages %1.").arg(list);
+}
+
 QString noListedPage(const QString& path, const QString& pageList, int64_t pageCount)
 {
     return tr("The page list \"%1\" names no page of \"%2\", whose last page is %3. The file was not stamped and "

@@ -5,6 +5,7 @@
 
 #include "platform/desktop.h"
 
+#include <QList>
 #include <QString>
 #include <cstdint>
 
@@ -33,6 +34,9 @@ QString folderGone(const QString& path, const QString& folder);
 QString meantFor(const QString& reason, const QString& name, const QString& folder);
 // The name rule gives a name that file managers hide.
 QString hiddenName(const QString& name);
+// The report's note on the stamped pages `pages` (ascending) that the stamp
+// runs past the edge of; the first pages are named.
+QString stampPastEdge(const QList<int64_t>& pages);
 QString noListedPage(const QString& path, const QString& pageList, int64_t pageCount);
 // The stamp would put no mark on the page (no number, no text, no frame).
 QString emptyStamp(const QString& path);

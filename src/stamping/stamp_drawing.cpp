@@ -5,6 +5,7 @@
 #include "stamping/rotation.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -124,10 +125,30 @@ void writeRim(PdfEngine& e, const QString& text, double cx, double cy, double ra
     }
 }
 
+// The smallest upright rectangle holding `r` turned by `angle` radians
+// about (cx, cy).
+QRectF turnedBounds(const QRectF& r, double cx, double cy, double angle)
+{
+    double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+    for (const QPointF& corner : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()}) {
+        const QPointF p = Rotation::rotated(cx, cy, corner.x(), corner.y(), angle);
+        x0 = std::min(x0, p.x());
+        y0 = std::min(y0, p.y());
+        x1 = std::max(x1, p.x());
+        y1 = std::max(y1, p.y());
+    }
+    return QRectF(QPointF(x0, y0), QPointF(x1, y1));
+}
+
+QRectF circleBounds(double cx, double cy, double radius)
+{
+    return QRectF(cx - radius, cy - radius, 2 * radius, 2 * radius);
+}
+
 }  // namespace
 
-void drawBlockStamp(PdfEngine& e, const RunSettings& s, int64_t stampHeight, const QString& number, int64_t colour,
-                    int64_t pagesCovered, int64_t pageCount, int64_t pageNumber)
+QRectF drawBlockStamp(PdfEngine& e, const RunSettings& s, int64_t stampHeight, const QString& number, int64_t colour,
+                      int64_t pagesCovered, int64_t pageCount, int64_t pageNumber)
 {
     const StampFields& f = s.fields;
     const QString covered = QString::number(pagesCovered);
@@ -174,10 +195,14 @@ void drawBlockStamp(PdfEngine& e, const RunSettings& s, int64_t stampHeight, con
     y = y0;
     const double a = s.angleRot / 180 * 3.1415926536;
 
+    // Where the block lies: its frame, its circle and its lines, each added
+    // as it is drawn.
+    QRectF extent;
     if (s.fl_withFrame) {
+        const double fy = withNumber ? yc + 2 : yc - 2;
+        extent = turnedBounds(QRectF(x - W / 2, fy - H / 2, W, H), x, fy, -a);
         e.SetFillColor(kWhite);
         e.SetStrokeColor(colour);
-        const double fy = withNumber ? yc + 2 : yc - 2;
         e.SaveGraphicState();
         e.RotateCoords(-s.angleRot, x, fy);
         if (!s.fl_cadre_trans)
@@ -193,6 +218,7 @@ void drawBlockStamp(PdfEngine& e, const RunSettings& s, int64_t stampHeight, con
         e.SetStrokeColor(colour);
         const QPointF centre = Rotation::rotated(x, yc, x, y, -a);
         e.DrawCircle(centre.x(), centre.y(), R, s.fl_petit_rond_trans ? 4 : 5);
+        extent |= circleBounds(centre.x(), centre.y(), R);
         e.SetFillColor(colour);
         y -= (R - D) / 2;
         writeCentred(e, s, number, x, y, x, yc, a);
@@ -209,7 +235,12 @@ void drawBlockStamp(PdfEngine& e, const RunSettings& s, int64_t stampHeight, con
         setFont(e, s, f.size[j]);
         e.SetFillColor(colour);
         writeCentred(e, s, line, x, y, x, yc, a);
+        // The line from its descent to its size above the baseline.
+        const double w = e.GetTextWidth(line);
+        const double descent = std::abs(e.GetDescent());
+        extent |= turnedBounds(QRectF(x - w / 2, y - descent, w, f.size[j] + descent), x, yc, -a);
     }
+    return extent;
 }
 
 bool stampDrawsNothing(const RunSettings& s)
@@ -223,8 +254,8 @@ bool stampDrawsNothing(const RunSettings& s)
     return true;
 }
 
-void drawCircularStamp(PdfEngine& e, const RunSettings& s, int64_t stampHeight, const QString& number,
-                       int64_t colour, int64_t pagesCovered, int64_t pageCount, int64_t pageNumber)
+QRectF drawCircularStamp(PdfEngine& e, const RunSettings& s, int64_t stampHeight, const QString& number,
+                         int64_t colour, int64_t pagesCovered, int64_t pageCount, int64_t pageNumber)
 {
     const StampFields& f = s.fields;
     const QString covered = QString::number(pagesCovered);
@@ -330,6 +361,7 @@ void drawCircularStamp(PdfEngine& e, const RunSettings& s, int64_t stampHeight, 
     const double r2 = r - e.GetDescent();
     if (r2 > 0)
         writeRim(e, text2, cx, cy, r2, 1.5707963268 - (3.1415926536 / (6.2831853072 * r2)) * w2 - theta, 1);
+    return circleBounds(cx, cy, D / 2);
 }
 
 }  // namespace stamping

@@ -10,9 +10,14 @@
 // Arguments after the texts: the stamp height used for a stamp at the
 // bottom of the page, the number printed on this page, the colour (RGB()),
 // the pages the run covers, the page count and this page's number.
+//
+// Each returns where the stamp lies on the page: the smallest upright
+// rectangle holding its block (the frame, drawn or not) and its circles, in
+// the same page points.
 
 #include "stamping/run_settings.h"
 
+#include <QRectF>
 #include <QString>
 #include <cstdint>
 
@@ -20,11 +25,11 @@ class PdfEngine;
 
 namespace stamping {
 
-void drawBlockStamp(PdfEngine& engine, const RunSettings& settings, int64_t stampHeight, const QString& number,
-                    int64_t colour, int64_t pagesCovered, int64_t pageCount, int64_t pageNumber);
+QRectF drawBlockStamp(PdfEngine& engine, const RunSettings& settings, int64_t stampHeight, const QString& number,
+                      int64_t colour, int64_t pagesCovered, int64_t pageCount, int64_t pageNumber);
 
-void drawCircularStamp(PdfEngine& engine, const RunSettings& settings, int64_t stampHeight, const QString& number,
-                       int64_t colour, int64_t pagesCovered, int64_t pageCount, int64_t pageNumber);
+QRectF drawCircularStamp(PdfEngine& engine, const RunSettings& settings, int64_t stampHeight, const QString& number,
+                         int64_t colour, int64_t pagesCovered, int64_t pageCount, int64_t pageNumber);
 
 // True when the stamp of `settings` would put no mark on a page: a block
 // stamp without a number (and so without its circle), without a frame and

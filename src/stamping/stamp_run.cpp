@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRectF>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -37,6 +38,15 @@ int64_t wholePoints(double height)
     if (height <= double(std::numeric_limits<int32_t>::min()))
         return std::numeric_limits<int32_t>::min();
     return int64_t(std::trunc(height));
+}
+
+// True when the stamp drawn over `extent` lies on the open page, to a
+// point: on a page smaller than the stamp (a figure), or with the stamp
+// placed past the page's edge, readers show part of it only.
+bool fitsOnPage(PdfEngine& engine, const QRectF& extent)
+{
+    const QRectF page(0, 0, engine.GetPageWidth(), engine.GetPageHeight());
+    return page.adjusted(-1, -1, 1, 1).contains(extent);
 }
 
 // Whether the file at `path` is of the PDF type.
@@ -236,10 +246,11 @@ RunResult stampFile(const RunSettings& settings, const QString& source, const Ru
         // a stamp that was asked for.
         const bool opened = engine.EditPage(int(i));
         if (opened) {
-            if (s.type_Plomek == 1)
-                drawBlockStamp(engine, s, h, out.number, colour, n, total, i);
-            else
-                drawCircularStamp(engine, s, h, out.number, colour, n, total, i);
+            const QRectF extent = s.type_Plomek == 1
+                ? drawBlockStamp(engine, s, h, out.number, colour, n, total, i)
+                : drawCircularStamp(engine, s, h, out.number, colour, n, total, i);
+            if (!fitsOnPage(engine, extent))
+                result.pagesTooSmall << i;
         }
         if (!opened || !engine.EndPage()) {
             if (!engine.Stopped)
@@ -285,6 +296,8 @@ RunResult stampFile(const RunSettings& settings, const QString& source, const Ru
     }
     work.placed();
     result.stamped = true;
+    if (!result.pagesTooSmall.isEmpty())
+        result.note = run_messages::stampPastEdge(result.pagesTooSmall);
 
     // Next number.
     if (!s.fields.text[0].isEmpty()) {

@@ -9,6 +9,7 @@
 #include "stamping/run_settings.h"
 #include "stamping/stamped_file.h"
 
+#include <QList>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -55,6 +56,11 @@ struct RunResult
     std::optional<QString> nextNumber;
     // The line the list of stamped pieces takes (stamped).
     QString piecesLine;
+    // The stamped pages the stamp runs past the edge of (a page smaller
+    // than the stamp), and what the report says of them (stamped; empty
+    // when the stamp fits on every page).
+    QList<int64_t> pagesTooSmall;
+    QString note;
     // What the user was told when the run ended before a file was made,
     // when the run told it itself (empty otherwise).
     QString failure;

@@ -150,9 +150,11 @@ private slots:
         QCOMPARE(outputs(), road == QLatin1String("list") ? QStringList({"1 a.pdf", "2 c.pdf"}) : QStringList());
     }
 
-    // What a run produced is shown: the next number, the report line, the
-    // line of the list of pieces (in the list window too) and the page list
-    // as expanded; a refused size selects its field and shows nothing else.
+    // What a run produced is shown: the next number, the report line (and
+    // the run's note below it: the pages the stamp runs past the edge of),
+    // the line of the list of pieces (in the list window too) and the page
+    // list as expanded; a refused size selects its field and shows nothing
+    // else.
     void showsTheResult_data()
     {
         QTest::addColumn<QString>("pages");     // empty: the first page
@@ -160,9 +162,12 @@ private slots:
         QTest::addColumn<QString>("number");    // shown afterwards
         QTest::addColumn<QString>("report");    // file named in the report, empty: unchanged
         QTest::addColumn<QString>("pageList");  // shown afterwards
-        QTest::newRow("stamped") << "" << "14" << "8" << "Piece 7 - deed.pdf" << "1";
-        QTest::newRow("split, list expanded") << "1-2#d" << "14" << "9" << "Piece 7 - deed.pdf" << "1-2";
-        QTest::newRow("size refused") << "" << "0" << "7" << "" << "1";
+        QTest::addColumn<QString>("note");      // the report's line below the file
+        QTest::newRow("stamped") << "" << "14" << "8" << "Piece 7 - deed.pdf" << "1" << "";
+        QTest::newRow("split, list expanded") << "1-2#d" << "14" << "9" << "Piece 7 - deed.pdf" << "1-2" << "";
+        QTest::newRow("size refused") << "" << "0" << "7" << "" << "1" << "";
+        QTest::newRow("stamp wider than the page") << "" << "300" << "8" << "Piece 7 - deed.pdf" << "1"
+                                                   << "The stamp runs past the edge of page 1.";
     }
     void showsTheResult()
     {
@@ -171,6 +176,7 @@ private slots:
         QFETCH(QString, number);
         QFETCH(QString, report);
         QFETCH(QString, pageList);
+        QFETCH(QString, note);
         const QString src = tempPath(QStringLiteral("deed.pdf"));
         QVERIFY(vellox_test::makeSamplePdf(src, 2, QStringLiteral("Body")));
         Globals::composedName = QStringLiteral("Piece #x - #f");
@@ -200,7 +206,8 @@ private slots:
             QCOMPARE(outputs(), QStringList());
             return;
         }
-        QCOMPARE(w->Label10->text(), Translation::dc_msg_pdfFilesCreated() + QLatin1Char('\n') + report);
+        QCOMPARE(w->Label10->text(), Translation::dc_msg_pdfFilesCreated() + QLatin1Char('\n') + report
+                                         + (note.isEmpty() ? QString() : QLatin1Char('\n') + note));
         QCOMPARE(Globals::list_pieces, report.chopped(4) + QLatin1Char('\n'));
         QCOMPARE(list->TextArea1()->toPlainText(), Globals::list_pieces);
         QVERIFY(outputs().contains(report));

@@ -170,6 +170,28 @@ bool everyPageKeptAndStamped(const QString& out, int pages)
     return true;
 }
 
+// Where `after` differs from `before` outside the rectangle `stamp`
+// ("changed at x,y", empty when nowhere, or "size" when the sizes differ);
+// `changedInside` counts the pixels that differ within it.
+QString changedOutside(const QImage& before, const QImage& after, const QRect& stamp, int* changedInside = nullptr)
+{
+    if (after.size() != before.size())
+        return QStringLiteral("size");
+    int inside = 0;
+    for (int y = 0; y < before.height(); ++y) {
+        for (int x = 0; x < before.width(); ++x) {
+            if (before.pixel(x, y) == after.pixel(x, y))
+                continue;
+            if (!stamp.contains(x, y))
+                return QString("changed at %1,%2").arg(x).arg(y);
+            ++inside;
+        }
+    }
+    if (changedInside)
+        *changedInside = inside;
+    return QString();
+}
+
 // A PDF written object by object, object n being `bodies[n - 1]` (object 1
 // the catalog), with a right cross-reference table.
 QByteArray rawPdf(const QList<QByteArray>& bodies)
@@ -286,23 +308,112 @@ private slots:
         for (int page = 1; page <= 2; ++page) {
             const QImage before = render(src, page);
             const QImage after = render(out, page);
-            QCOMPARE(after.size(), before.size());
             const QRect stamp(0, before.height() - 110, 210, 110);  // bottom-left corner
             int changedInside = 0;
-            for (int y = 0; y < before.height(); ++y) {
-                for (int x = 0; x < before.width(); ++x) {
-                    const bool same = before.pixel(x, y) == after.pixel(x, y);
-                    if (stamp.contains(x, y))
-                        changedInside += same ? 0 : 1;
-                    else if (!same)
-                        QFAIL(qPrintable(QString("page %1 changed at %2,%3").arg(page).arg(x).arg(y)));
-                }
-            }
+            const QString changed = changedOutside(before, after, stamp, &changedInside);
+            QVERIFY2(changed.isEmpty(), qPrintable(QString("page %1 %2").arg(page).arg(changed)));
             QVERIFY(changedInside > 100);
             const QList<Word> ws = vellox_test::pdfWords(out, page);
             const Word* w = findWord(ws, QString("STAMP%1").arg(page));
             QVERIFY(w);
             QVERIFY2(qAbs(w->box.left() - 40) < 2, qPrintable(QString::number(w->box.left())));
+        }
+    }
+
+    // The stamp starts with a path of its own. A path the page builds and
+    // never paints (the current path is no part of the graphic state, and
+    // the Q that close the page's content keep it), or a clip it asks for
+    // and never applies, leaves the stamp as it is on a page without them:
+    // the stamped page renders as the stamped plain page, pixel for pixel,
+    // the stamp and the page around it alike.
+    void stampStartsWithAFreshPath_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("inPageStream");
+        QTest::newRow("a line never painted") << QByteArray("100 100 m 500 700 l") << false;
+        QTest::newRow("a curve never painted, in the page's stream")
+            << QByteArray("100 100 m 200 600 400 0 500 700 c") << true;
+        QTest::newRow("a path left open in a text object") << QByteArray("BT 100 100 m 500 700 l ET") << false;
+        QTest::newRow("a path in a text object never ended") << QByteArray("BT 100 100 m 500 700 l") << true;
+        QTest::newRow("a path inside a saved state") << QByteArray("q 100 100 m 500 700 l Q") << false;
+        QTest::newRow("a clip never applied") << QByteArray("300 300 10 10 re W") << false;
+    }
+    void stampStartsWithAFreshPath()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, inPageStream);
+        PageSetup setup;
+        setup.extraInPageStream = inPageStream;
+        const QString plain = tempPath("plain.pdf");
+        QVERIFY(makePdf(plain, 1, setup));
+        setup.extraContent = content;
+        const QString src = tempPath("src.pdf");
+        QVERIFY(makePdf(src, 1, setup));
+        QCOMPARE(render(src, 1), render(plain, 1));
+
+        const QString plainOut = tempPath("plain-out.pdf");
+        const QString out = tempPath("out.pdf");
+        RecordingEngine e;
+        QVERIFY(stampFile(e, plain, plainOut, drawSmallStamp));
+        QVERIFY(stampFile(e, src, out, drawSmallStamp));
+        QVERIFY2(e.reports.isEmpty(), qPrintable(e.reports.value(0).message));
+        const QImage stamped = render(out, 1);
+        const QImage expected = render(plainOut, 1);
+        const QString changed = changedOutside(expected, stamped, QRect());
+        QVERIFY2(changed.isEmpty(), qPrintable(changed));
+        QVERIFY(!changedOutside(render(src, 1), stamped, QRect()).isEmpty());  // the stamp is there
+    }
+
+    // A few bytes before the header, as files handed out by web services or
+    // saved from mail often have (a byte-order mark, a line end, a header
+    // line): readers find the header in the first 1,024 bytes and count the
+    // file's offsets from it. The file is stamped as it would be without
+    // them, with no word of damage, whatever its layout: a cross-reference
+    // table with stream lengths given in place or as objects of their own,
+    // or cross-reference and object streams.
+    void bytesBeforeTheHeader_data()
+    {
+        QTest::addColumn<QByteArray>("junk");
+        QTest::addColumn<QStringList>("layout");  // qpdf's options
+        const QList<std::pair<const char*, QByteArray>> junks{
+            {"byte-order mark", "\xEF\xBB\xBF"},
+            {"line end", "\n"},
+            {"mail header", "Content-Type: application/pdf\r\n\r\n"},
+        };
+        const QList<std::pair<const char*, QStringList>> layouts{
+            {"table", {"--object-streams=disable"}},
+            {"lengths as objects", {"--qdf", "--object-streams=disable", "--compress-streams=y"}},
+            {"object streams", {"--object-streams=generate"}},
+        };
+        for (const auto& [junkName, junk] : junks)
+            for (const auto& [layoutName, layout] : layouts)
+                QTest::addRow("%s, %s", junkName, layoutName) << junk << layout;
+    }
+    void bytesBeforeTheHeader()
+    {
+        QFETCH(QByteArray, junk);
+        QFETCH(QStringList, layout);
+        PageSetup setup;
+        setup.extraContent = "q 0 0 1 rg 300 300 50 50 re f Q";
+        const QString made = tempPath("made.pdf");
+        QVERIFY(makePdf(made, 2, setup));
+        const QString laidOut = tempPath("laid-out.pdf");
+        QVERIFY(qpdfTool(layout + QStringList{made, laidOut}));
+        const QString src = tempPath("src.pdf");
+        QVERIFY(vellox_test::writeFile(src, junk + vellox_test::readFile(laidOut)));
+
+        const QString out = tempPath("out.pdf");
+        RecordingEngine e;
+        QVERIFY2(stampFile(e, src, out, drawSmallStamp), qPrintable(e.GetErrorMessage()));
+        QVERIFY2(e.reports.isEmpty(), qPrintable(e.reports.value(0).message));
+        QCOMPARE(vellox_test::pdfPageCount(out), 2);
+        for (int page = 1; page <= 2; ++page) {
+            const QString text = vellox_test::pdfText(out, page);
+            QVERIFY2(text.contains(QString("Sample page %1").arg(page)) && text.contains(QString("STAMP%1").arg(page)),
+                     qPrintable(text));
+            const QImage before = render(laidOut, page);
+            const QString changed = changedOutside(before, render(out, page), QRect(0, before.height() - 110, 210, 110));
+            QVERIFY2(changed.isEmpty(), qPrintable(changed));
         }
     }
 

@@ -30,8 +30,8 @@ QRectF inkPoints(const QImage& image)
     return QRectF(r.left() * kPx, kPageH - (r.bottom() + 1) * kPx, r.width() * kPx, r.height() * kPx);
 }
 
-using Drawer = void (*)(PdfEngine&, const stamping::RunSettings&, int64_t, const QString&, int64_t, int64_t, int64_t,
-                       int64_t);
+using Drawer = QRectF (*)(PdfEngine&, const stamping::RunSettings&, int64_t, const QString&, int64_t, int64_t, int64_t,
+                         int64_t);
 
 }  // namespace
 
@@ -43,12 +43,16 @@ class TestStampDrawing : public VelloxTestCase
 
     // Stamps every page of `source` with `drawer`, the number counting from
     // `number`, "#i" covering all pages; returns the output path.
+    // `extent` receives where the drawer says the stamp lies.
     QString stamp(const QString& name, Drawer drawer, const StampFields& f, int64_t height = 0,
-                  const QString& number = QString(), const QString& source = QString())
+                  const QString& number = QString(), const QString& source = QString(), QRectF* extent = nullptr)
     {
         const QString out = tempPath(name + QStringLiteral(".pdf"));
         const bool ok = stampPdf(source.isEmpty() ? m_blank : source, out, [&](PdfEngine& e, int page, int count) {
-            drawer(e, settingsWith(f), height, number.isEmpty() ? f.text[0] : number, PdfEngine::RGB(0, 0, 0), count, count, page);
+            const QRectF drawn = drawer(e, settingsWith(f), height, number.isEmpty() ? f.text[0] : number,
+                                        PdfEngine::RGB(0, 0, 0), count, count, page);
+            if (extent)
+                *extent = drawn;
         });
         return ok ? out : QString();
     }
@@ -131,6 +135,42 @@ private slots:
         QVERIFY(std::abs(box.height() - 11) < 0.75);
         QVERIFY(std::abs(box.center().x() - kPageW / 2) < 0.5);
         QVERIFY(std::abs(box.center().y() - (y0 - 2)) < 0.5);
+    }
+
+    // Where a drawer says its stamp lies holds all the stamp's ink, and no
+    // more than a few points around it: the run tells by it whether the
+    // stamp fits on the page.
+    void extentHoldsTheStamp_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("frame");
+        QTest::addColumn<double>("angle");
+        QTest::addColumn<double>("margin");  // the most the extent may pass the ink by, on any side
+        QTest::newRow("block, framed") << 1 << true << 0.0 << 1.5;
+        QTest::newRow("block, framed, turned") << 1 << true << 30.0 << 1.5;
+        QTest::newRow("block") << 1 << false << 0.0 << 1.5;
+        QTest::newRow("block, turned") << 1 << false << 45.0 << 3.0;
+        QTest::newRow("circular") << 2 << false << 0.0 << 1.5;
+        QTest::newRow("circular, turned") << 2 << false << 30.0 << 1.5;
+    }
+    void extentHoldsTheStamp()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, frame);
+        QFETCH(double, angle);
+        QFETCH(double, margin);
+        Globals::fl_withFrame = frame;
+        Globals::angleRot = angle;
+        Globals::positionH = -1;
+        QRectF extent;
+        const QString pdf = stamp("extent", kind == 1 ? stamping::drawBlockStamp : stamping::drawCircularStamp,
+                                  fields({"12", "MAITRE", "PARIS", "Piece", "Page"}), 0, QString(), QString(), &extent);
+        const QRectF box = ink(pdf);
+        const QString seen = QStringLiteral("ink %1 %2 %3 %4, extent %5 %6 %7 %8")
+                                 .arg(box.left()).arg(box.top()).arg(box.right()).arg(box.bottom())
+                                 .arg(extent.left()).arg(extent.top()).arg(extent.right()).arg(extent.bottom());
+        QVERIFY2(extent.adjusted(-1, -1, 1, 1).contains(box), qPrintable(seen));
+        QVERIFY2(box.adjusted(-margin, -margin, margin, margin).contains(extent), qPrintable(seen));
     }
 
     // "#i" is measured with the pages covered and printed with the page

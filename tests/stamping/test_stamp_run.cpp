@@ -12,6 +12,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QRegularExpression>
 #include <optional>
 
@@ -27,6 +30,23 @@ QString stampOn(const QString& pdf, int page)
     if (body >= 0)
         ws.remove(body, std::min<qsizetype>(2, ws.size() - body));
     return ws.join(QLatin1Char(' '));
+}
+
+// A PDF whose pages have the sizes given (in points), page n showing "Body n".
+bool pagesOfSizes(const QString& path, const QList<QSizeF>& sizes)
+{
+    QPdfWriter writer(path);
+    writer.setResolution(72);
+    writer.setPageMargins(QMarginsF());
+    QPainter painter;
+    for (qsizetype i = 0; i < sizes.size(); ++i) {
+        writer.setPageSize(QPageSize(sizes.at(i), QPageSize::Point, QString(), QPageSize::ExactMatch));
+        if (i == 0 ? !painter.begin(&writer) : !writer.newPage())
+            return false;
+        painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 5));
+        painter.drawText(QPointF(2, 10), QStringLiteral("Body %1").arg(i + 1));
+    }
+    return painter.end();
 }
 
 }  // namespace
@@ -71,6 +91,56 @@ private slots:
         VelloxTestCase::init();
         out = tempPath(QStringLiteral("out"));
         QDir().mkpath(out);
+    }
+
+    // A page smaller than the stamp (a figure of 51 x 16 points), or a stamp
+    // placed past the page's edge, is stamped all the same, and the run's
+    // report names the pages the stamp runs past the edge of, in one note.
+    void stampPastThePageEdge_data()
+    {
+        QTest::addColumn<int64_t>("kind");
+        QTest::addColumn<int64_t>("offset");  // delta_Y
+        QTest::addColumn<QList<int64_t>>("pastEdge");
+        QTest::newRow("block stamp on a figure") << int64_t(1) << int64_t(0) << QList<int64_t>{2};
+        QTest::newRow("circular stamp on a figure") << int64_t(2) << int64_t(0) << QList<int64_t>{2};
+        QTest::newRow("block stamp moved above the top") << int64_t(1) << int64_t(-60) << QList<int64_t>{1, 2, 3};
+        QTest::newRow("block stamp touching the top edge") << int64_t(1) << int64_t(-25) << QList<int64_t>{2};
+    }
+    void stampPastThePageEdge()
+    {
+        QFETCH(int64_t, kind);
+        QFETCH(int64_t, offset);
+        QFETCH(QList<int64_t>, pastEdge);
+        const QString src = tempPath(QStringLiteral("in/figures.pdf"));
+        QDir().mkpath(QFileInfo(src).absolutePath());
+        QVERIFY(pagesOfSizes(src, {QSizeF(595, 842), QSizeF(51, 16), QSizeF(842, 595)}));
+        stamping::RunSettings s = settings(QStringLiteral("7"));
+        s.fl_allPages = true;
+        s.type_Plomek = kind;
+        s.delta_Y = offset;
+        const stamping::RunResult r = stamping::stampFile(s, src);
+        QVERIFY(r.stamped);
+        QCOMPARE(r.pagesTooSmall, pastEdge);
+        QStringList pages;
+        for (const int64_t page : pastEdge)
+            pages << QString::number(page);
+        QVERIFY2(r.note.contains(pages.join(QStringLiteral(", "))), qPrintable(r.note));
+        const QString made = QDir(out).filePath(r.file.outName);
+        QCOMPARE(vellox_test::pdfPageCount(made), 3);
+        for (int page = 1; page <= 3; ++page)
+            QVERIFY2(vellox_test::pdfText(made, page).contains(QStringLiteral("Body %1").arg(page)),
+                     qPrintable(vellox_test::pdfText(made, page)));
+    }
+
+    // A stamp that fits on every page leaves no note.
+    void stampWithinThePagesLeavesNoNote()
+    {
+        stamping::RunSettings s = settings(QStringLiteral("7"));
+        s.fl_allPages = true;
+        const stamping::RunResult r = stamping::stampFile(s, source(QStringLiteral("doc.pdf"), 3));
+        QVERIFY(r.stamped);
+        QVERIFY(r.pagesTooSmall.isEmpty());
+        QVERIFY(r.note.isEmpty());
     }
 
     // A run stamps the chosen pages with their numbers and hands back what

@@ -381,27 +381,66 @@ private slots:
     }
 
     // Copying or searching gives back the text as typed, for lines whose
-    // glyphs are not simply its characters in that order.
+    // glyphs are not simply its characters in that order, in every script,
+    // on a page poppler reads from the left (its letters mostly left to
+    // right) or from the right (mostly right to left, as `other` makes it).
     void copiedAsTyped_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::newRow("hebrew with points") << QString::fromUtf8("בְּרֵאשִׁית בָּרָא אֱלֹהִים");
-        QTest::newRow("arabic with vowel marks") << QString::fromUtf8("بِسْمِ اللَّهِ الرَّحْمَٰنِ");
-        QTest::newRow("persian with ZWNJ") << QString::fromUtf8("می‌خواهم کتاب‌ها");
-        QTest::newRow("right-to-left override") << QString::fromUtf8("Pièce ‮abc 123‬ fin");
-        QTest::newRow("left-to-right override") << QString::fromUtf8("‭שלום עולם‬ 12");
-        QTest::newRow("hebrew") << QString::fromUtf8("בית המשפט העליון");
+        QTest::addColumn<QString>("other");  // a line written under it on the same page
+        QTest::addColumn<QString>("searched");  // found as it stands in what poppler gives
+        const QString latin = QStringLiteral("Cabinet Martin et associés");
+        const QString hebrew = QString::fromUtf8("בית המשפט העליון בירושלים");
+        QTest::newRow("hebrew with points") << QString::fromUtf8("בְּרֵאשִׁית בָּרָא אֱלֹהִים") << "" << "";
+        QTest::newRow("arabic with vowel marks") << QString::fromUtf8("بِسْمِ اللَّهِ الرَّحْمَٰنِ") << "" << "";
+        QTest::newRow("persian with ZWNJ") << QString::fromUtf8("می‌خواهم کتاب‌ها") << "" << "";
+        QTest::newRow("right-to-left override") << QString::fromUtf8("Pièce ‮abc 123‬ fin") << "" << "";
+        QTest::newRow("left-to-right override") << QString::fromUtf8("‭שלום עולם‬ 12") << "" << "";
+        QTest::newRow("hebrew") << QString::fromUtf8("בית המשפט העליון") << "" << "";
+        // Spaces and brackets where they were typed, and no words glued
+        // where the direction changes.
+        const QString annexe = QString::fromUtf8("Pièce n° 12 – مستند ٣٤ (annexe)");
+        QTest::newRow("mixed, read from the left") << annexe << "" << "(annexe)";
+        QTest::newRow("mixed, read from the right") << annexe << hebrew << "(annexe)";
+        const QString numbered = QString::fromUtf8("(12) שלום");
+        QTest::newRow("number in brackets, read from the right") << numbered << "" << "(12)";
+        QTest::newRow("number in brackets, read from the left") << numbered << latin << "(12)";
+        QTest::newRow("hebrew between latin words")
+            << QString::fromUtf8("Dossier [שלום עולם], page 3") << "" << QString::fromUtf8("[שלום עולם]");
+        // Right-to-left scripts that poppler does not turn around itself.
+        QTest::newRow("n'ko") << QString::fromUtf8("ߒߞߏ ߞߊ߲ ߓߟߏ") << "" << "";
+        QTest::newRow("n'ko, read from the right") << QString::fromUtf8("ߒߞߏ ߞߊ߲ ߓߟߏ") << hebrew << "";
+        QTest::newRow("adlam") << QString::fromUtf8("𞤀𞤣𞤤𞤢𞤥 𞤆𞤵𞤤𞤢𞤪") << "" << "";
+        QTest::newRow("samaritan") << QString::fromUtf8("ࠀࠁࠂࠃ ࠄࠅࠆ") << "" << "";
+        QTest::newRow("mandaic") << QString::fromUtf8("ࡀࡁࡂࡃ ࡄࡅࡆ") << "" << "";
+        QTest::newRow("n'ko with latin and digits") << QString::fromUtf8("Pièce ߒߞߏ ߞߊ߲ 12 (fin)") << "" << "(fin)";
+        // No installed font has Old Uyghur: boxes, but the text is kept.
+        QTest::newRow("old uyghur") << QString::fromUtf8("𐽰𐽱𐽲 𐽳𐽴") << "" << "";
     }
     void copiedAsTyped()
     {
         QFETCH(QString, text);
+        QFETCH(QString, other);
+        QFETCH(QString, searched);
         ReportingEngine e;
         const QString out = tempPath(QStringLiteral("copied.pdf"));
-        QVERIFY(writeLines(e, blank(), out, QStringLiteral("DejaVu Sans"), {text}));
-        QVERIFY2(e.reports.isEmpty(), qPrintable(e.reports.value(0).first));
+        QStringList lines{text};
+        if (!other.isEmpty())
+            lines << other;
+        QVERIFY(writeLines(e, blank(), out, QStringLiteral("DejaVu Sans"), lines));
+        for (const auto& r : e.reports)
+            QVERIFY2(r.first.contains(QStringLiteral("no other installed font has")), qPrintable(r.first));
         QString typed = text;
         typed.remove(QRegularExpression(QStringLiteral("[\\x{202A}-\\x{202E}]")));
-        QCOMPARE(extracted(out), typed);
+        const QStringList back = extracted(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(back.value(0), typed);
+        if (!other.isEmpty())
+            QCOMPARE(back.value(1), other);
+        // Poppler puts the runs it reads in embeddings of their direction
+        // (U+202A to U+202E): they are no part of the text searched.
+        QString raw = toolOutput(QStringLiteral("pdftotext"), {out, QStringLiteral("-")});
+        raw.remove(QRegularExpression(QStringLiteral("[\\x{202A}-\\x{202E}]")));
+        QVERIFY2(raw.contains(searched), qPrintable(raw));
     }
 
     // Characters no installed font has are told once for the run, in one
@@ -423,6 +462,57 @@ private slots:
                               "\"\u0379\" (U+0379)"})
             QVERIFY2(m.contains(QString::fromUtf8(c)), qPrintable(m));
         QVERIFY(m != m.toUpper());
+    }
+
+    // A cluster no installed face has whole is drawn from several faces,
+    // and the run says so, naming its characters; it still copies as typed.
+    void clusterNoFaceHasWhole()
+    {
+        ReportingEngine e;
+        const QString out = tempPath(QStringLiteral("split.pdf"));
+        const QString text = QString::fromUtf8("Pièce \u07CA\u20DD 2");
+        QVERIFY(writeLines(e, blank(), out, QStringLiteral("DejaVu Sans"), {text}));
+        QCOMPARE(e.reports.size(), 1);
+        QCOMPARE(e.reports.first().first,
+                 QString::fromUtf8("The font \"DejaVu Sans\" lacks part of \"\u07CA\u20DD\" (U+07CA U+20DD), and no "
+                                   "installed font has all of it: its characters are drawn from different fonts, and "
+                                   "a mark may not sit on its letter."));
+        QVERIFY(e.reports.first().second & PdfEngine::kWarning);
+        QCOMPARE(extracted(out), text);
+    }
+
+    // Each unit of the rim gives back its own characters, a letter with a
+    // combining accent as typed beside the same letter precomposed, drawn
+    // with the same glyph, whichever comes first.
+    void rimUnitsCopied_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("precomposed first") << QString::fromUtf8("\u00E9 e\u0301");
+        QTest::newRow("decomposed first") << QString::fromUtf8("e\u0301 \u00E9");
+        QTest::newRow("hebrew with a point") << QString::fromUtf8("\u05E9\u05B8 \u05DC");
+    }
+    void rimUnitsCopied()
+    {
+        QFETCH(QString, text);
+        ReportingEngine e;
+        const QString out = tempPath(QStringLiteral("units.pdf"));
+        QStringList typed;
+        QVERIFY(stampPdf(e, blank(), out, [&](PdfEngine& en, int, int) {
+            en.SetFont(QStringLiteral("DejaVu Sans"), 0x19000000, 14, true, 2);
+            const std::vector<PdfTextUnit> units = en.GetTextUnits(text);
+            for (size_t k = 0; k < units.size(); ++k) {
+                if (units[k].text.trimmed().isEmpty())
+                    continue;
+                en.WriteTextUnit(text, k, 20, 100 + 80 * double(k), 400);
+                typed << units[k].text;
+            }
+        }));
+        QVERIFY(e.reports.isEmpty());
+        // In the order poppler reads the page in, which here is its own.
+        QStringList back = extracted(out).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        back.sort();
+        typed.sort();
+        QCOMPARE(back, typed);
     }
 
     // The rim places units from left to right in display order: the
@@ -457,6 +547,11 @@ private slots:
                                          << QStringList{QString::fromUtf8("م"), j + QString::fromUtf8("لا"),
                                                         QString::fromUtf8("ك") + j};
         QTest::newRow("combining mark") << dejavu << QString::fromUtf8("e\u0301x") << QStringList{"e\u0301", "x"};
+        // Marks the chosen font lacks stay in their letter's unit, drawn
+        // with it from a face that has them all.
+        QTest::newRow("keycap") << dejavu << QString::fromUtf8("A1\u20E3") << QStringList{"A", "1\u20E3"};
+        QTest::newRow("hebrew cantillation") << dejavu << QString::fromUtf8("שִׁ֖ל")
+                                             << QStringList{QString::fromUtf8("ל"), QString::fromUtf8("שִׁ֖")};
         QTest::newRow("devanagari conjunct") << "Lohit Devanagari" << QString::fromUtf8("क्षि न")
                                              << QStringList{QString::fromUtf8("क्षि"), " ", QString::fromUtf8("न")};
     }

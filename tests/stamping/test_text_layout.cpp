@@ -51,6 +51,18 @@ QString spansText(const QList<QPair<int, int>>& spans)
     return out.join(QLatin1Char(' '));
 }
 
+// An engine that keeps the messages it gets and goes on.
+class ReportingEngine : public MyDynaPDFMBS
+{
+public:
+    QStringList reports;
+    int Error(int, const QString& message, int) override
+    {
+        reports << message;
+        return 0;
+    }
+};
+
 QString fontFile(const QString& family)
 {
     return PdfEngine::FontFilePath(family, 0x19000000);
@@ -142,6 +154,64 @@ private slots:
             QVERIFY2(std::abs(onPage[i].first - shownSpans[i].first) <= 2 &&
                          std::abs(onPage[i].second - shownSpans[i].second) <= 2,
                      qPrintable(previewSpans));
+    }
+
+    // A letter and its marks come from one face: the chosen one where it
+    // has them all, else an installed face that has them all. Every glyph is
+    // where the independent layout puts it with the cluster shaped in that
+    // face (the marks on their letter, as that face places them), to
+    // 0.01 pt, as poppler draws the page; the run tells of nothing missing.
+    void clusterFromOneFace_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("cluster");   // characters DejaVu Sans lacks part of
+        QTest::addColumn<QString>("fileName");  // the face that has them all
+        QTest::newRow("keycap") << QString::fromUtf8("Pièce 1\u20E3 A") << QString::fromUtf8("1\u20E3")
+                                << "NotoSansSymbols2-Regular.ttf";
+        QTest::newRow("enclosing circle") << QString::fromUtf8("Pièce A\u20DD B") << QString::fromUtf8("A\u20DD")
+                                          << "NimbusSans-Regular.otf";
+        QTest::newRow("hebrew cantillation")
+            << QString::fromUtf8("בְּרֵאשִׁ֖ית בָּרָא") << QString::fromUtf8("שִׁ֖") << "NotoSansHebrew-Regular.ttf";
+    }
+    void clusterFromOneFace()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, cluster);
+        QFETCH(QString, fileName);
+        const QString family = QStringLiteral("DejaVu Sans");
+        const double size = 14;
+        const QString out = tempPath(QStringLiteral("cluster.pdf"));
+        ReportingEngine engine;
+        QVERIFY(stampPdf(engine, blank(), out, [&](PdfEngine& e, int, int) {
+            e.SetFont(family, 0x19000000, size, true, 2);
+            e.WriteAngleText(text, 0, 60, 700, 0, 0);
+        }));
+        QVERIFY2(engine.reports.isEmpty(), qPrintable(engine.reports.join(QLatin1Char('\n'))));
+
+        // The characters of the cluster from that face, the others from the
+        // chosen one.
+        QString other;
+        const QStringList files = QString::fromUtf8(text_oracle::run(QStringLiteral("fc-list"),
+                                                                     {QStringLiteral(":"), QStringLiteral("file")}))
+                                      .split(QLatin1Char('\n'));
+        for (const QString& f : files) {
+            if (f.trimmed().endsWith(QLatin1Char('/') + fileName + QLatin1Char(':')))
+                other = f.trimmed().chopped(1);
+        }
+        QVERIFY2(!other.isEmpty(), qPrintable(fileName + " is not installed"));
+        const QList<uint> cps = text.toUcs4();
+        const QList<uint> inCluster = cluster.toUcs4();
+        const qsizetype at = std::search(cps.begin(), cps.end(), inCluster.begin(), inCluster.end()) - cps.begin();
+        QStringList fonts;
+        for (qsizetype i = 0; i < cps.size(); ++i)
+            fonts << (i >= at && i < at + inCluster.size() ? other : fontFile(family));
+        const text_oracle::Layout expected = text_oracle::layout(fonts, text, size);
+        QVERIFY(!expected.glyphs.isEmpty());
+        const QString difference = text_oracle::compareGlyphs(
+            text_oracle::placed(fontFile(family), size, expected.glyphs, 60, 700, 0, 0, 842),
+            text_oracle::drawnGlyphs(out, tempPath(QStringLiteral("cluster.svg"))), 0.01);
+        QVERIFY2(difference.isEmpty(),
+                 qPrintable(difference + "\n" + text_oracle::run(QStringLiteral("pdffonts"), {out})));
     }
 
     // The rim places each cluster (the glyphs shaping gives for one group of

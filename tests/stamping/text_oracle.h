@@ -62,6 +62,7 @@ inline QList<int> levels(const QString& line)
 
 struct Glyph
 {
+    QString font;      // the font file that draws it
     uint gid = 0;
     int cluster = 0;   // index in the line (code points) of its cluster's first character
     double x = 0;      // its origin: the pen plus its offset, from the line's start
@@ -86,37 +87,39 @@ struct Layout
     double width = 0;
 };
 
-// `line` in the font file `fontFile` at `size` points.
-inline Layout layout(const QString& fontFile, const QString& line, double size)
+// `line` at `size` points, each character drawn from the font file
+// `fontFiles` gives for it (one for all, or one per character).
+inline Layout layout(const QStringList& fontFiles, const QString& line, double size)
 {
     Layout out;
     const QList<uint> cps = line.toUcs4();
     const QList<int> level = levels(line);
-    if (level.size() != cps.size())
+    if (level.size() != cps.size() || fontFiles.isEmpty())
         return out;
-    const double scale = size / QRawFont(fontFile, 12).unitsPerEm();
+    const auto fontOf = [&](int i) { return fontFiles.size() == 1 ? fontFiles.first() : fontFiles.value(i); };
 
-    // Runs of one level and one script, characters of no script of their own
-    // joining the run they are in.
+    // Runs of one level, one script and one font, characters of no script
+    // of their own joining the run they are in.
     struct Run
     {
         int start = 0;
         int end = 0;
         int level = 0;
         QChar::Script script = QChar::Script_Common;
+        QString font;
     };
     QList<Run> runs;
     for (int i = 0; i < int(cps.size()); ++i) {
         const QChar::Script sc = QChar::script(cps[i]);
         const bool neutral = sc == QChar::Script_Common || sc == QChar::Script_Inherited || sc == QChar::Script_Unknown;
-        if (!runs.isEmpty() && runs.last().level == level[i] &&
+        if (!runs.isEmpty() && runs.last().level == level[i] && runs.last().font == fontOf(i) &&
             (neutral || runs.last().script == QChar::Script_Common || runs.last().script == sc)) {
             if (!neutral)
                 runs.last().script = sc;
             runs.last().end = i + 1;
             continue;
         }
-        runs << Run{i, i + 1, level[i], neutral ? QChar::Script_Common : sc};
+        runs << Run{i, i + 1, level[i], neutral ? QChar::Script_Common : sc, fontOf(i)};
     }
     // Rule L2: from the highest level to the lowest odd level, reverse every
     // sequence of runs at that level or above.
@@ -153,7 +156,8 @@ inline Layout layout(const QString& fontFile, const QString& line, double size)
                          QStringLiteral("--text-after=") + slice(r.end, int(cps.size()))};
         if (r.script == QChar::Script_Common)
             args << QStringLiteral("--script=Latn");
-        args << fontFile << slice(r.start, r.end);
+        args << r.font << slice(r.start, r.end);
+        const double scale = size / QRawFont(r.font, 12).unitsPerEm();
         const QJsonArray shaped = QJsonDocument::fromJson(run(QStringLiteral("hb-shape"), args)).array();
         // Cluster starts of the run, to find where each cluster's characters end.
         QList<int> starts;
@@ -163,6 +167,7 @@ inline Layout layout(const QString& fontFile, const QString& line, double size)
         for (const QJsonValue& v : shaped) {
             const QJsonObject o = v.toObject();
             Glyph g;
+            g.font = r.font;
             g.gid = uint(o.value(QStringLiteral("g")).toInt());
             g.cluster = r.start + o.value(QStringLiteral("cl")).toInt();
             g.x = pen + o.value(QStringLiteral("dx")).toDouble() * scale;
@@ -190,6 +195,12 @@ inline Layout layout(const QString& fontFile, const QString& line, double size)
     }
     out.width = pen;
     return out;
+}
+
+// `line` in the font file `fontFile` at `size` points.
+inline Layout layout(const QString& fontFile, const QString& line, double size)
+{
+    return layout(QStringList{fontFile}, line, size);
 }
 
 // A glyph drawn on a page: its origin in points from the page's top left
@@ -281,15 +292,18 @@ inline QList<DrawnGlyph> placed(const QString& fontFile, double size, const QLis
 {
     // Outlines as designed, not fitted to a grid of pixels.
     const double em = 1000;
-    const QRawFont font(fontFile, em, QFont::PreferNoHinting);
+    QHash<QString, QRawFont> fonts;
     QTransform turn;
     turn.rotate(-angle);  // y downwards
     QList<DrawnGlyph> out;
     for (const Glyph& g : glyphs) {
+        const QString file = g.font.isEmpty() ? fontFile : g.font;
+        if (!fonts.contains(file))
+            fonts.insert(file, QRawFont(file, em, QFont::PreferNoHinting));
         const QPointF along = turn.map(QPointF(g.x - from, -g.y));
         QTransform outline = turn;
         outline.scale(size / em, size / em);
-        const QPainterPath path = outline.map(font.pathForGlyph(g.gid));
+        const QPainterPath path = outline.map(fonts[file].pathForGlyph(g.gid));
         out << DrawnGlyph{QPointF(x, pageHeight - y) + along, path.isEmpty() ? QRectF() : path.boundingRect()};
     }
     return out;
