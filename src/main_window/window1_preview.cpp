@@ -13,7 +13,7 @@
 
 stamping::StampLayout Window1::measureStampLayout(const stamping::RunSettings& settings)
 {
-    stamping::StampLayout layout = stamping::layoutStamp(settings, stamping::stampFace(settings));
+    stamping::StampLayout layout = stamping::layoutStamp(settings);
     h_plomek = layout.height;
     if (layout.widest >= 0)
         Globals::ind_Largeur_max = layout.widest;

@@ -208,6 +208,71 @@ int FontFace::advance(uint32_t gid)
     return adv;
 }
 
+namespace {
+
+// HarfBuzz's drawing calls, gathered into an outline.
+void outlineMove(hb_draw_funcs_t*, void* out, hb_draw_state_t*, float x, float y, void*)
+{
+    auto* o = static_cast<PdfOutline*>(out);
+    o->elements.push_back(PdfOutline::Move);
+    o->points.insert(o->points.end(), {x, y});
+}
+
+void outlineLine(hb_draw_funcs_t*, void* out, hb_draw_state_t*, float x, float y, void*)
+{
+    auto* o = static_cast<PdfOutline*>(out);
+    o->elements.push_back(PdfOutline::Line);
+    o->points.insert(o->points.end(), {x, y});
+}
+
+void outlineQuad(hb_draw_funcs_t*, void* out, hb_draw_state_t*, float cx, float cy, float x, float y, void*)
+{
+    auto* o = static_cast<PdfOutline*>(out);
+    o->elements.push_back(PdfOutline::Quad);
+    o->points.insert(o->points.end(), {cx, cy, x, y});
+}
+
+void outlineCubic(hb_draw_funcs_t*, void* out, hb_draw_state_t*, float c1x, float c1y, float c2x, float c2y, float x,
+                  float y, void*)
+{
+    auto* o = static_cast<PdfOutline*>(out);
+    o->elements.push_back(PdfOutline::Cubic);
+    o->points.insert(o->points.end(), {c1x, c1y, c2x, c2y, x, y});
+}
+
+void outlineClose(hb_draw_funcs_t*, void* out, hb_draw_state_t*, void*)
+{
+    static_cast<PdfOutline*>(out)->elements.push_back(PdfOutline::Close);
+}
+
+hb_draw_funcs_t* outlineFuncs()
+{
+    static hb_draw_funcs_t* funcs = [] {
+        hb_draw_funcs_t* f = hb_draw_funcs_create();
+        hb_draw_funcs_set_move_to_func(f, outlineMove, nullptr, nullptr);
+        hb_draw_funcs_set_line_to_func(f, outlineLine, nullptr, nullptr);
+        hb_draw_funcs_set_quadratic_to_func(f, outlineQuad, nullptr, nullptr);
+        hb_draw_funcs_set_cubic_to_func(f, outlineCubic, nullptr, nullptr);
+        hb_draw_funcs_set_close_path_func(f, outlineClose, nullptr, nullptr);
+        hb_draw_funcs_make_immutable(f);
+        return f;
+    }();
+    return funcs;
+}
+
+}  // namespace
+
+const PdfOutline& FontFace::outline(uint32_t gid)
+{
+    auto it = m_outlines.find(gid);
+    if (it == m_outlines.end()) {
+        PdfOutline o;
+        hb_font_get_glyph_shape(m_font, hb_codepoint_t(gid), outlineFuncs(), &o);
+        it = m_outlines.insert(gid, std::move(o));
+    }
+    return it.value();
+}
+
 QByteArray FontFace::subset(const std::set<uint32_t>& gids, QString* error) const
 {
     auto fail = [&](const QString& why) {

@@ -6,6 +6,8 @@
 // outlines (most .otf files) are both used; variable faces and faces that
 // hold only pictures are not. Faces are loaded once per process and shared.
 
+#include "pdf/pdf_engine.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -34,6 +36,8 @@ public:
     bool hasAll(const std::u32string& chars);
     // Advance width of glyph `gid` in font units (no kerning).
     int advance(uint32_t gid);
+    // Outline of glyph `gid` in font units, y up, from its origin.
+    const PdfOutline& outline(uint32_t gid);
     // The HarfBuzz font, at a scale of one unit per font unit.
     hb_font_t* hbFont() const { return m_font; }
 
@@ -88,4 +92,5 @@ private:
     QByteArray m_psName;
     QHash<char32_t, uint32_t> m_glyphs;
     QHash<uint32_t, int> m_advances;
+    QHash<uint32_t, PdfOutline> m_outlines;
 };

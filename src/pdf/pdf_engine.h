@@ -47,6 +47,17 @@ struct PdfMatrix
     void Transform(double& px, double& py) const;
 };
 
+// An outline in points, y up: moves, straight lines, quadratic and cubic
+// curves and closes, in the order drawn. `points` holds the x, y pairs of the
+// elements in turn: one for a move or a line, two for a quadratic curve,
+// three for a cubic one, none for a close.
+struct PdfOutline
+{
+    enum Element : uint8_t { Move, Line, Quad, Cubic, Close };
+    std::vector<Element> elements;
+    std::vector<double> points;
+};
+
 // One unit of a shaped line that the rim of the circular stamp places and
 // turns on its own: the glyphs shaping gives for one group of characters (a
 // letter with its marks, a ligature, a conjunct, an emoji sequence), kept with
@@ -61,6 +72,9 @@ struct PdfTextUnit
     // alone keeps the joined forms with a zero-width joiner on those sides.
     bool joinsBefore = false;
     bool joinsAfter = false;
+    // The outlines of its glyphs, from the faces and at the places the page
+    // draws them, its pen starting at (0, 0). Only TextUnits fills it.
+    PdfOutline outline;
 };
 
 // One installed font face.
@@ -264,10 +278,15 @@ public:
     // measures with the same font the page is drawn with.
     static QString FontFilePath(const QString& family, int64_t style = 0, int* faceIndex = nullptr);
     // GetTextUnits of `text` in the installed font fontconfig picks for
-    // `family` in `style` at `size` points, without a document: the units the
-    // preview draws are the ones the page gets.
+    // `family` in `style` at `size` points, without a document, with the
+    // outlines of their glyphs: the preview measures and draws the glyphs
+    // the page gets, from the same faces.
     static std::vector<PdfTextUnit> TextUnits(const QString& family, int64_t style, double size,
                                               const QString& text);
+    // Ascent above and descent below the baseline, both non-negative, of
+    // the installed font fontconfig picks for `family` in `style`, at 1
+    // point (0 when there is none).
+    static void FontMetrics(const QString& family, int64_t style, double* ascent, double* descent);
 
     // --- Events -----------------------------------------------------------------
     // An error or warning (see the conventions above). 0 goes on, -1 stops.

@@ -8,7 +8,9 @@
 #include <QFile>
 #include <QStringList>
 #include <algorithm>
+#include <charconv>
 #include <fribidi.h>
+#include <unordered_map>
 
 using namespace pdf_internal;
 
@@ -60,14 +62,15 @@ std::u32string copiedText(std::u32string typed)
 }
 
 // The places a text's span opens and closes in a page's content until the
-// page ends (see PdfEngine::Impl::settleTexts): the text's number between
-// two bytes that content never holds otherwise.
-const char kSpanStart = '\x01';
-const char kSpanEnd = '\x02';
+// page ends (see PdfEngine::Impl::settleTexts): a byte that content never
+// holds otherwise, the text's number, and which place it is.
+const char kPlace = '\x01';
+const char kSpanStart = '[';
+const char kSpanEnd = ']';
 
 void putPlace(std::string& s, char kind, size_t text)
 {
-    s += kind;
+    s += kPlace;
     s += std::to_string(text);
     s += kind;
 }
@@ -134,6 +137,59 @@ std::vector<PdfTextUnit> textUnits(const text_shaping::Line& line, double size)
     return units;
 }
 
+// The face that draws `cp` for a line in `face` (of the family `family`)
+// asked in `style`: an installed face that has it, a face of the same
+// design first; none (the line's own face) for a character no usable face
+// has, which is drawn as the font's box, unless that box is empty: the box
+// of the default face is borrowed then. `whyNot` tells why the faces that
+// have it cannot be used.
+std::shared_ptr<FontFace> fallbackFace(char32_t cp, int64_t style, const QString& family, const FontFace& face,
+                                       QString* whyNot)
+{
+    std::shared_ptr<FontFace> found;
+    if (auto f = font_files::faceForCharacter(cp, style, family, whyNot)) {
+        QString error;
+        found = FontFace::load(f->FilePath, f->FaceIndex, &error);
+        if (found && found->glyphFor(cp) == 0)
+            found.reset();
+        else if (!found && whyNot)
+            *whyNot = error;
+    }
+    if (!found && !face.drawsBox()) {
+        if (auto f = font_files::matchFamily(QString(), style)) {
+            found = FontFace::load(f->FilePath, f->FaceIndex);
+            if (found && !found->drawsBox())
+                found.reset();
+        }
+    }
+    return found;
+}
+
+// An installed face that has every one of `chars` for a line of the family
+// `family` asked in `style`, or none.
+std::shared_ptr<FontFace> clusterFace(const std::u32string& chars, int64_t style, const QString& family)
+{
+    std::shared_ptr<FontFace> found;
+    if (auto f = font_files::faceForCharacters(chars, style, family))
+        found = FontFace::load(f->FilePath, f->FaceIndex);
+    if (found && !found->hasAll(chars))
+        found.reset();
+    return found;
+}
+
+// Adds the outline of `g` to `out`, its origin at (x, y) points.
+void addOutline(PdfOutline& out, const text_shaping::Glyph& g, double size, double x, double y)
+{
+    const PdfOutline& o = g.face->outline(g.gid);
+    const double em = size / g.face->unitsPerEm();
+    out.elements.insert(out.elements.end(), o.elements.begin(), o.elements.end());
+    out.points.reserve(out.points.size() + o.points.size());
+    for (size_t i = 0; i + 1 < o.points.size(); i += 2) {
+        out.points.push_back(x + o.points[i] * em);
+        out.points.push_back(y + o.points[i + 1] * em);
+    }
+}
+
 }  // namespace
 
 std::shared_ptr<FontFace> PdfEngine::Impl::fallbackFor(char32_t cp)
@@ -141,27 +197,10 @@ std::shared_ptr<FontFace> PdfEngine::Impl::fallbackFor(char32_t cp)
     const auto it = fallbacks.constFind(cp);
     if (it != fallbacks.constEnd())
         return it.value();
-    std::shared_ptr<FontFace> found;
     QString whyNot;
-    if (auto f = font_files::faceForCharacter(cp, fontStyle, faceName, &whyNot)) {
-        QString error;
-        found = FontFace::load(f->FilePath, f->FaceIndex, &error);
-        if (found && found->glyphFor(cp) == 0)
-            found.reset();
-        else if (!found)
-            whyNot = error;
-    }
+    std::shared_ptr<FontFace> found = fallbackFace(cp, fontStyle, faceName, *face, &whyNot);
     if (!found && !whyNot.isEmpty())
         fallbackRefusals.insert(cp, whyNot);
-    // A character no face has is drawn as the font's box; a font whose box
-    // is empty borrows the box of the default face.
-    if (!found && !face->drawsBox()) {
-        if (auto f = font_files::matchFamily(QString(), fontStyle)) {
-            found = FontFace::load(f->FilePath, f->FaceIndex);
-            if (found && !found->drawsBox())
-                found.reset();
-        }
-    }
     fallbacks.insert(cp, found);
     return found;
 }
@@ -174,11 +213,7 @@ std::shared_ptr<FontFace> PdfEngine::Impl::clusterFallbackFor(const std::u32stri
     const auto it = clusterFallbacks.constFind(key);
     if (it != clusterFallbacks.constEnd())
         return it.value();
-    std::shared_ptr<FontFace> found;
-    if (auto f = font_files::faceForCharacters(chars, fontStyle, faceName))
-        found = FontFace::load(f->FilePath, f->FaceIndex);
-    if (found && !found->hasAll(chars))
-        found.reset();
+    std::shared_ptr<FontFace> found = clusterFace(chars, fontStyle, faceName);
     clusterFallbacks.insert(key, found);
     return found;
 }
@@ -208,13 +243,13 @@ void PdfEngine::Impl::settleTexts(std::string& ops)
     std::string out;
     out.reserve(ops.size() + texts.size() * 64);
     size_t pos = 0;
-    for (size_t at; (at = ops.find_first_of("\x01\x02", pos)) != std::string::npos;) {
+    for (size_t at; (at = ops.find(kPlace, pos)) != std::string::npos;) {
         out.append(ops, pos, at - pos);
-        const char kind = ops[at];
-        const size_t close = ops.find(kind, at + 1);
-        const size_t index = std::stoul(ops.substr(at + 1, close - at - 1));
-        pos = close + 1;
-        if (kind == kSpanEnd) {
+        size_t index = 0;
+        const char* digits = ops.data() + at + 1;
+        const char* kind = std::from_chars(digits, ops.data() + ops.size(), index).ptr;
+        pos = size_t(kind - ops.data()) + 1;
+        if (*kind == kSpanEnd) {
             if (spanned[index])
                 out += "EMC\n";
             continue;
@@ -736,24 +771,58 @@ std::vector<PdfTextUnit> PdfEngine::TextUnits(const QString& family, int64_t sty
     if (!face)
         return {};
     // Faces are kept for the process; so are the characters' fallbacks and
-    // the lines laid out lately, for a preview painted again and again.
-    static QHash<QPair<QString, int64_t>, std::shared_ptr<FontFace>> fallbacks;
-    static text_shaping::LineCache lines;
-    const auto fallback = [style](const std::u32string& chars) -> FontFace* {
-        const auto key = qMakePair(QString::fromUcs4(chars.data(), qsizetype(chars.size())), style);
-        auto it = fallbacks.constFind(key);
-        if (it == fallbacks.constEnd()) {
-            std::shared_ptr<FontFace> found;
-            if (auto f = font_files::faceForCharacters(chars, style)) {
-                found = FontFace::load(f->FilePath, f->FaceIndex);
-                if (found && !found->hasAll(chars))
-                    found.reset();
-            }
-            it = fallbacks.insert(key, found);
-        }
-        return it.value().get();
+    // the lines laid out lately, for a preview painted again and again. The
+    // fallbacks are the page's: the same faces draw the same characters.
+    struct Key
+    {
+        QString chars;
+        int64_t style;
+        QString family;
+        bool operator==(const Key& o) const { return chars == o.chars && style == o.style && family == o.family; }
     };
-    return textUnits(*lines.get(text, *face, style, fallback), size);
+    struct KeyHash
+    {
+        size_t operator()(const Key& k) const { return qHashMulti(0, k.chars, k.style, k.family); }
+    };
+    static std::unordered_map<Key, std::shared_ptr<FontFace>, KeyHash> fallbacks;
+    static text_shaping::LineCache lines;
+    const QString& name = font->FamilyName;
+    const auto fallback = [&](const std::u32string& chars) -> FontFace* {
+        const Key key{QString::fromUcs4(chars.data(), qsizetype(chars.size())), style, name};
+        auto it = fallbacks.find(key);
+        if (it == fallbacks.end())
+            it = fallbacks
+                     .emplace(key, chars.size() == 1 ? fallbackFace(chars.front(), style, name, *face, nullptr)
+                                                     : clusterFace(chars, style, name))
+                     .first;
+        return it->second.get();
+    };
+    const std::shared_ptr<const text_shaping::Line> line = lines.get(text, *face, style, fallback);
+    std::vector<PdfTextUnit> units = textUnits(*line, size);
+    for (size_t k = 0; k < units.size(); ++k) {
+        const text_shaping::Cluster& c = line->clusters[k];
+        double pen = 0;
+        for (size_t i = c.firstGlyph; i < c.endGlyph; ++i) {
+            const text_shaping::Glyph& g = line->glyphs[i];
+            const double em = size / g.face->unitsPerEm();
+            addOutline(units[k].outline, g, size, pen + g.dx * em, g.dy * em);
+            pen += g.advance * em;
+        }
+    }
+    return units;
+}
+
+void PdfEngine::FontMetrics(const QString& family, int64_t style, double* ascent, double* descent)
+{
+    *ascent = 0;
+    *descent = 0;
+    const std::optional<PdfSysFont> font = font_files::matchFamily(family, style);
+    if (!font)
+        return;
+    if (std::shared_ptr<FontFace> face = FontFace::load(font->FilePath, font->FaceIndex)) {
+        *ascent = double(face->ascent()) / face->unitsPerEm();
+        *descent = double(face->descent()) / face->unitsPerEm();
+    }
 }
 
 double PdfEngine::GetTextHeight(int align, const QString& text)

@@ -27,30 +27,73 @@ QColor stampColour(const RunSettings& settings)
     return QColor(c.red(), c.green(), c.blue());
 }
 
-// Every stamp measurement is made on this device, so that the preview, a
-// window that was never shown and the stamping run all get the same values.
-// At 72 dots per inch one device unit is one point.
-const QPaintDevice* measuringDevice()
+// A path of the engine's outline, y turned downwards, moved by dx.
+QPainterPath toPath(const PdfOutline& o, double dx)
 {
-    static QImage image = [] {
-        QImage img(1, 1, QImage::Format_ARGB32_Premultiplied);
-        img.setDotsPerMeterX(2835);
-        img.setDotsPerMeterY(2835);
-        return img;
-    }();
-    return &image;
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    const double* p = o.points.data();
+    const double* end = p + o.points.size();
+    for (PdfOutline::Element e : o.elements) {
+        const int n = e == PdfOutline::Close ? 0 : e == PdfOutline::Quad ? 2 : e == PdfOutline::Cubic ? 3 : 1;
+        if (p + 2 * n > end)
+            break;
+        switch (e) {
+        case PdfOutline::Move:
+            path.moveTo(dx + p[0], -p[1]);
+            break;
+        case PdfOutline::Line:
+            path.lineTo(dx + p[0], -p[1]);
+            break;
+        case PdfOutline::Quad:
+            path.quadTo(dx + p[0], -p[1], dx + p[2], -p[3]);
+            break;
+        case PdfOutline::Cubic:
+            path.cubicTo(dx + p[0], -p[1], dx + p[2], -p[3], dx + p[4], -p[5]);
+            break;
+        case PdfOutline::Close:
+            path.closeSubpath();
+            break;
+        }
+        p += 2 * n;
+    }
+    return path;
 }
 
-// Metrics are taken at one large reference size and scaled: without hinting
-// they grow in proportion to the size, the reference size keeps the toolkit's
-// fixed-point rounding small, and sizes beyond what the toolkit renders still
-// measure right.
-const double kReferenceSize = 1000;
-
-QFontMetricsF referenceMetrics(const QFont& face)
+std::vector<PdfTextUnit> unitsOf(const StampFont& font, double size, const QString& text)
 {
-    const QPaintDevice* device = measuringDevice();
-    return QFontMetricsF(fontAt(face, kReferenceSize, device), const_cast<QPaintDevice*>(device));
+    if (text.isEmpty() || !isDrawableSize(size))
+        return {};
+    return PdfEngine::TextUnits(font.family, font.style, size, text);
+}
+
+double widthOf(const std::vector<PdfTextUnit>& units)
+{
+    double w = 0;
+    for (const PdfTextUnit& u : units)
+        w += u.width;
+    return w;
+}
+
+// A stamp text shape: the glyphs of `text`, centred on x, baseline at y;
+// `width` gets its shaped width.
+Shape2D stampText(const StampFont& font, const QString& text, double size, const QColor& colour, double x, double y,
+                  double* width = nullptr)
+{
+    Shape2D s;
+    s.kind = Shape2D::Kind::Text;
+    s.text = text;
+    s.fontSize = size;
+    s.borderColor = colour;
+    s.fillColor = colour;
+    s.x = x;
+    s.y = y;
+    double w = 0;
+    s.glyphs = textGlyphs(font, size, text, &w).translated(-w / 2, 0);
+    s.hasGlyphs = true;
+    if (width)
+        *width = w;
+    return s;
 }
 
 Shape2D textShape(const QString& text, const QFont& face, double size, const QColor& colour, double x, double y)
@@ -95,9 +138,10 @@ struct NumberMeasure
     double s0 = 0;
     double w0 = 0;
     double A0 = 0;
+    double D0 = 0;  // its descent
 };
 
-void layoutBlock(StampLayout& out, const RunSettings& settings, const QFont& face, const NumberMeasure& n)
+void layoutBlock(StampLayout& out, const RunSettings& settings, const StampFont& font, const NumberMeasure& n)
 {
     const StampFields& f = settings.fields;
     Group2D& group = *out.group;
@@ -109,7 +153,11 @@ void layoutBlock(StampLayout& out, const RunSettings& settings, const QFont& fac
     if (!n.t0.isEmpty()) {
         const double r = (n.w0 / 2 > n.s0 - 5) ? n.w0 / 2 + 5 : n.s0;
         group.append(outlineShape(Shape2D::Kind::Oval, 0, y + r, 2 * r, 2 * r, settings.fl_petit_rond_trans, colour));
-        group.append(textShape(n.t0, face, n.s0, colour, 0, y + r + n.A0 / 2));
+        // Its baseline (r - descent)/2 below the circle's centre, as on the
+        // page: the ink of its figures lies about the centre whatever the
+        // font's ascent (half the ascent put a Nastaliq number, whose face
+        // is twice as high as its figures, below its circle).
+        group.append(stampText(font, n.t0, n.s0, colour, 0, y + r + (r - n.D0) / 2));
         y += 2 * r + 2;
     }
     y += 15;
@@ -118,12 +166,12 @@ void layoutBlock(StampLayout& out, const RunSettings& settings, const QFont& fac
         if (s.isEmpty())
             continue;
         const double size = f.size[size_t(i)];
-        const double w = textWidth(face, size, s);
+        double w = 0;
+        group.append(stampText(font, s, size, colour, 0, y, &w));
         if (w > wmax) {
             wmax = w;
             widest = i;
         }
-        group.append(textShape(s, face, size, colour, 0, y));
         y += size + 2;
     }
     if (settings.fl_withFrame) {
@@ -139,52 +187,24 @@ void layoutBlock(StampLayout& out, const RunSettings& settings, const QFont& fac
     out.height = y - 10;
 }
 
-// One unit of a rim line as the page places it (the glyphs shaping gives for
-// one group of characters), with its width on the page and the text the
-// preview draws for it: mirrored in a right-to-left run, and with a zero-width
-// joiner on each side where an Arabic letter joins its neighbour, so that
-// drawn alone it keeps the form it has in the line.
-struct RimUnit
+// One unit of a rim line (the glyphs shaping gives for one group of
+// characters, placed and turned as one), centred on (x, y).
+Shape2D rimUnit(const PdfTextUnit& u, double size, const QColor& colour, double x, double y)
 {
-    QString shown;
-    double width = 0;
-};
-
-std::vector<RimUnit> rimUnits(const RunSettings& settings, double size, const QString& text)
-{
-    std::vector<RimUnit> out;
-    if (text.isEmpty() || !isDrawableSize(size))
-        return out;
-    const QChar zwj(0x200D);
-    for (const PdfTextUnit& u : PdfEngine::TextUnits(settings.myDynaPDFFont, settings.myDynaPDFStyle, size, text)) {
-        RimUnit r;
-        r.width = u.width;
-        if (u.rightToLeft) {
-            for (char32_t cp : u.text.toUcs4()) {
-                const char32_t one[1] = {QChar::mirroredChar(cp)};
-                r.shown += QString::fromUcs4(one, 1);
-            }
-        } else {
-            r.shown = u.text;
-        }
-        if (u.joinsBefore)
-            r.shown.prepend(zwj);
-        if (u.joinsAfter)
-            r.shown += zwj;
-        out.push_back(r);
-    }
-    return out;
+    Shape2D s;
+    s.kind = Shape2D::Kind::Text;
+    s.text = u.text;
+    s.fontSize = size;
+    s.borderColor = colour;
+    s.fillColor = colour;
+    s.x = x;
+    s.y = y;
+    s.glyphs = toPath(u.outline, -u.width / 2);
+    s.hasGlyphs = true;
+    return s;
 }
 
-double widthOf(const std::vector<RimUnit>& units)
-{
-    double w = 0;
-    for (const RimUnit& u : units)
-        w += u.width;
-    return w;
-}
-
-void layoutCircular(StampLayout& out, const RunSettings& settings, const QFont& face, const NumberMeasure& n)
+void layoutCircular(StampLayout& out, const RunSettings& settings, const StampFont& font, const NumberMeasure& n)
 {
     const StampFields& f = settings.fields;
     Group2D& group = *out.group;
@@ -194,22 +214,24 @@ void layoutCircular(StampLayout& out, const RunSettings& settings, const QFont& 
     const double A0 = n.A0;
     double wmax = n.w0;
 
-    Shape2D N = textShape(t0, face, s0, colour, 0, 0);
+    Shape2D N = stampText(font, t0, s0, colour, 0, 0);
 
     const QString s3 = line(f, 3);
     const double z3 = f.size[3];
-    const double w3 = textWidth(face, z3, s3);
+    double w3 = 0;
+    Shape2D L3 = stampText(font, s3, z3, colour, 0, 0, &w3);
     if (w3 > wmax)
         wmax = w3;
-    Shape2D L3 = textShape(s3, face, z3, colour, 0, 0);
 
     const bool line4Empty = f.text[4].isEmpty();
     const QString s4 = line(f, 4);
     const double z4 = f.size[4];
-    const double w4 = textWidth(face, z4, s4);
+    double w4 = 0;
+    Shape2D L4 = stampText(font, s4, z4, colour, 0, 0, &w4);
     if (w4 > wmax)
         wmax = w4;
-    Shape2D L4 = textShape(s4, face, line4Empty ? 0 : z4, colour, 0, 0);
+    if (line4Empty)
+        L4.fontSize = 0;
 
     // The small circle holds the widest of the three rows, or is as high as
     // their sizes together. The rows start at the same depth in both cases,
@@ -220,8 +242,8 @@ void layoutCircular(StampLayout& out, const RunSettings& settings, const QFont& 
     const double o = (wmax / 2 + 10) - s0;
     const double small = wmax + 20;
 
-    const double A4 = textAscent(face, z4);
-    const double D4 = lineHeight(face, z4) - A4;
+    const double A4 = textAscent(font, z4);
+    const double D4 = lineHeight(font, z4) - A4;
     L3.y = 10 + o + A4;
     N.y = L3.y + A0 + D4 + 2;
     L4.y = N.y + A0 + D4 + 2;
@@ -234,11 +256,11 @@ void layoutCircular(StampLayout& out, const RunSettings& settings, const QFont& 
     // The ring takes the taller of the two rim sizes.
     const double z1 = f.size[1];
     const double z2 = f.size[2];
-    double T = lineHeight(face, z1);
-    double A = textAscent(face, z1);
-    if (lineHeight(face, z2) > T) {
-        T = lineHeight(face, z2);
-        A = textAscent(face, z2);
+    double T = lineHeight(font, z1);
+    double A = textAscent(font, z1);
+    if (lineHeight(font, z2) > T) {
+        T = lineHeight(font, z2);
+        A = textAscent(font, z2);
     }
     const double shift = T + 6;
     smallY += shift;
@@ -259,31 +281,31 @@ void layoutCircular(StampLayout& out, const RunSettings& settings, const QFont& 
     // Line 1 over the top, the tops of the characters outwards. Each unit's
     // place is the width of the units before it; the line is centred by the
     // same widths.
-    const std::vector<RimUnit> units1 = rimUnits(settings, z1, line(f, 1));
+    const std::vector<PdfTextUnit> units1 = unitsOf(font, z1, line(f, 1));
     const double w1 = widthOf(units1);
     const double R1 = small / 2 + 3 + T - A;
     const double alpha = 4.7123889804 - 3.1415926536 * w1 / (6.2831853072 * R1);
     double q = 0;
-    for (const RimUnit& u : units1) {
+    for (const PdfTextUnit& u : units1) {
         const double p = q;
         q = p + u.width;
         const double theta = alpha + (p + q) / (2 * R1);
-        Shape2D c = textShape(u.shown, face, z1, colour, R1 * std::cos(theta), cy + R1 * std::sin(theta));
+        Shape2D c = rimUnit(u, z1, colour, R1 * std::cos(theta), cy + R1 * std::sin(theta));
         c.rotation = theta - 4.7123889804;
         group.append(c);
     }
 
     // Line 2 along the bottom, upright.
-    const std::vector<RimUnit> units2 = rimUnits(settings, z2, line(f, 2));
+    const std::vector<PdfTextUnit> units2 = unitsOf(font, z2, line(f, 2));
     const double w2 = widthOf(units2);
-    const double R2 = small / 2 + 3 + textAscent(face, z2);
+    const double R2 = small / 2 + 3 + textAscent(font, z2);
     const double beta = 1.5707963268 + w2 / (2 * R2);
     q = 0;
-    for (const RimUnit& u : units2) {
+    for (const PdfTextUnit& u : units2) {
         const double p = q;
         q = p + u.width;
         const double theta = beta - (p + q) / (2 * R2);
-        Shape2D c = textShape(u.shown, face, z2, colour, R2 * std::cos(theta), cy + R2 * std::sin(theta));
+        Shape2D c = rimUnit(u, z2, colour, R2 * std::cos(theta), cy + R2 * std::sin(theta));
         c.rotation = theta - 1.5707963268;
         group.append(c);
     }
@@ -300,11 +322,16 @@ void drawShape(QPainter& g, const Shape2D& s)
     case Shape2D::Kind::Text: {
         if (s.text.isEmpty() || !isDrawableSize(s.fontSize))
             return;
-        const QFont font = fontAt(s.face, s.fontSize, g.device());
-        const double w = textWidth(s.face, s.fontSize, s.text);
         g.save();
         g.translate(s.x, s.y);
         g.rotate(s.rotation * 180 / 3.1415926536);
+        if (s.hasGlyphs) {
+            g.fillPath(s.glyphs, s.fillColor);
+            g.restore();
+            return;
+        }
+        const QFont font = fontAt(s.face, s.fontSize, g.device());
+        const double w = QFontMetricsF(font, g.device()).horizontalAdvance(s.text);
         g.setFont(font);
         g.setPen(s.borderColor);
         g.drawText(QPointF(-w / 2, 0), s.text);
@@ -377,37 +404,66 @@ QFont fontAt(const QFont& face, double size, const QPaintDevice* device)
     return f;
 }
 
-double textWidth(const QFont& face, double size, const QString& text)
+StampFont stampFont(const RunSettings& settings)
 {
-    if (text.isEmpty() || !isDrawableSize(size))
+    return {settings.myDynaPDFFont, settings.myDynaPDFStyle};
+}
+
+double textWidth(const StampFont& font, double size, const QString& text)
+{
+    return widthOf(unitsOf(font, size, text));
+}
+
+double textAscent(const StampFont& font, double size)
+{
+    if (!isDrawableSize(size))
         return 0;
-    return referenceMetrics(face).horizontalAdvance(text) * size / kReferenceSize;
+    double ascent = 0;
+    double descent = 0;
+    PdfEngine::FontMetrics(font.family, font.style, &ascent, &descent);
+    return ascent * size;
 }
 
-double textAscent(const QFont& face, double size)
+double lineHeight(const StampFont& font, double size)
 {
-    return isDrawableSize(size) ? referenceMetrics(face).ascent() * size / kReferenceSize : 0;
+    if (!isDrawableSize(size))
+        return 0;
+    double ascent = 0;
+    double descent = 0;
+    PdfEngine::FontMetrics(font.family, font.style, &ascent, &descent);
+    return (ascent + descent) * size;
 }
 
-double lineHeight(const QFont& face, double size)
+QPainterPath textGlyphs(const StampFont& font, double size, const QString& text, double* width)
 {
-    return isDrawableSize(size) ? referenceMetrics(face).height() * size / kReferenceSize : 0;
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    double pen = 0;
+    for (const PdfTextUnit& u : unitsOf(font, size, text)) {
+        path.addPath(toPath(u.outline, pen));
+        pen += u.width;
+    }
+    if (width)
+        *width = pen;
+    return path;
 }
 
-StampLayout layoutStamp(const RunSettings& settings, const QFont& face)
+StampLayout layoutStamp(const RunSettings& settings)
 {
+    const StampFont font = stampFont(settings);
     const StampFields& fields = settings.fields;
     StampLayout out;
     out.group = std::make_shared<Group2D>();
     NumberMeasure n;
     n.t0 = fields.text[0];
     n.s0 = fields.size[0];
-    n.w0 = textWidth(face, n.s0, n.t0);
-    n.A0 = textAscent(face, n.s0);
+    n.w0 = textWidth(font, n.s0, n.t0);
+    n.A0 = textAscent(font, n.s0);
+    n.D0 = lineHeight(font, n.s0) - n.A0;
     if (settings.type_Plomek == 1)
-        layoutBlock(out, settings, face, n);
+        layoutBlock(out, settings, font, n);
     else
-        layoutCircular(out, settings, face, n);
+        layoutCircular(out, settings, font, n);
     return out;
 }
 

@@ -108,7 +108,7 @@ RunResult stampFile(const RunSettings& settings, const QString& source, const Ru
     }
     // Stamp height, measured as the preview measures it (which also gives
     // the widest block line for the block stamp's width), and the number.
-    const StampLayout layout = layoutStamp(settings, stampFace(settings));
+    const StampLayout layout = layoutStamp(settings);
     result.stampHeight = layout.height;
     result.widest = layout.widest;
     RunSettings s = settings;

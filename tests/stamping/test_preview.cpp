@@ -25,9 +25,9 @@ using stamp_support::fields;
 // The stored settings with these texts and sizes, taken now.
 const auto withFields = stamp_support::settingsWith;
 
-QFont face()
+stamping::StampFont face()
 {
-    return stamping::stampFace(stamping::RunSettings::fromGlobals());
+    return stamping::stampFont(stamping::RunSettings::fromGlobals());
 }
 
 QList<const Shape2D*> shapesOf(const StampLayout& l, Shape2D::Kind kind)
@@ -104,7 +104,7 @@ private slots:
         QFETCH(int, widest);
         Globals::fl_withFrame = frame;
         const StampFields f = fields(texts);
-        const StampLayout l = stamping::layoutStamp(withFields(f), face());
+        const StampLayout l = stamping::layoutStamp(withFields(f));
 
         QCOMPARE(l.widest, widest);
         if (height >= 0)
@@ -132,17 +132,19 @@ private slots:
     }
 
     // The circle holds the number: radius s0, or half the number's width + 5
-    // when that is larger; the number is centred vertically in it.
+    // when that is larger; the number's baseline lies (r - descent)/2 below
+    // its centre, as on the page.
     void blockNumberCircle()
     {
         for (const QString& number : {QStringLiteral("7"), QStringLiteral("2024-000123-B")}) {
-            const StampLayout l = stamping::layoutStamp(withFields(fields({number})), face());
+            const StampLayout l = stamping::layoutStamp(withFields(fields({number})));
             const double w0 = stamping::textWidth(face(), 20, number);
             const double r = std::max(20.0, w0 / 2 + 5);
             const Shape2D* circle = shapesOf(l, Shape2D::Kind::Oval).first();
             QCOMPARE(circle->width, 2 * r);
             QCOMPARE(circle->y, 10 + r);
-            QCOMPARE(textShape(l, number)->y, 10 + r + stamping::textAscent(face(), 20) / 2);
+            const double descent = stamping::lineHeight(face(), 20) - stamping::textAscent(face(), 20);
+            QCOMPARE(textShape(l, number)->y, 10 + r + (r - descent) / 2);
             QCOMPARE(l.height, 2 * r + 2 + 15);
         }
     }
@@ -163,7 +165,7 @@ private slots:
         Globals::type_Plomek = 2;
         Globals::ind_Largeur_max = 4;
         const StampFields f = fields(texts);
-        const StampLayout l = stamping::layoutStamp(withFields(f), face());
+        const StampLayout l = stamping::layoutStamp(withFields(f));
         QCOMPARE(l.widest, -1);
 
         const auto circles = shapesOf(l, Shape2D::Kind::Oval);
@@ -255,7 +257,7 @@ private slots:
         Globals::delta_Y = delta;
         const int W = 760;
         const int H = 262;
-        StampLayout l = stamping::layoutStamp(withFields(fields({"12", "Maitre", "Avocat", "Piece", "Page"})), face());
+        StampLayout l = stamping::layoutStamp(withFields(fields({"12", "Maitre", "Avocat", "Piece", "Page"})));
         const stamping::StampPlacement p = stamping::placeStamp(l, W, H, stamping::RunSettings::fromGlobals());
 
         const double half = l.wmax / 2;
@@ -304,7 +306,7 @@ private slots:
         Globals::type_Plomek = 2;
         const double diameter = w.measureStamp();
         QCOMPARE(Globals::ind_Largeur_max, 1);
-        QCOMPARE(diameter, stamping::layoutStamp(w.runSettings(), face()).height);
+        QCOMPARE(diameter, stamping::layoutStamp(w.runSettings()).height);
 
         // A paint measures the same way.
         Globals::type_Plomek = 1;
@@ -318,7 +320,7 @@ private slots:
     // "#i" and "#n" show as 999; the number shows as typed.
     void placeholders()
     {
-        const StampLayout l = stamping::layoutStamp(withFields(fields({"#i", "Page #i of #n"})), face());
+        const StampLayout l = stamping::layoutStamp(withFields(fields({"#i", "Page #i of #n"})));
         QVERIFY(textShape(l, "#i"));
         QVERIFY(textShape(l, "Page 999 of 999"));
     }

@@ -173,7 +173,7 @@ private slots:
         // The preview measures the same shaped line.
         ReportingEngine m;
         m.SetFont(family, 0x19000000, 14, true, 2);
-        const double preview = stamping::textWidth(stamping::stampFace(family, 0x19000000), 14, text);
+        const double preview = stamping::textWidth(stamping::StampFont{family, 0x19000000}, 14, text);
         QVERIFY2(qAbs(m.GetTextWidth(text) - preview) < 0.05,
                  qPrintable(QStringLiteral("%1 vs preview %2").arg(m.GetTextWidth(text)).arg(preview)));
     }
@@ -206,12 +206,11 @@ private slots:
         preview.fill(Qt::white);
         {
             QPainter g(&preview);
-            g.setRenderHint(QPainter::TextAntialiasing);
-            const QFont face = stamping::stampFace(QStringLiteral("DejaVu Sans"), 0x19000000);
+            g.setRenderHint(QPainter::Antialiasing);
             g.scale(4, 4);
-            g.setFont(stamping::fontAt(face, 40, &preview));
-            g.setPen(Qt::black);
-            g.drawText(QPointF(100, 150), word);
+            g.translate(100, 150);
+            g.fillPath(stamping::textGlyphs(stamping::StampFont{QStringLiteral("DejaVu Sans"), 0x19000000}, 40, word),
+                       Qt::black);
         }
         const QRect shown = inkBox(preview);
         QVERIFY(!page.isNull() && !shown.isNull());

@@ -13,6 +13,7 @@
 #include "text_oracle.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <QRawFont>
 #include <cmath>
 
@@ -140,11 +141,10 @@ private slots:
         preview.fill(Qt::white);
         {
             QPainter g(&preview);
-            g.setRenderHint(QPainter::TextAntialiasing);
+            g.setRenderHint(QPainter::Antialiasing);
             g.scale(4, 4);
-            g.setFont(stamping::fontAt(stamping::stampFace(family, 0x19000000), size, &preview));
-            g.setPen(Qt::black);
-            g.drawText(QPointF(60 - 50, 842 - 700), text);
+            g.translate(60 - 50, 842 - 700);
+            g.fillPath(stamping::textGlyphs(stamping::StampFont{family, 0x19000000}, size, text), Qt::black);
         }
         const auto onPage = inkSpans(whole, 12);
         const auto shownSpans = inkSpans(preview, 12);
@@ -233,6 +233,8 @@ private slots:
         QTest::newRow("arabic lam-alef") << "DejaVu Sans" << "DejaVuSans.ttf"
                                          << QString::fromUtf8("السلام عليكم");
         QTest::newRow("thai marks stacked") << "Loma" << "Loma.otf" << QString::fromUtf8("น้ำใจ ศาลฎีกา");
+        QTest::newRow("arabic words, lam-alef") << "DejaVu Sans" << "DejaVuSans.ttf"
+                                                << QString::fromUtf8("لا إله محامون");
     }
     void rimClusters()
     {
@@ -284,6 +286,115 @@ private slots:
         }
         const QString difference = text_oracle::compareGlyphs(want, seen, 0.05);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
+
+        // The preview draws the same units, each the outlines of the same
+        // glyphs about its middle, to 0.02 pt.
+        s.type_Plomek = 2;
+        const stamping::StampLayout layout = stamping::layoutStamp(s);
+        QList<const Shape2D*> units;
+        for (const Shape2D& shape : layout.group->shapes)
+            if (shape.kind == Shape2D::Kind::Text && shape.text != QLatin1String("1") && shape.text != line3)
+                units << &shape;
+        QCOMPARE(units.size(), rim.units.size());
+        const QRawFont outlines(file, 1000, QFont::PreferNoHinting);
+        for (qsizetype k = 0; k < units.size(); ++k) {
+            const text_oracle::Unit& u = rim.units[k];
+            QCOMPARE(units[k]->text, u.text);
+            QPainterPath expected;
+            for (const text_oracle::Glyph& g : u.glyphs) {
+                QTransform at;
+                at.translate(g.x - u.x - u.width / 2, -g.y);
+                at.scale(14 / 1000.0, 14 / 1000.0);
+                expected.addPath(at.map(outlines.pathForGlyph(g.gid)));
+            }
+            const QRectF a = expected.boundingRect();
+            const QRectF b = units[k]->glyphs.boundingRect();
+            QVERIFY2(std::abs(a.left() - b.left()) < 0.02 && std::abs(a.right() - b.right()) < 0.02 &&
+                         std::abs(a.top() - b.top()) < 0.02 && std::abs(a.bottom() - b.bottom()) < 0.02,
+                     qPrintable(QStringLiteral("unit %1 \"%2\": %3 %4 %5 %6 in the preview, %7 %8 %9 %10 from the font file")
+                                    .arg(k).arg(u.text)
+                                    .arg(b.left()).arg(b.top()).arg(b.right()).arg(b.bottom())
+                                    .arg(a.left()).arg(a.top()).arg(a.right()).arg(a.bottom())));
+        }
+    }
+
+    // The block stamp's frame is cut from the widest line as the page holds
+    // it, whatever face draws it, and the number's circle from the number's
+    // shaped width: the frame poppler draws is 10 pt beyond the widest line
+    // of the independent layout on each side.
+    void blockFrame_data()
+    {
+        QTest::addColumn<QString>("family");      // the stamp's font
+        QTest::addColumn<QStringList>("faces");   // the family each line is drawn in
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QList<double>>("sizes");
+        const QString dejavu = QStringLiteral("DejaVu Sans");
+        // Thaana from another face: narrower on the page than a latin line.
+        QTest::newRow("thaana line, wider latin line")
+            << dejavu << QStringList{dejavu, "Noto Sans Thaana", dejavu}
+            << QStringList{"12", QString::fromUtf8("ދިވެހިރާއްޖެ"), "Me Dupont"}
+            << QList<double>{20, 14, 14};
+        QTest::newRow("thaana line the widest")
+            << dejavu << QStringList{dejavu, "Noto Sans Thaana", dejavu}
+            << QStringList{"12", QString::fromUtf8("ދިވެހިރާއްޖެ"), "Me Dupont"}
+            << QList<double>{20, 24, 12};
+        QTest::newRow("arabic words") << dejavu << QStringList{dejavu, dejavu, dejavu}
+                                      << QStringList{"12", QString::fromUtf8("لا إله محامون"), "Me"}
+                                      << QList<double>{20, 14, 14};
+        const QString nastaliq = QStringLiteral("Noto Nastaliq Urdu");
+        QTest::newRow("nastaliq, wide number") << nastaliq << QStringList{nastaliq, nastaliq}
+                                               << QStringList{QString::fromUtf8("١٢٣٤٥٦"), QString::fromUtf8("عدالت عظمیٰ")}
+                                               << QList<double>{20, 14};
+    }
+    void blockFrame()
+    {
+        QFETCH(QString, family);
+        QFETCH(QStringList, faces);
+        QFETCH(QStringList, texts);
+        QFETCH(QList<double>, sizes);
+        while (sizes.size() < 7)
+            sizes << 12;
+        stamping::RunSettings s = settingsWith(fields(texts, sizes));
+        s.myDynaPDFFont = family;
+        s.myDynaPDFStyle = 0x19000000;
+        s.type_Plomek = 1;
+        s.fl_withFrame = true;
+        s.angleRot = 0;
+        s.positionH = 0;
+        s.positionV = 0;
+        s.delta_Y = 0;
+        const stamping::StampLayout layout = stamping::layoutStamp(s);
+        s.ind_Largeur_max = layout.widest;
+
+        // The widths of the independent layout.
+        QList<double> widths;
+        for (qsizetype i = 0; i < texts.size(); ++i)
+            widths << (texts[i].isEmpty() ? 0 : text_oracle::layout(fontFile(faces[i]), texts[i], sizes[i]).width);
+        const double widest = *std::max_element(widths.begin() + 1, widths.end());
+
+        // The preview: the circle holds the number's shaped width, the frame
+        // the widest line's.
+        const Shape2D& frame = layout.group->shapes.front();
+        QCOMPARE(frame.kind, Shape2D::Kind::Rectangle);
+        QVERIFY2(std::abs(frame.width - (std::max(widest, widths[0]) + 20)) < 0.01,
+                 qPrintable(QStringLiteral("frame %1, widest line %2").arg(frame.width).arg(widest)));
+        const Shape2D& circle = layout.group->shapes.at(1);
+        QCOMPARE(circle.kind, Shape2D::Kind::Oval);
+        QVERIFY2(std::abs(circle.width - std::max(2 * sizes[0], widths[0] + 10)) < 0.01,
+                 qPrintable(QStringLiteral("circle %1, number %2 wide").arg(circle.width).arg(widths[0])));
+
+        // The page, as poppler draws it: the frame (around everything, a
+        // 1 pt line) is the widest line and 20 pt.
+        const QString out = tempPath(QStringLiteral("frame.pdf"));
+        QVERIFY(stampPdf(blank(), out, [&](PdfEngine& e, int, int) {
+            stamping::drawBlockStamp(e, s, int64_t(layout.height), texts[0], 0, 1, 1, 1);
+        }));
+        const QRect ink = inkBox(render(out, tempPath(QStringLiteral("frame")), 1, 288));
+        const double frameOnPage = ink.width() / 4.0 - 1;
+        const double wanted = std::max(widest, widths[0]) + 20;
+        QVERIFY2(std::abs(frameOnPage - wanted) <= 0.5,
+                 qPrintable(QStringLiteral("the frame is %1 pt wide on the page, the widest line %2 pt")
+                                .arg(frameOnPage).arg(wanted - 20)));
     }
 };
 
