@@ -326,7 +326,6 @@ private slots:
         stamping::RunSettings s = settings(QStringLiteral("12"));
         s.pageListOn = true;
         s.pageList = QStringLiteral("1-3#d");
-        desk.expect(ScriptedDesktop::Caution, int(Desktop::CautionDefault));
         desk.expect(ScriptedDesktop::Message);
         const stamping::RunResult r = stamping::stampFile(s, source(QStringLiteral("four.pdf"), 4));
         limit.reset();
