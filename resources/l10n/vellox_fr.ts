@@ -762,6 +762,18 @@ La copie tamponnée devait être « %2 » dans le dossier « %3 ».</transla
         <translation>Rien n&#x27;a été tamponné : aucun fichier ne peut être écrit dans le dossier de destination « %1 ».</translation>
     </message>
     <message>
+        <source>(and %1 more)</source>
+        <translation>(et %1 de plus)</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; is damaged; it was repaired to be stamped:
+%2
+Continue writes the stamped copy with these repairs; Cancel writes nothing.</source>
+        <translation>Le fichier « %1 » est endommagé ; il a été réparé pour être tamponné :
+%2
+Continuer écrit la copie tamponnée avec ces réparations ; Annuler n&#x27;écrit rien.</translation>
+    </message>
+    <message>
         <source>A warning occurred while processing your PDF code.</source>
         <translation>Un avertissement est survenu lors du traitement de votre code PDF.</translation>
     </message>
@@ -1149,8 +1161,108 @@ La copie tamponnée devait être « %2 » dans le dossier « %3 ».</transla
         <translation>Le contenu de la page %1 ne peut pas être lu : le fichier est endommagé.</translation>
     </message>
     <message>
+        <source>%1 is damaged or is not a PDF document: its page tree lists the document catalog as page %2.</source>
+        <translation>%1 est endommagé ou n&#x27;est pas un document PDF : son arbre des pages donne le catalogue du document comme page %2.</translation>
+    </message>
+    <message>
+        <source>%1 is damaged: its page tree counts %2 pages but lists %3. Readers show the first %2, and so does the stamped copy.</source>
+        <translation>%1 est endommagé : son arbre des pages compte %2 pages mais en énumère %3. Les lecteurs montrent les %2 premières, et la copie tamponnée aussi.</translation>
+    </message>
+    <message>
+        <source>%1 is damaged: %2 (%3) holds a word that cannot be read (&quot;%4&quot;, at offset %5), which readers take otherwise than a copy would hold it.</source>
+        <translation>%1 est endommagé : %2 (%3) contient un mot illisible (« %4 », à la position %5), que les lecteurs comprennent autrement qu&#x27;une copie ne le contiendrait.</translation>
+    </message>
+    <message>
+        <source>the document information</source>
+        <translation>les informations du document</translation>
+    </message>
+    <message>
+        <source>the document catalog</source>
+        <translation>le catalogue du document</translation>
+    </message>
+    <message>
+        <source>the page tree</source>
+        <translation>l&#x27;arbre des pages</translation>
+    </message>
+    <message>
+        <source>object %1 %2</source>
+        <translation>l&#x27;objet %1 %2</translation>
+    </message>
+    <message>
+        <source>the trailer</source>
+        <translation>la fin du fichier (trailer)</translation>
+    </message>
+    <message>
+        <source>the cross-reference table</source>
+        <translation>la table des références croisées</translation>
+    </message>
+    <message>
+        <source>the file&#x27;s structure</source>
+        <translation>la structure du fichier</translation>
+    </message>
+    <message>
+        <source>%1 is damaged and was repaired: %2.</source>
+        <translation>%1 est endommagé et a été réparé : %2.</translation>
+    </message>
+    <message>
+        <source> (%1 problems in all)</source>
+        <translation> (%1 problèmes en tout)</translation>
+    </message>
+    <message>
+        <source>page %1</source>
+        <translation>la page %1</translation>
+    </message>
+    <message>
+        <source>the content of page %1</source>
+        <translation>le contenu de la page %1</translation>
+    </message>
+    <message>
+        <source>the resources of page %1</source>
+        <translation>les ressources de la page %1</translation>
+    </message>
+    <message>
+        <source>the font %1 of page %2</source>
+        <translation>la police %1 de la page %2</translation>
+    </message>
+    <message>
+        <source>the annotations of page %1</source>
+        <translation>les annotations de la page %1</translation>
+    </message>
+    <message>
+        <source>annotation %1 of page %2</source>
+        <translation>l&#x27;annotation %1 de la page %2</translation>
+    </message>
+    <message>
+        <source>The fonts of page %1 cannot be read: %2 is damaged (%3).</source>
+        <translation>Les polices de la page %1 sont illisibles : %2 est endommagée (%3).</translation>
+    </message>
+    <message>
+        <source>The annotations of page %1 cannot be read: %2 is damaged (%3).</source>
+        <translation>Les annotations de la page %1 sont illisibles : %2 est endommagée (%3).</translation>
+    </message>
+    <message>
+        <source>Page %1 was not checked before it was changed.</source>
+        <translation>La page %1 n&#x27;a pas été vérifiée avant d&#x27;être modifiée.</translation>
+    </message>
+    <message>
+        <source>The fonts of page %1 cannot be read. %2</source>
+        <translation>Les polices de la page %1 sont illisibles. %2</translation>
+    </message>
+    <message>
+        <source>The annotations of page %1 cannot be read. %2</source>
+        <translation>Les annotations de la page %1 sont illisibles. %2</translation>
+    </message>
+    <message>
+        <source>Page %1 cannot be read. %2</source>
+        <translation>La page %1 est illisible. %2</translation>
+    </message>
+    <message>
         <source>the cross-reference table was rebuilt</source>
         <translation>la table des références croisées a été reconstruite</translation>
+    </message>
+    <message>
+        <source>%1 is damaged: %2 (%3) holds a word that cannot be read, which readers take otherwise than a copy would hold it.</source>
+        <translation>%1 est endommagé : %2 (%3) contient un mot illisible, que les lecteurs comprennent autrement qu&#x27;une copie ne le contiendrait.</translation>
     </message>
 </context>
 <context>

@@ -87,51 +87,67 @@ bool isFontProgram(QPDFObjectHandle o)
 
 }  // namespace
 
-// A token of the file that QPDF did not know and read as a string, while
-// readers take it for a number: the copy, which holds QPDF's string, would
-// be read otherwise than the source (a font's widths, a form's box lost).
-// Reported as an error about `what`, naming the object; false when there
-// is one.
+QString PdfEngine::Impl::readOtherwise(QPDF& pdf, const SourceFile* file, const QPDFExc& w, const QString& what)
+{
+    const std::string& detail = w.getMessageDetail();
+    if (detail.rfind("attempting to recover stream length", 0) == 0
+        || detail.rfind("/Length key in stream dictionary is not an integer", 0) == 0) {
+        // Where QPDF had to find the end of a font program, readers
+        // may end it elsewhere, and draw the text in a font of their
+        // own where the copy holds the embedded one, or the other way.
+        if (!isFontProgram(warnedObject(pdf, w.getObject())))
+            return QString();
+        return tr("%1 is damaged: the length of the embedded font %2 is wrong, and readers may take the font "
+                  "otherwise than a copy would hold it.")
+            .arg(what, utf8(w.getObject()));
+    }
+    if (detail.rfind("unknown token while reading object", 0) != 0)
+        return QString();
+    QPDFObjectHandle o = warnedObject(pdf, w.getObject());
+    const PagePart* part = nullptr;
+    partOf(pdf, w, &part);
+    // An object kept in an object stream: the offset is within the
+    // stream's data, not the file, and the word cannot be read again. In
+    // an object of a page, what readers make of it is unknown.
+    if (!file)
+        return QString();
+    if (w.getFilename().find(" object stream ") != std::string::npos) {
+        if (!part || inPageTree(o))
+            return QString();
+        return tr("%1 is damaged: %2 (%3) holds a word that cannot be read, which readers take otherwise than a "
+                  "copy would hold it.")
+            .arg(what, part->name, utf8(w.getObject()));
+    }
+    const std::string number = tokenAt(*file, w.getFilePosition(), true);
+    if (!number.empty() && !inPageTree(o)) {
+        return tr("%1 is damaged: %2 holds a number that cannot be read (\"%3\", at offset %4), which readers "
+                  "take otherwise than a copy would hold it.")
+            .arg(what, utf8(w.getObject()), utf8(number))
+            .arg(w.getFilePosition());
+    }
+    // (An object a font uses, such as its widths, is part of the font.)
+    if (part && part->kind == PagePart::Font) {
+        return tr("%1 is damaged: %2 (%3) holds a word that cannot be read (\"%4\", at offset %5), which "
+                  "readers take otherwise than a copy would hold it.")
+            .arg(what, part->name, utf8(w.getObject()), utf8(tokenAt(*file, w.getFilePosition(), false)))
+            .arg(w.getFilePosition());
+    }
+    if (isFont(o)) {
+        return tr("%1 is damaged: the font %2 holds a word that cannot be read (\"%3\", at offset %4), which "
+                  "readers take otherwise than a copy would hold it.")
+            .arg(what, utf8(w.getObject()), utf8(tokenAt(*file, w.getFilePosition(), false)))
+            .arg(w.getFilePosition());
+    }
+    return QString();
+}
+
 bool PdfEngine::Impl::numbersReadAlike(QPDF& pdf, const std::vector<QPDFExc>& warnings, const QString& what)
 {
     const SourceFile* file = &pdf == in.get() ? inFile.get() : &pdf == out.get() ? outFile.get() : nullptr;
     for (const QPDFExc& w : warnings) {
-        const std::string& detail = w.getMessageDetail();
-        if (detail.rfind("attempting to recover stream length", 0) == 0
-            || detail.rfind("/Length key in stream dictionary is not an integer", 0) == 0) {
-            // Where QPDF had to find the end of a font program, readers
-            // may end it elsewhere, and draw the text in a font of their
-            // own where the copy holds the embedded one, or the other way.
-            QPDFObjectHandle o = warnedObject(pdf, w.getObject());
-            if (!isFontProgram(o))
-                continue;
-            report(kErrDamaged,
-                   tr("%1 is damaged: the length of the embedded font %2 is wrong, and readers may take the font "
-                      "otherwise than a copy would hold it.")
-                       .arg(what, utf8(w.getObject())),
-                   kTypeFile);
-            return false;
-        }
-        if (!file || detail.rfind("unknown token while reading object", 0) != 0)
-            continue;
-        QPDFObjectHandle o = warnedObject(pdf, w.getObject());
-        const std::string number = tokenAt(*file, w.getFilePosition(), true);
-        if (!number.empty() && !inPageTree(o)) {
-            report(kErrDamaged,
-                   tr("%1 is damaged: %2 holds a number that cannot be read (\"%3\", at offset %4), which readers "
-                      "take otherwise than a copy would hold it.")
-                       .arg(what, utf8(w.getObject()), utf8(number))
-                       .arg(w.getFilePosition()),
-                   kTypeFile);
-            return false;
-        }
-        if (isFont(o)) {
-            report(kErrDamaged,
-                   tr("%1 is damaged: the font %2 holds a word that cannot be read (\"%3\", at offset %4), which "
-                      "readers take otherwise than a copy would hold it.")
-                       .arg(what, utf8(w.getObject()), utf8(tokenAt(*file, w.getFilePosition(), false)))
-                       .arg(w.getFilePosition()),
-                   kTypeFile);
+        const QString why = readOtherwise(pdf, file, w, what);
+        if (!why.isEmpty()) {
+            report(kErrDamaged, why, kTypeFile);
             return false;
         }
     }
@@ -140,40 +156,105 @@ bool PdfEngine::Impl::numbersReadAlike(QPDF& pdf, const std::vector<QPDFExc>& wa
 
 // --- Reporting -------------------------------------------------------------------------
 
-// Reports the problems QPDF worked around since the last call as one
-// warning about `what` (`plural` when it names several things); false
-// when the handler asks to stop.
-bool PdfEngine::Impl::drain(QPDF& pdf, const QString& what, bool plural)
+// The part of the document the warning `w` concerns: the part recorded for
+// its object when the pages were judged, else what the object is, else
+// (a warning about no object) the file's structure.
+QString PdfEngine::Impl::partOf(QPDF& pdf, const QPDFExc& w, const PagePart** part) const
 {
-    std::vector<QPDFExc> warnings = pdf.getWarnings();
-    if (warnings.empty())
-        return true;
-    for (const QPDFExc& w : warnings) {
+    if (part)
+        *part = nullptr;
+    const std::string& object = w.getObject();
+    int id = 0;
+    int generation = 0;
+    if (std::sscanf(object.c_str(), "object %d %d", &id, &generation) == 2 && id > 0) {
+        const QPDFObjGen og(id, generation);
+        if (partsOf == &pdf) {
+            if (const auto it = parts.find(og); it != parts.end()) {
+                if (part)
+                    *part = &it->second;
+                return it->second.name;
+            }
+        }
+        try {
+            const QPDFObjectHandle info = pdf.getTrailer().getKey("/Info");
+            if (info.isIndirect() && info.getObjGen() == og)
+                return tr("the document information");
+            const QPDFObjectHandle root = pdf.getTrailer().getKey("/Root");
+            if (root.isIndirect() && root.getObjGen() == og)
+                return tr("the document catalog");
+            if (inPageTree(pdf.getObjectByID(id, generation)))
+                return tr("the page tree");
+        } catch (const std::exception&) {
+        }
+        return tr("object %1 %2").arg(id).arg(generation);
+    }
+    if (object == "trailer")
+        return tr("the trailer");
+    const std::string& detail = w.getMessageDetail();
+    for (const char* word : {"xref", "cross-reference", "reconstruct", "object stream", "file is damaged"}) {
+        if (detail.find(word) != std::string::npos)
+            return tr("the cross-reference table");
+    }
+    return tr("the file's structure");
+}
+
+// Reports the problems QPDF worked around since the last call as one
+// warning about the file `what`, naming the parts they concern (a few of
+// them, with what QPDF found); false when the handler asks to stop. A
+// problem that makes readers take the file otherwise than a copy would
+// hold it is reported as an error instead, and false returned.
+bool PdfEngine::Impl::drain(QPDF& pdf, const QString& what)
+{
+    return repaired(pdf, pdf.getWarnings(), what);
+}
+
+bool PdfEngine::Impl::repaired(QPDF& pdf, std::vector<QPDFExc> found, const QString& what)
+{
+    std::vector<QPDFExc> warnings;
+    for (QPDFExc& w : found) {
         qCDebug(lcVellox).noquote() << "qpdf:" << w.what();
+        const std::string& detail = w.getMessageDetail();
         // Readers rebuild it too, and then end streams where they found
         // "endstream" in doing so, whatever the lengths say.
-        if (w.getMessageDetail().rfind("Attempting to reconstruct cross-reference table", 0) == 0)
+        if (detail.rfind("Attempting to reconstruct cross-reference table", 0) == 0)
             tableRebuilt = true;
+        // What QPDF notes in walking the form's fields is no damage: a
+        // widget annotation the list of fields does not reach, a field
+        // reached twice. Readers show the annotations, and so does the copy.
+        if (detail.find("not reachable from /AcroForm") != std::string::npos
+            || detail.find("loop detected while traversing /AcroForm") != std::string::npos)
+            continue;
+        warnings.push_back(std::move(w));
     }
+    if (warnings.empty())
+        return true;
     if (!numbersReadAlike(pdf, warnings, what))
         return false;
     // QPDF's notes that the file is damaged and that its cross-reference
     // table is being rebuilt add nothing to the message's own words: the
     // problems named are the others, or, when there are none, the rebuilt
-    // table.
+    // table. A few parts are named, each with the first thing QPDF found.
     std::vector<const QPDFExc*> problems;
     for (const QPDFExc& w : warnings) {
         const std::string& detail = w.getMessageDetail();
         if (detail != "file is damaged" && detail.rfind("Attempting to reconstruct cross-reference table", 0) != 0)
             problems.push_back(&w);
     }
-    const QString first =
-        problems.empty() ? tr("the cross-reference table was rebuilt") : utf8(problems.front()->what());
-    QString message = (plural ? tr("%1 are damaged and were repaired: %2")
-                              : tr("%1 is damaged and was repaired: %2"))
-                          .arg(what, first);
-    if (problems.size() > 1)
-        message += tr(" (and %1 further problems)").arg(problems.size() - 1);
+    constexpr qsizetype kNamedParts = 4;
+    QStringList partsNamed;
+    QStringList named;
+    for (const QPDFExc* w : problems) {
+        const QString part = partOf(pdf, *w);
+        if (partsNamed.contains(part) || partsNamed.size() == kNamedParts)
+            continue;
+        partsNamed << part;
+        named << QStringLiteral("%1 (%2)").arg(part, utf8(w->getMessageDetail()));
+    }
+    if (named.isEmpty())
+        named << tr("the cross-reference table was rebuilt");
+    QString message = tr("%1 is damaged and was repaired: %2.").arg(what, named.join(QStringLiteral("; ")));
+    if (problems.size() > size_t(named.size()))
+        message += tr(" (%1 problems in all)").arg(problems.size());
     return report(kErrDamaged, message, kTypeFile | kWarning);
 }
 

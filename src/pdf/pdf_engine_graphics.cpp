@@ -61,7 +61,7 @@ void PdfEngine::Impl::checkProfile(QPDFObjectHandle cs, QPDFObjectHandle holder,
         } catch (const std::exception& e) {
             qCDebug(lcVellox).noquote() << "colour profile not readable:" << e.what();
         }
-        drain(*out, tr("A colour profile"));
+        drain(*out, documentName());
     }
     if (readable)
         return;

@@ -135,6 +135,27 @@ struct OpenPage
     std::set<DocFont*> fonts;
 };
 
+// What an object of a page belongs to, for the warnings QPDF gives about
+// it: the page itself, its content, its resources, one of its fonts (with
+// every object the font uses) or one of its annotations.
+struct PagePart
+{
+    enum Kind { Page, Content, Resources, Font, Annotation };
+    Kind kind = Page;
+    int page = 0;     // from 1
+    QString name;     // "the font F1 of page 3"
+};
+
+// What a page of the source was found to be when the file was read, before
+// anything in it was repaired: sound, refused (the reason names the page
+// and the part), or refused only when it is to take the stamp (a page box
+// that cannot be read: the copy keeps the box as the source has it).
+struct PageVerdict
+{
+    QString refusal;
+    QString refusalIfStamped;
+};
+
 struct GState
 {
     int64_t fill = 0;
@@ -240,6 +261,14 @@ struct PdfEngine::Impl
     std::shared_ptr<pdf_internal::SourceFile> inFile;      // the import file, read again at known offsets
     std::shared_ptr<pdf_internal::SourceFile> outFile;     // the same for an output that is the import document
     std::set<QPDFObjGen> openedPages;        // the output's pages opened for editing
+    // The verdict on each page of the import document, and on each page of
+    // the output (the verdict of the page it copies, or sound for a page
+    // made here); every step that touches a page goes by it.
+    std::map<QPDFObjGen, pdf_internal::PageVerdict> inVerdicts;
+    std::map<QPDFObjGen, pdf_internal::PageVerdict> verdicts;
+    // The parts of the import document's pages, by object.
+    std::map<QPDFObjGen, pdf_internal::PagePart> parts;
+    const QPDF* partsOf = nullptr;
     bool tableRebuilt = false;               // the last file opened had its cross-reference table rebuilt
     int pagesVersion = 0;                    // changes whenever pages are added or replaced
     int contentUsesVersion = -1;
@@ -261,10 +290,28 @@ struct PdfEngine::Impl
     static constexpr int kErrInternalUsage = PdfEngine::kErrInternal;
 
     // Reports the problems QPDF worked around since the last call as one
-    // warning about `what` (`plural` when it names several things); false
+    // warning about the file `what`, naming the parts they concern; false
     // when the handler asks to stop.
-    bool drain(QPDF& pdf, const QString& what, bool plural = false);
+    bool drain(QPDF& pdf, const QString& what);
+    // The same for the problems `found`.
+    bool repaired(QPDF& pdf, std::vector<QPDFExc> found, const QString& what);
+    // A token of the file that QPDF did not know and read as a string,
+    // while readers take it for a number, or a word in a font; or a font
+    // program whose end QPDF had to find: the copy, which holds QPDF's
+    // reading, would be read otherwise than the source (a font's widths, a
+    // form's box lost). The reason, naming `what` and the object (`file`
+    // is the file of `pdf`); empty for any other warning.
+    QString readOtherwise(QPDF& pdf, const pdf_internal::SourceFile* file, const QPDFExc& warning,
+                          const QString& what);
+    // Reports the first of `warnings` that readOtherwise gives a reason
+    // for, as an error; false when there is one.
     bool numbersReadAlike(QPDF& pdf, const std::vector<QPDFExc>& warnings, const QString& what);
+    // The part of the document a warning of QPDF concerns ("the
+    // cross-reference table", "the font F1 of page 3"), and the part
+    // recorded for its object (nullptr when none).
+    QString partOf(QPDF& pdf, const QPDFExc& warning, const pdf_internal::PagePart** part = nullptr) const;
+    // The document the stamped file is read from, for messages.
+    QString documentName() const { return describe(adopted ? adoptedPath : !inPath.isEmpty() ? inPath : outPath); }
     // Reports an exception thrown inside the PDF library while working on
     // `what`: a file, or (`file` false) a step of the work, which damage in
     // the document made fail.
@@ -300,7 +347,8 @@ struct PdfEngine::Impl
     // --- Input (pdf_engine_open.cpp) ----------------------------------------------
     void closeInput();
     QPDFAcroFormDocumentHelper& inputForms();
-    // True when the import file has page `page` (from 1); reported otherwise.
+    // True when the import file has page `page` (from 1) and its verdict
+    // lets it be taken over; reported otherwise.
     bool inputPageExists(int page);
     // Copies page `p` (from 0) of the input to the output, before `before` or at the end.
     QPDFObjectHandle copyPage(int p, QPDFObjectHandle before);
@@ -332,6 +380,13 @@ struct PdfEngine::Impl
                   pdf_internal::ContentScan& scan);
     bool endPage();
     bool checkUnopenedPages();
+    // Judges every page of the import document `pdf` as read (`file` its
+    // file), naming the parts of each page; false, reported, when the
+    // handler asks to stop on a warning.
+    bool judgePages(QPDF& pdf, const pdf_internal::SourceFile* file, const QString& what);
+    void nameParts(QPDFObjectHandle page, int number);
+    // The verdict on page `page` of the output (reported when it has none).
+    const pdf_internal::PageVerdict* verdictOf(QPDFObjectHandle page, int number);
     bool isolateContent(pdf_internal::OpenPage& p, const std::vector<QPDFObjectHandle>& contents,
                         ContentScanner::Fault fault);
     pdf_internal::JoinedContents& joinedContents();

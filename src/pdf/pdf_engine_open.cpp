@@ -131,14 +131,14 @@ PageTreeShape pageTreeShape(QPDF& pdf)
                     ++shape.misplaced;
                 next.push_back({k, depth + 1, false});
             } else if (k.isIndirect()) {
-                // An object the file holds that reads as nothing, or that
-                // could not be read, is damaged, not absent; so is a stream
-                // where a page should stand (in a damaged file, readers can
-                // find the page under that number where QPDF found the stream).
+                // An object the file holds that could not be read is
+                // damaged, not absent; so is a stream where a page should
+                // stand (in a damaged file, readers can find the page under
+                // that number where QPDF found the stream). An object read
+                // as null is passed by, as readers do.
                 if (!stored)
                     stored = pdf.getXRefTable();
-                if (stored->count(k.getObjGen())
-                    && (k.isNull() || k.isStream() || pdf.numWarnings() > warningsBefore))
+                if (stored->count(k.getObjGen()) && (k.isStream() || pdf.numWarnings() > warningsBefore))
                     next.push_back({k, depth + 1, true});
             }
         }
@@ -153,6 +153,20 @@ PageTreeShape pageTreeShape(QPDF& pdf)
             pending.push_back(*it);
     }
     return shape;
+}
+
+// The pages readers show by the count of the page tree's root: its whole
+// part, when it is a number above 0 (readers then show that many pages of
+// the tree, whatever it lists beyond); 0 when it is not.
+int shownPageCount(QPDF& pdf)
+{
+    QPDFObjectHandle count = pdf.getRoot().getKey("/Pages").getKey("/Count");
+    double value = 0;
+    if (count.isInteger())
+        value = double(count.getIntValue());
+    else if (count.isReal())
+        value = count.getNumericValue();
+    return value >= 1 && value < double(INT32_MAX) ? int(value) : 0;
 }
 
 // Makes the page tree of `pdf` what readers walk: each node's /Parent the
@@ -186,6 +200,11 @@ void rebuildParentLinks(QPDF& pdf)
 
 void PdfEngine::Impl::closeInput()
 {
+    inVerdicts.clear();
+    if (!adopted) {
+        parts.clear();
+        partsOf = nullptr;
+    }
     inForms.reset();
     in.reset();
     inFile.reset();
@@ -200,14 +219,22 @@ QPDFAcroFormDocumentHelper& PdfEngine::Impl::inputForms()
     return *inForms;
 }
 
-// True when the import file has page `page` (from 1); reported otherwise.
+// True when the import file has page `page` (from 1) and its verdict lets
+// it be taken over; reported otherwise.
 bool PdfEngine::Impl::inputPageExists(int page)
 {
-    const int n = int(in->getAllPages().size());
-    if (page >= 1 && page <= n)
-        return true;
-    report(kErrBadPage, tr("There is no page %1 in %2.").arg(page).arg(describe(inPath)), kTypeUsage);
-    return false;
+    const std::vector<QPDFObjectHandle>& pages = in->getAllPages();
+    if (page < 1 || size_t(page) > pages.size()) {
+        report(kErrBadPage, tr("There is no page %1 in %2.").arg(page).arg(describe(inPath)), kTypeUsage);
+        return false;
+    }
+    // A page the verdict refuses is not taken over.
+    const auto it = inVerdicts.find(pages[size_t(page - 1)].getObjGen());
+    if (it != inVerdicts.end() && !it->second.refusal.isEmpty()) {
+        report(kErrDamaged, it->second.refusal, kTypeFile);
+        return false;
+    }
+    return true;
 }
 
 // Copies page `p` (from 0) of the input to the output, before `before` or at the end.
@@ -233,6 +260,9 @@ QPDFObjectHandle PdfEngine::Impl::copyPage(int p, QPDFObjectHandle before)
     } else {
         copy = all.back();
     }
+    // The copy goes by the verdict on the page it copies.
+    if (const auto it = inVerdicts.find(src.getObjGen()); it != inVerdicts.end())
+        verdicts[copy.getObjGen()] = it->second;
     QPDFAcroFormDocumentHelper& from = inputForms();
     if (from.hasAcroForm()) {
         QPDFAcroFormDocumentHelper to(*out);
@@ -269,6 +299,11 @@ void PdfEngine::Impl::flattenPage(QPDFPageObjectHelper& ph, QPDFObjectHandle res
     size_t others = 0;  // entries other than links, repeats included
     std::string content;
     for (QPDFObjectHandle a : annots.getArrayAsVector()) {
+        // An entry that is no annotation shows nothing: it goes.
+        if (!a.isDictionary()) {
+            ++others;
+            continue;
+        }
         const bool repeat = a.isIndirect() && !seen.insert(a.getObjGen()).second;
         const bool link = a.isDictionary() && a.getKey("/Subtype").isNameAndEquals("/Link");
         if (!link)
@@ -438,6 +473,46 @@ int PdfEngine::OpenImportFile(const QString& file, int pwdType, const QString& p
         }
         if (shape.misplaced > 0)
             rebuildParentLinks(*pdf);
+        // The catalog listed as a page is none: QPDF would make it one.
+        std::vector<QPDFObjectHandle> pages = pdf->getAllPages();
+        const QPDFObjGen catalog = pdf->getRoot().getObjGen();
+        for (size_t i = 0; i < pages.size(); ++i) {
+            if (pages[i].getObjGen() == catalog) {
+                d->inFailed = true;
+                d->report(kErrDamaged,
+                          tr("%1 is damaged or is not a PDF document: its page tree lists the document catalog "
+                             "as page %2.")
+                              .arg(what)
+                              .arg(i + 1),
+                          kTypeFile);
+                return -1;
+            }
+        }
+        // Readers show as many pages as the page tree counts when its tree
+        // lists more: the copy holds those pages.
+        const int counted = shownPageCount(*pdf);
+        if (counted > 0 && size_t(counted) < pages.size()) {
+            QPDFPageDocumentHelper tree(*pdf);
+            // (QPDF takes the count for right as it removes pages.)
+            pdf->getRoot().getKey("/Pages").replaceKey("/Count", QPDFObjectHandle::newInteger(int64_t(pages.size())));
+            for (size_t i = pages.size(); i > size_t(counted); --i)
+                tree.removePage(QPDFPageObjectHelper(pages[i - 1]));
+            if (!d->report(kErrDamaged,
+                           tr("%1 is damaged: its page tree counts %2 pages but lists %3. Readers show the first "
+                              "%2, and so does the stamped copy.")
+                               .arg(what)
+                               .arg(counted)
+                               .arg(pages.size()),
+                           kTypeFile | kWarning)) {
+                d->inFailed = true;
+                return -1;
+            }
+        }
+        // Every page is judged as read, before anything in it is repaired.
+        if (!d->judgePages(*pdf, second.get(), what)) {
+            d->inFailed = true;
+            return -1;
+        }
     } catch (const std::exception& e) {
         d->inFailed = true;
         d->fail(e, what);
@@ -475,6 +550,7 @@ int PdfEngine::ImportPDFFile(int destPage, double scaleX, double scaleY)
             ++d->pagesVersion;
             d->adopted = true;
             d->adoptedPath = d->inPath;
+            d->verdicts = d->inVerdicts;
             d->checkOutputIntents();
             return n;
         }
@@ -524,6 +600,18 @@ bool PdfEngine::FlattenAnnots(int64_t flags)
     try {
         if (d->page && !d->endPage())
             return false;
+        // Nothing is flattened, and no page repaired, before every page was
+        // judged as read: a page refused is not worked on.
+        const std::vector<QPDFObjectHandle> pages = d->out->getAllPages();
+        for (size_t i = 0; i < pages.size(); ++i) {
+            const PageVerdict* verdict = d->verdictOf(pages[i], int(i + 1));
+            if (!verdict)
+                return false;
+            if (!verdict->refusal.isEmpty()) {
+                d->report(kErrDamaged, verdict->refusal, kTypeFile);
+                return false;
+            }
+        }
         QPDFAcroFormDocumentHelper forms(*d->out);
         forms.generateAppearancesIfNeeded();
         const bool needAppearances = forms.getNeedAppearances();
@@ -540,7 +628,7 @@ bool PdfEngine::FlattenAnnots(int64_t flags)
         }
         if (!needAppearances)
             d->out->getRoot().removeKey("/AcroForm");
-        return d->drain(*d->out, tr("The annotations"), true);
+        return d->drain(*d->out, d->documentName());
     } catch (const std::exception& e) {
         d->fail(e, tr("The annotations could not be flattened"), false);
         return false;
@@ -601,6 +689,7 @@ bool PdfEngine::Append()
         p.replaceKey("/MediaBox", QPDFObjectHandle::newFromRectangle(QPDFObjectHandle::Rectangle(0, 0, 595.28, 841.89)));
         p.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
         p = d->out->makeIndirectObject(p);
+        d->verdicts[p.getObjGen()] = PageVerdict();  // made here: sound
         QPDFPageDocumentHelper(*d->out).addPage(QPDFPageObjectHelper(p), false);
         ++d->pagesVersion;
         d->openPage(d->pageCount() - 1);

@@ -4,7 +4,9 @@
 
 #include "base/log.h"
 
+#include <cstdio>
 #include <cstring>
+#include <qpdf/QPDFExc.hh>
 
 using namespace pdf_internal;
 
@@ -131,28 +133,39 @@ bool unreadableProgram(QPDFObjectHandle font)
     return false;
 }
 
-// True when the fonts `page` names in its resources (or the resources
-// themselves) cannot be read, or only as QPDF rebuilt them. Such a font is
-// damaged: readers show its text in a font of their own, while a copy that
-// keeps only what can be read, or QPDF's rebuilding, would lose the text.
-bool unreadableFonts(QPDFObjectHandle page)
+// True when `o` is null as a reader takes it, the same as an entry left
+// out: null itself, or a reference to an object that holds null or that
+// the file does not hold, read without a warning. (An object QPDF read as
+// null with a warning, one of `warned`, is damaged: readers may make
+// something of what the file holds there.)
+bool absent(QPDFObjectHandle o, const std::set<QPDFObjGen>& warned)
 {
-    // (An object named that reads as nothing is damaged, or gone: readers
-    // may make something of what the file holds there.)
+    return o.isNull() && !(o.isIndirect() && warned.count(o.getObjGen()));
+}
+
+// True when the fonts `page` names in its resources (or the resources
+// themselves) cannot be read, or only as QPDF rebuilt them (`warned` are
+// the objects QPDF warned about). Such a font is damaged: readers show its
+// text in a font of their own, while a copy that keeps only what can be
+// read, or QPDF's rebuilding, would lose the text.
+bool unreadableFonts(QPDFObjectHandle page, const std::set<QPDFObjGen>& warned)
+{
     QPDFObjectHandle own = page.getKey("/Resources");
-    if (own.isIndirect() && own.isNull())
+    if (own.isNull() && !absent(own, warned))
         return true;
     QPDFObjectHandle resources = QPDFPageObjectHelper(page).getAttribute("/Resources", false);
     if (resources.isNull())
-        return resources.isIndirect();
+        return !absent(resources, warned);
     if (!resources.isDictionary() || rebuiltByQpdf(resources))
         return true;
     QPDFObjectHandle fonts = resources.getKey("/Font");
     if (fonts.isNull())
-        return fonts.isIndirect();
+        return !absent(fonts, warned);
     if (!fonts.isDictionary() || rebuiltByQpdf(fonts))
         return true;
     for (auto& [name, font] : fonts.getDictAsMap()) {
+        if (absent(font, warned))
+            continue;
         if (!font.isDictionary() || rebuiltByQpdf(font) || unreadableProgram(font))
             return true;
         // A composite font draws with the font it lists as its descendant.
@@ -251,13 +264,199 @@ QString contentDamaged(int page)
     return tr("The content of page %1 cannot be read: the file is damaged.").arg(page);
 }
 
+QString boxDamaged(int page, const char* box)
+{
+    return tr("The size of page %1 cannot be read: its %2 is damaged.").arg(page).arg(QLatin1String(box));
+}
+
+// The object a warning of QPDF names ("object 12 0"); none when it names
+// no object.
+std::optional<QPDFObjGen> warnedObjGen(const QPDFExc& w)
+{
+    int id = 0;
+    int generation = 0;
+    if (std::sscanf(w.getObject().c_str(), "object %d %d", &id, &generation) != 2 || id <= 0)
+        return std::nullopt;
+    return QPDFObjGen(id, generation);
+}
+
 }  // namespace
 
-// Checks the pages that go into the copy without being opened for the
-// damage that QPDF repairs otherwise than readers do: the copy would hold
-// QPDF's repair of a font or of the content (nothing, for an object it
-// cannot read), and readers would show the page otherwise than they show
-// it in the source. False, with the page named, at the first such page.
+// Names the parts of page `number` (from 1) by their objects: its content,
+// its resources, each font with every object it draws with (widths,
+// encoding, descendants, descriptor and program, ToUnicode map), each
+// annotation with its appearances. The objects are read here, so that
+// what QPDF finds damaged in them is known with the page's verdict.
+void PdfEngine::Impl::nameParts(QPDFObjectHandle page, int number)
+{
+    // True when `o` was not named before (a direct object always is new).
+    const auto name = [&](QPDFObjectHandle o, PagePart::Kind kind, const QString& text) {
+        return !o.isIndirect() || parts.try_emplace(o.getObjGen(), PagePart{kind, number, text}).second;
+    };
+    name(page, PagePart::Page, tr("page %1").arg(number));
+    const QString content = tr("the content of page %1").arg(number);
+    QPDFObjectHandle contents = page.getKey("/Contents");
+    if (name(contents, PagePart::Content, content) && contents.isArray()) {
+        for (QPDFObjectHandle item : contents.getArrayAsVector())
+            name(item, PagePart::Content, content);
+    }
+    const QString inResources = tr("the resources of page %1").arg(number);
+    QPDFObjectHandle resources = QPDFPageObjectHelper(page).getAttribute("/Resources", false);
+    if (name(resources, PagePart::Resources, inResources) && resources.isDictionary()) {
+        for (auto& [key, group] : resources.getDictAsMap()) {
+            if (!name(group, PagePart::Resources, inResources) || !group.isDictionary())
+                continue;
+            for (auto& [entry, value] : group.getDictAsMap()) {
+                if (key != "/Font") {
+                    name(value, PagePart::Resources, inResources);
+                    continue;
+                }
+                // The font and the fonts it lists as descendants.
+                const QString font = tr("the font %1 of page %2").arg(QString::fromStdString(entry.substr(1))).arg(number);
+                std::vector<QPDFObjectHandle> fonts{value};
+                for (size_t i = 0; i < fonts.size() && i < 8; ++i) {
+                    if (!name(fonts[i], PagePart::Font, font) || !fonts[i].isDictionary())
+                        continue;
+                    for (const char* uses : {"/Widths", "/W", "/W2", "/Encoding", "/ToUnicode", "/FontDescriptor",
+                                             "/DescendantFonts", "/CharProcs", "/Resources"}) {
+                        QPDFObjectHandle used = fonts[i].getKey(uses);
+                        if (!name(used, PagePart::Font, font))
+                            continue;
+                        if (used.isArray() && std::string_view(uses) == "/DescendantFonts") {
+                            for (QPDFObjectHandle d : used.getArrayAsVector())
+                                fonts.push_back(d);
+                        } else if (used.isDictionary() && std::string_view(uses) == "/FontDescriptor") {
+                            for (const char* program : {"/FontFile", "/FontFile2", "/FontFile3"})
+                                name(used.getKey(program), PagePart::Font, font);
+                        }
+                    }
+                }
+            }
+        }
+    }
+    QPDFObjectHandle annots = page.getKey("/Annots");
+    if (!name(annots, PagePart::Annotation, tr("the annotations of page %1").arg(number)) || !annots.isArray())
+        return;
+    int index = 0;
+    for (QPDFObjectHandle a : annots.getArrayAsVector()) {
+        const QString annotation = tr("annotation %1 of page %2").arg(++index).arg(number);
+        if (!name(a, PagePart::Annotation, annotation) || !a.isDictionary())
+            continue;
+        QPDFObjectHandle appearances = a.getKey("/AP");
+        if (!name(appearances, PagePart::Annotation, annotation) || !appearances.isDictionary())
+            continue;
+        for (auto& [kind, look] : appearances.getDictAsMap()) {
+            if (name(look, PagePart::Annotation, annotation) && look.isDictionary()) {
+                for (auto& [state, stream] : look.getDictAsMap())
+                    name(stream, PagePart::Annotation, annotation);
+            }
+        }
+    }
+}
+
+// Judges every page of the import document as read, before anything in
+// it is repaired: a font or an annotation that QPDF could read only by
+// repairing it, fonts or content that cannot be read, content whose end
+// readers may find elsewhere, a page box that cannot be read. What QPDF
+// repaired elsewhere is told as one warning.
+bool PdfEngine::Impl::judgePages(QPDF& pdf, const SourceFile* file, const QString& what)
+{
+    inVerdicts.clear();
+    parts.clear();
+    partsOf = &pdf;
+    const std::vector<QPDFObjectHandle> pages = pdf.getAllPages();
+    for (size_t i = 0; i < pages.size(); ++i)
+        nameParts(pages[i], int(i + 1));
+
+    // What QPDF repaired in a page's fonts or annotations refuses the page:
+    // the copy would hold QPDF's repair, readers show their own. The other
+    // repairs are told.
+    std::map<int, QString> refused;
+    std::set<int> specific;  // pages refused for a reason readOtherwise gives
+    std::set<QPDFObjGen> warned;
+    std::vector<QPDFExc> told;
+    const auto sort = [&](std::vector<QPDFExc> warnings) {
+        for (QPDFExc& w : warnings) {
+            if (const std::optional<QPDFObjGen> og = warnedObjGen(w))
+                warned.insert(*og);
+            const PagePart* part = nullptr;
+            const QString where = partOf(pdf, w, &part);
+            const QString otherwise = part ? readOtherwise(pdf, file, w, what) : QString();
+            // A key given twice is read by QPDF as its last value: told, as
+            // before, whatever the part (most writers that repeat a key
+            // repeat its value).
+            const bool repeatedKey = w.getMessageDetail().rfind("dictionary has duplicated key", 0) == 0;
+            if (!part || repeatedKey
+                || (otherwise.isEmpty() && part->kind != PagePart::Font && part->kind != PagePart::Annotation)) {
+                told.push_back(std::move(w));
+                continue;
+            }
+            const int page = part->page;
+            if (!otherwise.isEmpty()) {
+                // (The reason readers take it otherwise tells most.)
+                if (specific.insert(page).second) {
+                    refused[page] = (part->kind == PagePart::Font         ? tr("The fonts of page %1 cannot be read. %2")
+                                     : part->kind == PagePart::Annotation ? tr("The annotations of page %1 cannot be read. %2")
+                                                                          : tr("Page %1 cannot be read. %2"))
+                                        .arg(page)
+                                        .arg(otherwise);
+                }
+                continue;
+            }
+            const QString object = QString::fromStdString(w.getObject());
+            refused.try_emplace(page, (part->kind == PagePart::Font
+                                           ? tr("The fonts of page %1 cannot be read: %2 is damaged (%3).")
+                                           : tr("The annotations of page %1 cannot be read: %2 is damaged (%3)."))
+                                          .arg(page)
+                                          .arg(where, object));
+        }
+    };
+    sort(pdf.getWarnings());
+    for (size_t i = 0; i < pages.size(); ++i) {
+        QPDFObjectHandle p = pages[i];
+        const int number = int(i + 1);
+        PageVerdict verdict;
+        if (const auto it = refused.find(number); it != refused.end())
+            verdict.refusal = it->second;
+        else if (unreadableFonts(p, warned))
+            verdict.refusal = fontsDamaged(number);
+        else if (unreadableContent(p) || unsureContentEnd(p, pdf, file, tableRebuilt))
+            verdict.refusal = contentDamaged(number);
+        if (const char* box = unreadableBox(p))
+            verdict.refusalIfStamped = boxDamaged(number, box);
+        inVerdicts[p.getObjGen()] = verdict;
+    }
+    // (Reading the pages' fonts and the content's ends may have found more.)
+    const std::map<int, QString> refusedBefore = refused;
+    sort(pdf.getWarnings());
+    if (refused != refusedBefore) {
+        for (size_t i = 0; i < pages.size(); ++i) {
+            PageVerdict& verdict = inVerdicts[pages[i].getObjGen()];
+            const auto it = refused.find(int(i + 1));
+            if (it != refused.end() && (verdict.refusal.isEmpty() || specific.count(it->first)))
+                verdict.refusal = it->second;
+        }
+    }
+    return repaired(pdf, std::move(told), what);
+}
+
+// The verdict on the output's page `page` (numbered `number`); nullptr,
+// reported, for a page that was never judged: no step works on such a
+// page.
+const PageVerdict* PdfEngine::Impl::verdictOf(QPDFObjectHandle page, int number)
+{
+    const auto it = verdicts.find(page.getObjGen());
+    if (it != verdicts.end())
+        return &it->second;
+    report(kErrInternal, tr("Page %1 was not checked before it was changed.").arg(number), kTypeUsage);
+    return nullptr;
+}
+
+// Refuses the pages that go into the copy without being opened when
+// their verdict refuses them: the copy would hold QPDF's repair of a font
+// or of the content (nothing, for an object it cannot read), and readers
+// would show the page otherwise than they show it in the source. False,
+// with the page named, at the first such page.
 bool PdfEngine::Impl::checkUnopenedPages()
 {
     const std::vector<QPDFObjectHandle> pages = out->getAllPages();
@@ -265,12 +464,11 @@ bool PdfEngine::Impl::checkUnopenedPages()
         QPDFObjectHandle p = pages[i];
         if (openedPages.count(p.getObjGen()))
             continue;
-        if (unreadableFonts(p)) {
-            report(kErrDamaged, fontsDamaged(int(i + 1)), kTypeFile);
+        const PageVerdict* verdict = verdictOf(p, int(i + 1));
+        if (!verdict)
             return false;
-        }
-        if (unreadableContent(p) || unsureContentEnd(p, *out, outFile.get(), tableRebuilt)) {
-            report(kErrDamaged, contentDamaged(int(i + 1)), kTypeFile);
+        if (!verdict->refusal.isEmpty()) {
+            report(kErrDamaged, verdict->refusal, kTypeFile);
             return false;
         }
     }
@@ -460,7 +658,7 @@ bool PdfEngine::Impl::endPage()
         const int64_t surplusQ = std::max(0, -content.minDepth());
         before = 1 + surplusQ;
         after = std::max<int64_t>(1, before + content.finalDepth());
-        if (out->anyWarnings() && !drain(*out, tr("The content of page %1").arg(p.index + 1)))
+        if (out->anyWarnings() && !drain(*out, documentName()))
             return false;
         if (before > kMaxIsolationDepth || after > kMaxIsolationDepth) {
             // No real page comes near this; a page that does is damaged or
@@ -697,22 +895,12 @@ bool PdfEngine::EditPage(int page)
         // A page that readers may show otherwise than the copy would is not
         // opened: the run names it rather than hand over a wrong copy.
         QPDFObjectHandle pageObject = d->out->getAllPages().at(size_t(page - 1));
-        if (const char* box = unreadableBox(pageObject)) {
-            d->report(kErrDamaged,
-                      tr("The size of page %1 cannot be read: its %2 is damaged.").arg(page).arg(QLatin1String(box)),
+        const PageVerdict* verdict = d->verdictOf(pageObject, page);
+        if (!verdict)
+            return false;
+        if (!verdict->refusal.isEmpty() || !verdict->refusalIfStamped.isEmpty()) {
+            d->report(kErrDamaged, verdict->refusalIfStamped.isEmpty() ? verdict->refusal : verdict->refusalIfStamped,
                       kTypeFile);
-            return false;
-        }
-        if (unreadableFonts(pageObject)) {
-            d->report(kErrDamaged, fontsDamaged(page), kTypeFile);
-            return false;
-        }
-        // (A page opened before holds the stamp's content, no longer the
-        // stored one.)
-        const bool openedBefore = d->openedPages.count(pageObject.getObjGen()) > 0;
-        if (unreadableContent(pageObject)
-            || (!openedBefore && unsureContentEnd(pageObject, *d->out, d->outFile.get(), d->tableRebuilt))) {
-            d->report(kErrDamaged, contentDamaged(page), kTypeFile);
             return false;
         }
         d->openedPages.insert(pageObject.getObjGen());

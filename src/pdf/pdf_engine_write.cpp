@@ -29,6 +29,11 @@ void PdfEngine::Impl::resetOutput()
     iccRequests.clear();
     iccChecked.clear();
     openedPages.clear();
+    verdicts.clear();
+    if (partsOf != in.get()) {
+        parts.clear();
+        partsOf = nullptr;
+    }
     gsStack.clear();
     prefixes.clear();
     scans.clear();

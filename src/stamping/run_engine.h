@@ -1,12 +1,21 @@
 #pragma once
 // The engine instance of one stamping run (and of its split into pieces): the
-// run's engine with one more piece of state, whether the user stopped the
-// work by cancelling an error. A stopped run writes nothing and reports
-// nothing as done.
+// run's engine with more state: whether the user stopped the work by
+// cancelling an error, whether the engine refused the document, and the
+// warnings it gave. A stopped run writes nothing and reports nothing as done.
+//
+// The user reads one message per file:
+//  - an error that refuses the file (it cannot be read, a page of it is
+//    damaged, the copy cannot be written) asks nothing: the run tells it
+//    once, with the engine's reason, naming the file;
+//  - with holdWarnings(), the engine's warnings (damage it repaired) are
+//    gathered and told together once, before the copy is written
+//    (tellWarnings), where the user may still stop it.
 
 #include "stamping/my_dynapdf.h"
 
-#include "stamping/run_messages.h"
+#include <QString>
+#include <QStringList>
 
 class RunEngine : public MyDynaPDFMBS
 {
@@ -16,18 +25,18 @@ public:
     // Set once the engine refused the document as damaged (not a repair).
     bool Damaged = false;
 
-    int Error(int code, const QString& message, int type) override
-    {
-        int answer;
-        {
-            // The wait cursor of the run gives way while the user is asked.
-            const run_messages::CursorPause pause;
-            answer = MyDynaPDFMBS::Error(code, message, type);
-        }
-        if (answer == -1)
-            Stopped = true;
-        if (code == kErrDamaged && !(type & kWarning))
-            Damaged = true;
-        return answer;
-    }
+    // Gathers the warnings from now on, for tellWarnings; `source` is the
+    // file being stamped.
+    void holdWarnings(const QString& source);
+    // Tells the warnings gathered, in one caution dialog that names the
+    // file; false when the user stops (Stopped is then set). Warnings given
+    // afterwards are asked one by one again.
+    bool tellWarnings();
+
+    int Error(int code, const QString& message, int type) override;
+
+private:
+    bool m_holding = false;
+    QString m_source;
+    QStringList m_held;
 };

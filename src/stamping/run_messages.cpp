@@ -107,6 +107,18 @@ QString damagedPage(const QString& path)
         .arg(nameOf(path));
 }
 
+QString repairsBeforeWriting(const QString& path, const QStringList& repairs)
+{
+    // A file damaged all through gives many; the first ones tell what it is.
+    constexpr qsizetype kShown = 8;
+    QStringList shown = repairs.mid(0, kShown);
+    if (repairs.size() > kShown)
+        shown << tr("(and %1 more)").arg(repairs.size() - kShown);
+    return tr("The file \"%1\" is damaged; it was repaired to be stamped:\n%2\nContinue writes the stamped copy "
+              "with these repairs; Cancel writes nothing.")
+        .arg(nameOf(path), shown.join(QLatin1Char('\n')));
+}
+
 QString folderGone(const QString& path, const QString& folder)
 {
     return tr("The destination folder \"%1\" was moved, removed or replaced while \"%2\" was being stamped. "

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 namespace run_messages {
@@ -26,6 +27,9 @@ QString notWritten(const QString& path);
 // A page that readers would show otherwise in the copy than in the source
 // (the engine's explanation names it), whether stamped or not.
 QString damagedPage(const QString& path);
+// The damage the engine repaired in `path` (its warnings, `repairs`), told
+// once before the stamped copy is written.
+QString repairsBeforeWriting(const QString& path, const QStringList& repairs);
 // The destination folder's path no longer leads to the folder the run
 // opened (it was moved, removed or replaced while `path` was stamped).
 QString folderGone(const QString& path, const QString& folder);

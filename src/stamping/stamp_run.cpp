@@ -185,8 +185,10 @@ RunResult stampFile(const RunSettings& settings, const QString& source, const Ru
                + QCoreApplication::translate("Stamping", " --- Error : ") + engine.GetErrorMessage());
         return result;
     }
-    // Set-up and import.
+    // Set-up and import. The damage the engine repairs is told once,
+    // before the copy is written.
     initPdf(engine, s);
+    engine.holdWarnings(out.source);
     const int opened = engine.OpenImportFile(out.source, 0, QString());
     const int total = opened < 0 ? -1 : engine.ImportPDFFile(1, 1.0, 1.0);
     engine.CloseImportFile();
@@ -227,9 +229,16 @@ RunResult stampFile(const RunSettings& settings, const QString& source, const Ru
     // Pages covered.
     if (!s.fl_allPages && !listed)
         n = 1;
-    // Annotations become page content before the stamp goes on top.
-    if (engine.GetAnnotCount() > 0)
-        engine.FlattenAnnots(0);
+    // Annotations become page content before the stamp goes on top. A
+    // flattening that fails, or that a damaged page refuses, ends the run.
+    if (engine.GetAnnotCount() > 0 && !engine.FlattenAnnots(0)) {
+        if (engine.Stopped)
+            stopped();
+        else
+            giveUp(engine.Damaged ? run_messages::damagedPage(out.source) : run_messages::unreadable(out.source),
+                   engine.GetErrorMessage());
+        return result;
+    }
 
     // Page loop. Without a list every covered page is stamped; with one,
     // the listed pages that exist, in page order.
@@ -270,7 +279,7 @@ RunResult stampFile(const RunSettings& settings, const QString& source, const Ru
 
     // Write. A stopped run or a failed write leaves nothing behind and
     // reports nothing as done.
-    if (engine.Stopped) {
+    if (!engine.tellWarnings() || engine.Stopped) {
         stopped();
         return result;
     }

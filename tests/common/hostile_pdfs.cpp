@@ -98,6 +98,16 @@ bool badKid(const QString& path, const QString& kind)
                 return false;
             const QByteArray ref = bytes.mid(at, end - at);
             const qsizetype digits = ref.indexOf(' ');
+            if (kind == QLatin1String("null object")) {
+                // The entry stays; the object it names holds null instead.
+                const QByteArray header = "\n" + ref.left(ref.size() - 2) + " obj\n";
+                const qsizetype body = bytes.indexOf(header) + header.size();
+                const qsizetype bodyEnd = bytes.indexOf("\nendobj", body);
+                if (body < header.size() || bodyEnd < body)
+                    return false;
+                bytes.replace(body, bodyEnd - body, QByteArray("null").leftJustified(bodyEnd - body, ' '));
+                return true;
+            }
             QByteArray token = kind == QLatin1String("null")   ? QByteArray("null")
                              : kind == QLatin1String("name") ? QByteArray("/Foo")
                                                              // a number of as many digits, beyond every object
@@ -120,9 +130,15 @@ bool pageWithKids(const QString& path, int pages, int damaged, bool node)
     });
 }
 
-bool cutFont(const QString& path, int pages, int damaged)
+bool cutFont(const QString& path, int pages, int damaged, bool link)
 {
     return withPages(pages, [&](QPDF& pdf) -> bool {
+        if (link) {
+            QPDFObjectHandle first = pdf.getAllPages().at(0);
+            first.replaceKey(
+                "/Annots", QPDFObjectHandle::parse("[<< /Type /Annot /Subtype /Link /Rect [72 390 150 420] /Border [0 0 0]"
+                                                   " /A << /S /URI /URI (https://example.org/) >> >>]"));
+        }
         QPDFObjectHandle page = pdf.getAllPages().at(size_t(damaged - 1));
         page.getKey("/Resources").getKey("/Font").replaceKey(
             "/F1", pdf.makeIndirectObject(QPDFObjectHandle::parse(

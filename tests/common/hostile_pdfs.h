@@ -8,8 +8,9 @@
 namespace hostile_pdfs {
 
 // Two real pages whose page tree lists, before them, an entry that is not a
-// page: "null", "name" (a name object) or "missing" (a reference to an
-// object the file does not hold).
+// page: "null", "name" (a name object), "missing" (a reference to an
+// object the file does not hold) or "null object" (a reference to an
+// object that holds null).
 bool badKid(const QString& path, const QString& kind);
 
 // `pages` real pages whose page-tree root holds `count` (raw PDF syntax, such
@@ -34,8 +35,8 @@ bool streamInPlaceOfPage(const QString& path, int pages, int damaged);
 // `pages` real pages, page `damaged` of which shows its text in a font of
 // its own whose dictionary is cut short (no ">>", the end of a content
 // stream after it): poppler still takes it for Helvetica, while QPDF reads
-// no font there.
-bool cutFont(const QString& path, int pages, int damaged);
+// no font there. With `link`, page 1 also shows a link annotation.
+bool cutFont(const QString& path, int pages, int damaged, bool link = false);
 
 // `pages` pages sharing one list of annotations: `distinct` square
 // annotations, each with its own appearance (a filled square), the list

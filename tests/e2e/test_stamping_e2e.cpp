@@ -564,7 +564,6 @@ private slots:
             vellox_test::writeFile(src, vellox_test::readFile(other));
         };
         w->CB_all_pages->setChecked(true);
-        desk.expect(ScriptedDesktop::Caution, int(Desktop::CautionDefault));
         desk.expect(ScriptedDesktop::Message);
         drop({src});
         PdfEngine::beforeWriting = nullptr;
@@ -635,7 +634,7 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("locale");
-        QTest::addColumn<QString>("reason");   // in the engine dialog's explanation
+        QTest::addColumn<QString>("reason");   // in the message's explanation
         QTest::addColumn<QString>("message");  // in the run's message
         QTest::newRow("damaged") << "damaged" << "en_US" << "is damaged or is not a PDF document" << "The file";
         QTest::newRow("user password") << "password" << "en_US" << "is protected by a password" << "The file";
@@ -666,11 +665,11 @@ private slots:
                 : QStringList{"--empty", src};
             QCOMPARE(QProcess::execute(QStringLiteral("qpdf"), args), 0);
         }
-        // The engine's error dialog, then the run's message naming the file.
-        desk.expect(ScriptedDesktop::Caution, int(Desktop::CautionDefault));
+        // One message, the run's, naming the file, with the engine's reason.
         desk.expect(ScriptedDesktop::Message);
         drop({src});
 
+        QCOMPARE(desk.calls.size(), 1);
         QCOMPARE(desk.texts("message").size(), 1);
         // The file's name quoted as the language quotes it.
         const QString quoted = locale == QStringLiteral("fr_FR") ? QStringLiteral("\u00ab\u00a0x.pdf\u00a0\u00bb")
@@ -692,8 +691,7 @@ private slots:
         drop({a, bad, c});
         List_to_stamp* list = openList();
         QVERIFY(list);
-        // The engine's own error dialog may come first; the run then names the file.
-        desk.expect(ScriptedDesktop::Caution, int(Desktop::CautionDefault));
+        // The run names the file, in one message.
         desk.expect(ScriptedDesktop::Message);
         list->PushButton2()->click();
 

@@ -401,7 +401,6 @@ private slots:
                     QTest::qSleep(20);  // past the clock's step, so that the file's times move
                     vellox_test::writeFile(src, vellox_test::readFile(other));
                 };
-                desk.expect(ScriptedDesktop::Caution, int(Desktop::CautionDefault));
             }
             desk.expect(ScriptedDesktop::Message);
         }

@@ -87,8 +87,8 @@ bool stampFile(PdfEngine& e, const QString& src, const QString& out, const Drawe
     e.CloseImportFile();
     if (n < 0)
         return false;
-    if (e.GetAnnotCount() > 0)
-        e.FlattenAnnots(0);
+    if (e.GetAnnotCount() > 0 && !e.FlattenAnnots(0))
+        return false;
     for (int i = 1; i <= n; ++i) {
         e.EditPage(i);
         draw(e, i);
@@ -687,6 +687,35 @@ private slots:
         QVERIFY(structureOf(p4).annots.isEmpty());
     }
 
+    // A piece takes over no page the verdict refuses, whether it starts
+    // the piece or fills an appended page; the pieces before it are made.
+    void pieceRefusesADamagedPage_data()
+    {
+        QTest::addColumn<bool>("first");
+        QTest::newRow("the piece's first page") << true;
+        QTest::newRow("a later page of the piece") << false;
+    }
+    void pieceRefusesADamagedPage()
+    {
+        QFETCH(bool, first);
+        const QString src = tempPath("src.pdf");
+        QVERIFY(hostile_pdfs::cutFont(src, 3, 3));
+        RecordingEngine e;
+        QVERIFY(e.SetUseGlobalImpFiles(true));
+        QCOMPARE(e.OpenImportFile(src, 0, QString()), 0);
+        QVERIFY(e.CreateNewPDF(tempPath("Piece 1.pdf")));
+        QCOMPARE(e.ImportPDFPage(1, 1.0, 1.0), 1);
+        QVERIFY(e.CloseFile());
+        QVERIFY(e.CreateNewPDF(tempPath("Piece 2.pdf")));
+        const bool taken = first ? e.ImportPDFPage(3, 1.0, 1.0) > 0
+                                 : e.ImportPDFPage(2, 1.0, 1.0) > 0 && e.Append() && e.ImportPageEx(3, 1.0, 1.0) > 0;
+        QVERIFY(!taken);
+        QVERIFY(e.hasError(PdfEngine::kErrDamaged));
+        QVERIFY2(e.GetErrorMessage().contains("page 3") && e.GetErrorMessage().contains("font"),
+                 qPrintable(e.GetErrorMessage()));
+        QVERIFY(vellox_test::pdfText(tempPath("Piece 1.pdf"), 1).contains("Body 1"));
+    }
+
     // Sources encrypted with an empty user password are stamped, and the
     // output is not encrypted.
     void encryptedSources_data()
@@ -865,12 +894,17 @@ private slots:
         QTest::newRow("null") << "null";
         QTest::newRow("a name") << "name";
         QTest::newRow("a missing object") << "missing";
+        QTest::newRow("an object holding null") << "null object";
     }
     void pageTreeEntriesThatAreNotPages()
     {
         QFETCH(QString, kind);
         const QString src = tempPath("src.pdf");
         QVERIFY(hostile_pdfs::badKid(src, kind));
+        // Poppler passes an entry naming an object by: its first page is
+        // the first real one.
+        if (kind == "missing" || kind == "null object")
+            QVERIFY(vellox_test::pdfText(src, 1).contains("Body 1"));
         const QString out = tempPath("out.pdf");
         RecordingEngine e;
         QVERIFY2(stampFile(e, src, out, drawSmallStamp), qPrintable(e.GetErrorMessage()));
@@ -1150,25 +1184,48 @@ private slots:
 
     // A page count that is not a number, or a wrong one, is not copied: the
     // copy's page tree counts the pages it holds.
+    // A count below the pages the tree lists is what readers go by: they
+    // show that many pages, and so does the copy.
     void damagedPageCount_data()
     {
         QTest::addColumn<QByteArray>("count");
-        QTest::newRow("beyond any number") << QByteArray("1.0e400");
-        QTest::newRow("a string") << QByteArray("(three)");
-        QTest::newRow("too many") << QByteArray("40");
-        QTest::newRow("negative") << QByteArray("-3");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("beyond any number") << QByteArray("1.0e400") << 3;
+        QTest::newRow("a string") << QByteArray("(three)") << 3;
+        QTest::newRow("too many") << QByteArray("40") << 3;
+        QTest::newRow("negative") << QByteArray("-3") << 3;
+        QTest::newRow("fewer than listed") << QByteArray("2") << 2;
+        QTest::newRow("fewer than listed, not whole") << QByteArray("1.5") << 1;
     }
     void damagedPageCount()
     {
         QFETCH(QByteArray, count);
+        QFETCH(int, shown);
         const QString src = tempPath("src.pdf");
         QVERIFY(hostile_pdfs::badCount(src, 3, count));
+        if (shown < 3)
+            QCOMPARE(vellox_test::pdfPageCount(src), shown);
         const QString out = tempPath("out.pdf");
         RecordingEngine e;
         QVERIFY2(stampFile(e, src, out, drawSmallStamp), qPrintable(e.GetErrorMessage()));
-        QCOMPARE(vellox_test::pdfPageCount(out), 3);
-        for (int page = 1; page <= 3; ++page)
-            QVERIFY(vellox_test::pdfText(out, page).contains(QString("STAMP%1").arg(page)));
+        QVERIFY(everyPageKeptAndStamped(out, shown));
+    }
+
+    // A page tree that lists the document catalog as a page: the catalog
+    // is no page, and QPDF would make it one. The file is refused.
+    void catalogListedAsAPage()
+    {
+        const QString src = tempPath("src.pdf");
+        QVERIFY(vellox_test::writeFile(
+            src, rawPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 1 0 R] /Count 2 >>",
+                         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R >>",
+                         rawStream("0 0 1 rg 40 440 8 8 re f")})));
+        const QString out = tempPath("out.pdf");
+        RecordingEngine e;
+        QVERIFY(!stampFile(e, src, out, drawSmallStamp));
+        QVERIFY(e.hasError(PdfEngine::kErrDamaged));
+        QVERIFY2(e.GetErrorMessage().contains("catalog as page 2"), qPrintable(e.GetErrorMessage()));
+        QCOMPARE(otherFiles(tempDir(), {"src.pdf"}), QStringList());
     }
 
     // Annotations listed beyond all reason, on a page or over the document,
@@ -1221,8 +1278,143 @@ private slots:
         }
     }
 
-    // Damage met while flattening is a warning that reads as a sentence.
-    void damagedAnnotationsWarning()
+    // A font entry that is null as readers take it (null itself, or a
+    // reference to an object that holds null, to a free object or to one
+    // the file lacks) is no font, as if it were left out: the page goes
+    // into the copy, stamped or not, without a word. An object the file
+    // holds there but that cannot be read is damage, and refused.
+    void nullFontEntries_data()
+    {
+        QTest::addColumn<QByteArray>("entry");
+        QTest::addColumn<bool>("stamped");
+        QTest::addColumn<bool>("refused");
+        for (const bool stamped : {true, false}) {
+            const char* how = stamped ? "stamped" : "not stamped";
+            QTest::addRow("null, %s", how) << QByteArray("null") << stamped << false;
+            QTest::addRow("an object holding null, %s", how) << QByteArray("7 0 R") << stamped << false;
+            QTest::addRow("a free object, %s", how) << QByteArray("8 0 R") << stamped << false;
+            QTest::addRow("a missing object, %s", how) << QByteArray("99 0 R") << stamped << false;
+            QTest::addRow("an object that cannot be read, %s", how) << QByteArray("9 0 R") << stamped << true;
+        }
+    }
+    void nullFontEntries()
+    {
+        QFETCH(QByteArray, entry);
+        QFETCH(bool, stamped);
+        QFETCH(bool, refused);
+        const QByteArray fonts = " /Resources << /Font << /F1 6 0 R /F2 " + entry + " >> >>";
+        QByteArray pdf = rawPdf(
+            {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 6 0 R >> >> "
+             "/Contents 5 0 R >>",
+             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842]" + fonts + " /Contents 10 0 R >>",
+             rawStream("BT /F1 12 Tf 72 400 Td (Body 1) Tj ET"),
+             "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>", "null", "null",
+             refused ? "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Enc) Tj ET\nendstream" : "null",
+             rawStream("BT /F1 12 Tf 72 400 Td (Body 2) Tj ET")});
+        // Object 8 is free in the cross-reference table.
+        const qsizetype table = pdf.indexOf("xref\n");
+        const qsizetype line = table + 10 + 20 * 8;  // "xref\n0 11\n", then 20 bytes an entry
+        QVERIFY(pdf.mid(line + 17, 1) == "n");
+        pdf[line + 17] = 'f';
+        const QString src = tempPath("src.pdf");
+        QVERIFY(vellox_test::writeFile(src, pdf));
+        QVERIFY(vellox_test::pdfText(src, 2).contains("Body 2"));
+        const QString out = tempPath("out.pdf");
+        RecordingEngine e;
+        const bool written = stampFile(e, src, out, [&](PdfEngine& en, int page) {
+            if (stamped || page == 1)
+                drawSmallStamp(en, page);
+        });
+        QCOMPARE(written, !refused);
+        if (refused) {
+            QVERIFY(e.hasError(PdfEngine::kErrDamaged));
+            QVERIFY2(e.GetErrorMessage().contains("page 2") && e.GetErrorMessage().contains("font"),
+                     qPrintable(e.GetErrorMessage()));
+            QCOMPARE(otherFiles(tempDir(), {"src.pdf"}), QStringList());
+            return;
+        }
+        QVERIFY2(e.reports.isEmpty(), qPrintable(e.reports.value(0).message));
+        QVERIFY(vellox_test::pdfText(out, 2).contains("Body 2"));
+        QCOMPARE(vellox_test::pdfText(out, 2).contains("STAMP2"), stamped);
+    }
+
+    // A widget annotation that the form's list of fields does not reach
+    // (or with no form at all) is no damage: it is flattened like any
+    // other, without a warning.
+    void widgetOutsideTheForm_data()
+    {
+        QTest::addColumn<QByteArray>("form");
+        QTest::newRow("no form") << QByteArray();
+        QTest::newRow("a form that does not list it") << QByteArray(" /AcroForm << /Fields [] >>");
+    }
+    void widgetOutsideTheForm()
+    {
+        QFETCH(QByteArray, form);
+        const QString src = tempPath("src.pdf");
+        QByteArray look = rawStream("0 0 1 rg 0 0 8 8 re f");
+        look.replace("<< /Length", "<< /Type /XObject /Subtype /Form /BBox [0 0 8 8] /Length");
+        QVERIFY(vellox_test::writeFile(
+            src, rawPdf({"<< /Type /Catalog /Pages 2 0 R" + form + " >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Annots [5 0 R] >>",
+                         rawStream("0 0 0 rg 100 100 8 8 re f"),
+                         "<< /Type /Annot /Subtype /Widget /FT /Btn /T (tip) /F 4 /Rect [40 440 48 448] "
+                         "/AP << /N 6 0 R >> >>",
+                         look})));
+        const QString out = tempPath("out.pdf");
+        RecordingEngine e;
+        QVERIFY2(stampFile(e, src, out, drawSmallStamp), qPrintable(e.GetErrorMessage()));
+        QVERIFY2(e.reports.isEmpty(), qPrintable(e.reports.value(0).message));
+        QVERIFY(vellox_test::pdfText(out, 1).contains("STAMP1"));
+        const QImage img = render(out, 1);
+        QCOMPARE(img.pixelColor(44, img.height() - 444), QColor(Qt::blue));
+    }
+
+    // A page whose resources QPDF cannot read (a stray ")"), while poppler
+    // shows the page's text, is refused, naming it, whether or not a page
+    // of the file has an annotation: flattening, which would give the page
+    // empty resources of its own, never runs before the page is judged.
+    void damagedPageWithAnnotations_data()
+    {
+        QTest::addColumn<bool>("link");
+        QTest::addColumn<bool>("stamped");
+        QTest::newRow("no annotation, stamped") << false << true;
+        QTest::newRow("no annotation, not stamped") << false << false;
+        QTest::newRow("a link on page 1, stamped") << true << true;
+        QTest::newRow("a link on page 1, not stamped") << true << false;
+    }
+    void damagedPageWithAnnotations()
+    {
+        QFETCH(bool, link);
+        QFETCH(bool, stamped);
+        const QByteArray annots = link ? " /Annots [<< /Type /Annot /Subtype /Link /Rect [72 390 150 420] "
+                                         "/A << /S /URI /URI (https://example.org/) >> >>]"
+                                       : "";
+        const QString src = tempPath("src.pdf");
+        QVERIFY(vellox_test::writeFile(
+            src, rawPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+                         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 6 0 R >> "
+                         ">> /Contents 5 0 R" + annots + " >>",
+                         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources 7 0 R /Contents 8 0 R >>",
+                         rawStream("BT /F1 12 Tf 72 400 Td (Body 1) Tj ET"),
+                         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+                         "<< /Font << /F1 6 0 R >> /X [1 2 ) >>", rawStream("BT /F1 12 Tf 72 400 Td (Body 2) Tj ET")})));
+        QVERIFY(vellox_test::pdfText(src, 2).contains("Body 2"));
+        const QString out = tempPath("out.pdf");
+        RecordingEngine e;
+        QVERIFY(!stampFile(e, src, out, [&](PdfEngine& en, int page) {
+            if (stamped || page == 1)
+                drawSmallStamp(en, page);
+        }));
+        QVERIFY(e.hasError(PdfEngine::kErrDamaged));
+        QVERIFY2(e.GetErrorMessage().contains("page 2") && e.GetErrorMessage().contains("fonts"),
+                 qPrintable(e.GetErrorMessage()));
+        QCOMPARE(otherFiles(tempDir(), {"src.pdf"}), QStringList());
+    }
+
+    // An entry of a page's annotations that is no annotation shows
+    // nothing, in readers as in the copy: it is left out without a word.
+    void entryThatIsNoAnnotation()
     {
         const QString plain = tempPath("plain.pdf");
         QVERIFY(hostile_pdfs::annotated(plain, 1, 2, 1, false));
@@ -1239,10 +1431,10 @@ private slots:
         const QString out = tempPath("out.pdf");
         RecordingEngine e;
         QVERIFY(stampFile(e, src, out, drawSmallStamp));
-        QVERIFY(e.hasWarning());
-        QVERIFY2(e.reports.first().message.startsWith("The annotations are damaged and were repaired: "),
-                 qPrintable(e.reports.first().message));
+        QVERIFY2(e.reports.isEmpty(), qPrintable(e.reports.value(0).message));
         QVERIFY(vellox_test::pdfText(out, 1).contains("STAMP1"));
+        const QImage img = render(out, 1);
+        QCOMPARE(img.pixelColor(44, img.height() - 444), QColor(Qt::blue));
     }
 
     // A disk that fills up while the output is written, even within its last
@@ -1318,7 +1510,11 @@ private slots:
         QVERIFY(stampFile(goOn, src, out, drawSmallStamp));
         QVERIFY(goOn.hasWarning());
         QVERIFY(goOn.reports.first().type & PdfEngine::kWarning);
-        // QPDF's own "file is damaged" note is not repeated in the message.
+        // The warning names the file and the part QPDF repaired; QPDF's own
+        // "file is damaged" note is not repeated in it.
+        QVERIFY2(goOn.reports.first().message.startsWith(
+                     "The file \"damaged.pdf\" is damaged and was repaired: the cross-reference table ("),
+                 qPrintable(goOn.reports.first().message));
         QVERIFY2(!goOn.reports.first().message.contains("file is damaged"), qPrintable(goOn.reports.first().message));
         QVERIFY(vellox_test::pdfText(out, 2).contains("STAMP2"));
 
@@ -1596,6 +1792,11 @@ private slots:
                 << QStringList{"object 12 0", "number", "-."};
             QTest::addRow("a width that is a word, %s", how) << QByteArray("13 0 R") << QByteArray("11 0 R") << stamped
                                                              << QStringList{"font", "object 13 0", "w278"};
+            // The widths held as an object of their own are checked with
+            // the font.
+            QTest::addRow("a word in widths of their own, %s", how)
+                << QByteArray("15 0 R") << QByteArray("11 0 R") << stamped
+                << QStringList{"page 2", "font F1", "object 16 0", "w278"};
             QTest::addRow("a wrong length, its end in place, %s", how) << QByteArray("6 0 R") << QByteArray("10 0 R")
                                                                        << stamped << QStringList();
         }
@@ -1642,6 +1843,12 @@ private slots:
             objects << "null"
                     << "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /FirstChar 32 /LastChar 34 "
                        "/Widths [278 w278 278] /Encoding /WinAnsiEncoding >>";
+        }
+        if (fontRef == "15 0 R") {
+            objects << "null" << "null" << "null"
+                    << "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /FirstChar 32 /LastChar 34 "
+                       "/Widths 16 0 R /Encoding /WinAnsiEncoding >>"
+                    << "[278 w278 278]";
         }
         if (fontRef == "12 0 R") {
             // Poppler takes "-." for 0, QPDF for a string, which poppler takes

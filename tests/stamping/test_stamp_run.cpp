@@ -272,9 +272,7 @@ private slots:
             s.pageList = QStringLiteral("7-9");
         }
 
-        // A damaged source first brings the engine's error dialog.
-        if (what == QStringLiteral("damaged"))
-            desk.expect(ScriptedDesktop::Caution, int(Desktop::CautionDefault));
+        // One message, the run's, even for a source the engine refuses.
         desk.expect(ScriptedDesktop::Message);
         const stamping::RunResult r = stamping::stampFile(s, src);
         QVERIFY(!r.stamped);
@@ -283,6 +281,7 @@ private slots:
         QVERIFY(!r.pageListShown);
         QCOMPARE(outputs(), QStringList());
         QCOMPARE(desk.texts("message"), QStringList{r.failure});
+        QCOMPARE(desk.calls.size(), 1);
         if (what == QStringLiteral("destination"))
             QCOMPARE(r.failure, Translation::dc_select_folder());
         if (unusableSize >= 0)
@@ -400,7 +399,6 @@ private slots:
         const QString src = source(QStringLiteral("Pièce a.pdf"), 3);
         std::optional<FileSizeLimit> limit;
         PdfEngine::beforeWriting = [&limit] { limit.emplace(600); };
-        desk.expect(ScriptedDesktop::Caution, int(Desktop::CautionDefault));
         desk.expect(ScriptedDesktop::Message);
         const stamping::RunResult r = stamping::stampFile(settings(QStringLiteral("7")), src);
         limit.reset();
@@ -423,24 +421,60 @@ private slots:
     // poppler still takes for Helvetica, and QPDF for no font, so that the
     // page's text would be lost), the run refuses the file, naming it and
     // the page, and writes nothing.
+    // With an annotation in the file, the refusal comes before anything is
+    // flattened: the same one message.
+    void damagedPageNotStamped_data()
+    {
+        QTest::addColumn<bool>("link");
+        QTest::newRow("no annotation") << false;
+        QTest::newRow("a link on page 1") << true;
+    }
     void damagedPageNotStamped()
     {
+        QFETCH(bool, link);
         const QString src = tempPath(QStringLiteral("in/Deed.pdf"));
         QDir().mkpath(QFileInfo(src).absolutePath());
-        QVERIFY(hostile_pdfs::cutFont(src, 2, 2));
+        QVERIFY(hostile_pdfs::cutFont(src, 2, 2, link));
         QVERIFY(vellox_test::pdfText(src, 2).contains(QStringLiteral("Body 2")));
-        // The engine tells the damage it repaired, then the page it refuses.
-        desk.expect(ScriptedDesktop::Caution, int(Desktop::CautionDefault));
-        desk.expect(ScriptedDesktop::Caution, int(Desktop::CautionDefault));
+        // One message: the file refused, naming the page (the damage the
+        // engine repaired elsewhere is not asked about first).
         desk.expect(ScriptedDesktop::Message);
         const stamping::RunResult r = stamping::stampFile(settings(QStringLiteral("7")), src);
         QVERIFY(!r.stamped);
         QVERIFY(!r.nextNumber);
         QCOMPARE(outputs(), QStringList());
+        QCOMPARE(desk.calls.size(), 1);
         const ScriptedDesktop::Call told = desk.calls.last();
         QVERIFY2(told.text.contains(QStringLiteral("\"Deed.pdf\"")) && told.text.contains(QStringLiteral("damaged page")),
                  qPrintable(told.text));
         QVERIFY2(told.explanation.contains(QStringLiteral("page 2")), qPrintable(told.explanation));
+    }
+
+    // The damage the engine repaired in a file (here its cross-reference
+    // table and an entry of its page tree), however many warnings it gave,
+    // is told in one caution dialog naming the file and each repair, before
+    // the copy is written; going on writes it.
+    void repairsToldOnce()
+    {
+        const QString src = tempPath(QStringLiteral("in/Deed.pdf"));
+        QDir().mkpath(QFileInfo(src).absolutePath());
+        QVERIFY(hostile_pdfs::badKid(src, QStringLiteral("missing")));
+        QByteArray data = vellox_test::readFile(src);
+        data = data.left(data.lastIndexOf("startxref")) + "startxref\n7\n%%EOF\n";
+        QVERIFY(vellox_test::writeFile(src, data));
+        stamping::RunSettings s = settings(QStringLiteral("7"));
+        s.fl_allPages = true;
+        desk.expect(ScriptedDesktop::Caution, int(Desktop::CautionDefault));
+        const stamping::RunResult r = stamping::stampFile(s, src);
+        QVERIFY(r.stamped);
+        QCOMPARE(desk.calls.size(), 1);
+        const QString told = desk.calls.first().explanation;
+        QVERIFY2(told.contains(QStringLiteral("\"Deed.pdf\"")) && told.contains(QStringLiteral("cross-reference table"))
+                     && told.contains(QStringLiteral("page tree")),
+                 qPrintable(told));
+        const QString made = QDir(out).filePath(QStringLiteral("Piece 7 - Deed.pdf"));
+        QCOMPARE(vellox_test::pdfPageCount(made), 2);
+        QCOMPARE(stampOn(made, 2), QStringLiteral("7"));
     }
 
     // A name rule that gives a name beginning with a dot would write a file
