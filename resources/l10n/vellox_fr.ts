@@ -730,8 +730,8 @@ La copie tamponnée devait être « %2 » dans le dossier « %3 ».</transla
         <translation>Le fichier tamponné n&#x27;a pas pu être renommé « %1 » (%2). Il garde le nom « %3 ».</translation>
     </message>
     <message>
-        <source>The stamped file could not be split into pieces (%1). The stamped file &quot;%2&quot; is kept.</source>
-        <translation>Le fichier tamponné n&#x27;a pas pu être décomposé en pièces (%1). Le fichier tamponné « %2 » est conservé.</translation>
+        <source>The stamped file could not be split into pieces (%1). No piece was kept. The stamped file &quot;%2&quot; is kept.</source>
+        <translation>Le fichier tamponné n&#x27;a pas pu être décomposé en pièces (%1). Aucune pièce n&#x27;a été conservée. Le fichier tamponné « %2 » est conservé.</translation>
     </message>
     <message>
         <source>Several pieces carry the same number. These pieces were given a suffix: %1.</source>
@@ -798,8 +798,8 @@ Continuer écrit la copie tamponnée avec ces réparations ; Annuler n&#x27;écr
         <translation>Le dossier de destination « %1 » a été supprimé pendant que le fichier tamponné « %2 » était découpé en pièces. Le fichier tamponné et ses pièces ont été supprimés avec lui.</translation>
     </message>
     <message>
-        <source>The destination folder &quot;%1&quot; was moved or replaced while the stamped file &quot;%2&quot; was being split into pieces. Not every piece was written; the stamped file is in the folder where it was moved.</source>
-        <translation>Le dossier de destination « %1 » a été déplacé ou remplacé pendant que le fichier tamponné « %2 » était découpé en pièces. Toutes les pièces n&#x27;ont pas été écrites ; le fichier tamponné se trouve dans le dossier à son nouvel emplacement.</translation>
+        <source>The destination folder &quot;%1&quot; was moved or replaced while the stamped file &quot;%2&quot; was being split into pieces. No piece was kept; the stamped file is in the folder where it was moved.</source>
+        <translation>Le dossier de destination « %1 » a été déplacé ou remplacé pendant que le fichier tamponné « %2 » était découpé en pièces. Aucune pièce n&#x27;a été conservée ; le fichier tamponné se trouve dans le dossier à son nouvel emplacement.</translation>
     </message>
 </context>
 <context>

@@ -36,6 +36,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // A 2-D affine matrix in PDF order: x' = a*x + c*y + x0, y' = b*x + d*y + y0.
@@ -166,6 +167,10 @@ public:
     // user password is tried, a file that needs another one is refused.
     // 0 on success, negative on failure.
     int OpenImportFile(const QString& file, int pwdType = 0, const QString& password = QString());
+    // Opens the source PDF from the open file `fd`, whatever is at its path
+    // meanwhile; the descriptor stays the caller's. `name` names it in
+    // messages. 0 on success, negative on failure.
+    int OpenImportFile(int fd, const QString& name);
     // Imports every page of the import file into the output, from page
     // `destPage` on. Number of pages imported, negative on failure (a document
     // without pages is refused). Scale factors other than 1 are not supported.
@@ -310,5 +315,8 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d;
     bool startOutput(const QString& name, int fd);
+    // OpenImportFile from the path `file`, or from the descriptor `held` of
+    // that file when there is one.
+    int openImport(const QString& file, std::optional<int> held, const QString& password);
     friend struct Impl;
 };

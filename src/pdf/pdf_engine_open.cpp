@@ -379,9 +379,27 @@ int64_t PdfEngine::SetImportFlags(int64_t flags)
 int PdfEngine::OpenImportFile(const QString& file, int pwdType, const QString& password)
 {
     Q_UNUSED(pwdType);
+    return openImport(file, std::nullopt, password);
+}
+
+int PdfEngine::OpenImportFile(int fd, const QString& name)
+{
+    return openImport(name, fd, QString());
+}
+
+int PdfEngine::openImport(const QString& file, std::optional<int> held, const QString& password)
+{
     d->closeInput();
     const std::string path = local_file::absolute(local_file::encode(file));
-    const local_file::Info fi = local_file::info(path);
+    local_file::Info fi;
+    struct stat heldState;
+    if (!held) {
+        fi = local_file::info(path);
+    } else if (::fstat(*held, &heldState) == 0) {
+        fi.exists = true;
+        fi.isFile = S_ISREG(heldState.st_mode);
+        fi.size = heldState.st_size;
+    }
     const QString what = d->describe(file);
     if (file.isEmpty() || !fi.exists) {
         d->inFailed = true;
@@ -411,7 +429,8 @@ int PdfEngine::OpenImportFile(const QString& file, int pwdType, const QString& p
         // file can read stored stream data again when the output is written,
         // and tell whether the file changed in the meantime. Opened without
         // waiting, so that a pipe put in its place is refused, not waited on.
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        const int fd = held ? ::fcntl(*held, F_DUPFD_CLOEXEC, 0)
+                             : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         struct stat opened;
         if (fd < 0 || ::fstat(fd, &opened) != 0) {
             const int error = errno;
@@ -429,7 +448,7 @@ int PdfEngine::OpenImportFile(const QString& file, int pwdType, const QString& p
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
         const int again = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
         if (again >= 0)
-            second = std::make_shared<SourceFile>(again, path, opened);
+            second = std::make_shared<SourceFile>(again, held ? std::string() : path, opened);
         pdf->processInputSource(std::make_shared<FileSource>(fd, path), password.toStdString().c_str());
     } catch (const std::exception& e) {
         for (const QPDFExc& w : pdf->getWarnings())
@@ -520,7 +539,7 @@ int PdfEngine::OpenImportFile(const QString& file, int pwdType, const QString& p
     }
     d->in = pdf;
     d->inFile = second;
-    d->inPath = local_file::decode(local_file::canonical(path));
+    d->inPath = held ? file : local_file::decode(local_file::canonical(path));
     return 0;
 }
 

@@ -805,7 +805,9 @@ bool PdfEngine::Impl::joinInPlace(QPDFObjectHandle source, const ContentScan& sc
     const int64_t offset = source.getParsedOffset();
     const size_t size = scan.raw->getSize();
     std::string stored;
-    if (offset < 0 || !outFile->read(offset, size, stored) || std::memcmp(stored.data(), scan.raw->getBuffer(), size) != 0)
+    // An empty stream has no buffer at all: there is nothing to compare.
+    if (offset < 0 || !outFile->read(offset, size, stored)
+        || (size > 0 && std::memcmp(stored.data(), scan.raw->getBuffer(), size) != 0))
         return false;
     JoinedContents::Page jp;
     jp.fileOffset = offset;

@@ -113,7 +113,9 @@ class SourceFile
 {
 public:
     // `fd` is a descriptor of the file at `path`; `opened` its state when the
-    // document began reading it.
+    // document began reading it. Without a path (a file opened from a
+    // descriptor), the file is the one its descriptor reads, wherever it is
+    // moved or whatever removes its name: only its content counts.
     SourceFile(int fd, std::string path, const struct stat& opened)
         : m_fd(fd), m_path(std::move(path)), m_opened(opened), m_header(headerStart(fd))
     {
@@ -149,16 +151,23 @@ public:
     bool unchanged() const
     {
         struct stat now, named;
-        return ::fstat(m_fd, &now) == 0 && ::stat(m_path.c_str(), &named) == 0 && same(now, m_opened)
-            && same(named, m_opened);
+        if (::fstat(m_fd, &now) != 0)
+            return false;
+        if (m_path.empty())
+            return sameContent(now, m_opened);
+        return same(now, m_opened) && ::stat(m_path.c_str(), &named) == 0 && same(named, m_opened);
     }
 
 private:
-    static bool same(const struct stat& a, const struct stat& b)
+    static bool sameContent(const struct stat& a, const struct stat& b)
     {
         return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size
-            && a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec
             && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+    }
+    // The change time also moves with a new name, a removal or other rights.
+    static bool same(const struct stat& a, const struct stat& b)
+    {
+        return sameContent(a, b) && a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
     }
 
     int m_fd = -1;

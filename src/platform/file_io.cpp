@@ -275,12 +275,21 @@ std::optional<IoError> HeldFolder::createFile(const QString& name, int* fd) cons
     int made;
     do {
         made = ::openat(m_fd, QFile::encodeName(name).constData(),
-                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+                        O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     } while (made < 0 && errno == EINTR);
     if (made < 0)
         return IoError::fromErrno(errno);
     *fd = made;
     return std::nullopt;
+}
+
+QDateTime fileCreationTime(int fd)
+{
+    struct statx st {};
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_BTIME | STATX_MTIME, &st) != 0)
+        return QDateTime();
+    const statx_timestamp& t = (st.stx_mask & STATX_BTIME) ? st.stx_btime : st.stx_mtime;
+    return QDateTime::fromMSecsSinceEpoch(qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000);
 }
 
 std::optional<IoError> HeldFolder::makeFolder(const QString& name) const

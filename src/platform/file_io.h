@@ -4,6 +4,7 @@
 // "Error : " + number + " " + message.
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <optional>
 
@@ -50,6 +51,10 @@ std::optional<IoError> renameReplacing(const QString& from, const QString& to);
 // way on any file system.
 inline bool renameOnlyByReplacing = false;
 
+// When the open file `fd` was made: its birth time where the file system
+// keeps one, else its last modification; invalid when it cannot tell.
+QDateTime fileCreationTime(int fd);
+
 // A folder held open: every operation below is made in that very folder,
 // whatever becomes of its path meanwhile (renamed, removed, replaced by a
 // link to another folder). Names are plain names inside it, never paths.
@@ -80,8 +85,8 @@ public:
     int maxNameBytes() const;
 
     // Creates `name` new and empty, never opening anything already there (a
-    // dangling link included: EEXIST), and opens it for writing; `fd` is then
-    // the caller's to close.
+    // dangling link included: EEXIST), and opens it for writing and reading
+    // back; `fd` is then the caller's to close.
     std::optional<IoError> createFile(const QString& name, int* fd) const;
     std::optional<IoError> makeFolder(const QString& name) const;
     // True when something has the name `name` (a dangling link included).

@@ -150,7 +150,7 @@ bool splitPieces(StampedFile& out, const RunSettings& settings, const RunMemory&
     for (const QString& number : out.numbers)
         safeNumbers << output_names::safeFileName(number);
     const QString wantedFolder = output_names::piecesFolderName(
-        Translation::dc_Pieces_spc(), safeNumbers, output_names::creationTime(out.outFile), dest.maxNameBytes());
+        Translation::dc_Pieces_spc(), safeNumbers, fileCreationTime(out.written), dest.maxNameBytes());
     const QString folderName = output_placing::freeName(dest, wantedFolder);
     std::optional<IoError> madeError = folderName.isEmpty() ? IoError::fromErrno(EEXIST) : dest.makeFolder(folderName);
     const auto pieces = std::make_shared<HeldFolder>();
@@ -161,19 +161,29 @@ bool splitPieces(StampedFile& out, const RunSettings& settings, const RunMemory&
         return true;
     }
 
+    // A split that fails keeps no piece: the pieces written and their
+    // folder are removed, and the user is told which piece failed and why.
+    QStringList written;
+    const auto fail = [&](const QString& reason, const QString& pieceName) {
+        for (const QString& name : written)
+            pieces->remove(name);
+        dest.removeFolder(folderName);
+        tellSplitFailed(reason, pieceName.isEmpty() ? pieces->path() : pieces->filePath(pieceName));
+        return true;
+    };
+
+    // The pieces are made from the stamped file the run wrote, read through
+    // its own open file: never from another file put at its name or in
+    // place of its folder meanwhile.
     RunEngine engine2;
     engine2.SetImportFlags(PdfEngine::kImportAll);
     engine2.SetUseGlobalImpFiles(true);
-    const int opened = engine2.OpenImportFile(out.outFile, 0, QString());
+    const int opened = engine2.OpenImportFile(out.written, dest.filePath(out.outName));
     const int count = opened < 0 ? -1 : engine2.GetInPageCount();
-    if (count < 0) {
-        dest.removeFolder(folderName);
-        tellSplitFailed(engine2.GetErrorMessage());
-        return true;
-    }
+    if (count < 0)
+        return fail(engine2.GetErrorMessage(), QString());
 
     QStringList suffixed;
-    int written = 0;
     for (qsizetype k = 0; k < out.numbers.size(); ++k) {
         // Two pieces may carry the same number: the second gets a suffix.
         const QString wanted = output_names::safeFileName(Translation::dc_Piece_spc() + out.numbers.at(k)
@@ -184,16 +194,11 @@ bool splitPieces(StampedFile& out, const RunSettings& settings, const RunMemory&
         // Each piece is written under a work file of its own in the pieces
         // folder and takes its name once whole; the name is never taken from
         // a file already there.
-        // The piece reads the stamped file at its path: a folder moved or
-        // removed since ends the split, told as such.
         output_placing::WorkFile work;
-        if (pieceName.isEmpty() || !dest.stillAtPath() || !work.create(pieces, pieceName)) {
-            if (written == 0)
-                dest.removeFolder(folderName);
-            const std::optional<IoError> error = pieceName.isEmpty() ? IoError::fromErrno(EEXIST) : work.error();
-            tellSplitFailed(error ? error->message : QString(), pieces->filePath(wanted));
-            return true;
-        }
+        if (pieceName.isEmpty())
+            return fail(IoError::fromErrno(EEXIST).message, wanted);
+        if (!work.create(pieces, pieceName))
+            return fail(work.error() ? work.error()->message : QString(), wanted);
         bool ok = engine2.CreateNewPDF(work.descriptor(), pieceName);
         if (ok) {
             // A page that cannot be taken over fails the piece: a piece is
@@ -208,35 +213,34 @@ bool splitPieces(StampedFile& out, const RunSettings& settings, const RunMemory&
         }
         QString reason = ok ? QString() : engine2.Stopped ? run_messages::stopped(pieces->filePath(pieceName)) : engine2.GetErrorMessage();
         for (int attempt = 0; ok && attempt < 100; ++attempt) {
-            const std::optional<IoError> error = pieces->renameWithoutReplacing(work.name(), pieceName);
-            if (!error)
+            const std::optional<IoError> renamed = pieces->renameWithoutReplacing(work.name(), pieceName);
+            if (!renamed)
                 break;
-            const QString next = error->code == EEXIST ? output_placing::freeName(*pieces, wanted) : QString();
+            const QString next = renamed->code == EEXIST ? output_placing::freeName(*pieces, wanted) : QString();
             if (next.isEmpty() || attempt == 99) {
                 ok = false;
-                reason = error->message;
+                reason = renamed->message;
             }
             pieceName = next;
         }
-        const QString pieceFile = pieces->filePath(pieceName.isEmpty() ? wanted : pieceName);
         if (!ok) {
-            // The pieces already written are whole and stay; the one that
-            // failed left nothing.
             work.discard();
-            if (written == 0)
-                dest.removeFolder(folderName);
-            tellSplitFailed(reason, pieceFile);
-            return true;
+            return fail(reason, pieceName.isEmpty() ? wanted : pieceName);
         }
         work.placed();
+        written << pieceName;
         if (pieceName != wanted)
             suffixed << pieceName;
-        ++written;
-        if (settings.fl_display_stampedPDF)
-            displayStamped(pieceFile, memory);
     }
+    // Whole, and where the user finds them: the pieces stay.
+    if (!dest.stillAtPath())
+        return fail(QString(), QString());
     if (!suffixed.isEmpty())
         run_messages::tell(run_messages::piecesRenamed(suffixed));
+    if (settings.fl_display_stampedPDF) {
+        for (const QString& name : written)
+            displayStamped(pieces->filePath(name), memory);
+    }
     return true;
 }
 

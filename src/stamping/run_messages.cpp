@@ -189,7 +189,8 @@ QString renameFailed(const QString& wanted, const QString& kept, const QString& 
 
 QString splitFailed(const QString& stampedName, const QString& reason)
 {
-    return tr("The stamped file could not be split into pieces (%1). The stamped file \"%2\" is kept.")
+    return tr("The stamped file could not be split into pieces (%1). No piece was kept. The stamped file \"%2\" is "
+              "kept.")
         .arg(reason, stampedName);
 }
 
@@ -200,7 +201,7 @@ QString splitFolderGone(const QString& stampedName, const QString& folder, bool 
                   "pieces. The stamped file and its pieces were removed with it.")
             .arg(QDir::toNativeSeparators(folder), stampedName);
     return tr("The destination folder \"%1\" was moved or replaced while the stamped file \"%2\" was being split "
-              "into pieces. Not every piece was written; the stamped file is in the folder where it was moved.")
+              "into pieces. No piece was kept; the stamped file is in the folder where it was moved.")
         .arg(QDir::toNativeSeparators(folder), stampedName);
 }
 

@@ -50,9 +50,11 @@ QString emptyStamp(const QString& path);
 // the answer for the rest of a list of files.
 Desktop::NameTakenQuestion nameTaken(const QString& name, const QString& source, const QString& keptName, bool inList);
 QString renameFailed(const QString& wanted, const QString& kept, const QString& reason);
+// The split into pieces failed for `reason`: no piece was kept.
 QString splitFailed(const QString& stampedName, const QString& reason);
 // The destination folder `folder` was moved or replaced, or `removed`, while
-// the stamped file `stampedName` was being split into pieces.
+// the stamped file `stampedName` was being split into pieces: no piece was
+// kept.
 QString splitFolderGone(const QString& stampedName, const QString& folder, bool removed);
 QString piecesRenamed(const QStringList& names);
 QString noPdfViewer(const QString& writtenPath);

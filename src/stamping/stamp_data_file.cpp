@@ -224,15 +224,24 @@ bool looksLikeStampData(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return true;
+    // A file far larger than any of this format is refused before a byte
+    // of it is read, and one that grows while it is read once it is past
+    // that size.
+    if (file.size() > kFarTooManyBytes)
+        return false;
     TextCheck check;
     QByteArray chunk(64 * 1024, Qt::Uninitialized);
     bool first = true;
+    qint64 total = 0;
     for (;;) {
         const qint64 n = file.read(chunk.data(), chunk.size());
         if (n < 0)
             return true;  // a read failure is the reader's to report
         if (n == 0)
             break;
+        total += n;
+        if (total > kFarTooManyBytes)
+            return false;
         if (first && startsLikeAnotherFormat(QByteArray::fromRawData(chunk.constData(), qsizetype(n))))
             return false;
         first = false;

@@ -119,12 +119,17 @@ StampDataReadResult read(const QString& path, bool forPreferences, StampData& da
 // count beyond which a file is far too long to be one.
 inline constexpr int kMostLines = 42;
 inline constexpr int kFarTooManyLines = 2 * kMostLines;
+// The size beyond which a file is far too large to be one: a real file is a
+// few hundred bytes (short texts, a font name, a folder's path).
+inline constexpr qint64 kFarTooManyBytes = 1024 * 1024;
 
 // False when the bytes of an opened regular file are plainly not stamp data:
 // a NUL byte; text that is neither UTF-8 nor a one-byte encoding such as
 // Latin-1 (control characters other than tab and line ends in a file that is
-// not UTF-8); more than kFarTooManyLines lines; or the start of a PDF or of
-// another binary format (pictures, archives, office documents, programs).
+// not UTF-8); more than kFarTooManyLines lines or kFarTooManyBytes bytes
+// (the size is looked at first, so such a file is refused at once); or the
+// start of a PDF or of another binary format (pictures, archives, office
+// documents, programs).
 // A file that cannot be read is not judged here (true).
 bool looksLikeStampData(const QString& path);
 

@@ -75,27 +75,6 @@ double widthOf(const std::vector<PdfTextUnit>& units)
     return w;
 }
 
-// A stamp text shape: the glyphs of `text`, centred on x, baseline at y;
-// `width` gets its shaped width.
-Shape2D stampText(const StampFont& font, const QString& text, double size, const QColor& colour, double x, double y,
-                  double* width = nullptr)
-{
-    Shape2D s;
-    s.kind = Shape2D::Kind::Text;
-    s.text = text;
-    s.fontSize = size;
-    s.borderColor = colour;
-    s.fillColor = colour;
-    s.x = x;
-    s.y = y;
-    double w = 0;
-    s.glyphs = textGlyphs(font, size, text, &w).translated(-w / 2, 0);
-    s.hasGlyphs = true;
-    if (width)
-        *width = w;
-    return s;
-}
-
 Shape2D textShape(const QString& text, const QFont& face, double size, const QColor& colour, double x, double y)
 {
     Shape2D s;
@@ -107,6 +86,20 @@ Shape2D textShape(const QString& text, const QFont& face, double size, const QCo
     s.fillColor = colour;
     s.x = x;
     s.y = y;
+    return s;
+}
+
+// A stamp text shape: the glyphs of `text`, centred on x, baseline at y;
+// `width` gets its shaped width.
+Shape2D stampText(const StampFont& font, const QString& text, double size, const QColor& colour, double x, double y,
+                  double* width = nullptr)
+{
+    Shape2D s = textShape(text, QFont(), size, colour, x, y);
+    double w = 0;
+    s.glyphs = textGlyphs(font, size, text, &w).translated(-w / 2, 0);
+    s.hasGlyphs = true;
+    if (width)
+        *width = w;
     return s;
 }
 
@@ -191,14 +184,7 @@ void layoutBlock(StampLayout& out, const RunSettings& settings, const StampFont&
 // characters, placed and turned as one), centred on (x, y).
 Shape2D rimUnit(const PdfTextUnit& u, double size, const QColor& colour, double x, double y)
 {
-    Shape2D s;
-    s.kind = Shape2D::Kind::Text;
-    s.text = u.text;
-    s.fontSize = size;
-    s.borderColor = colour;
-    s.fillColor = colour;
-    s.x = x;
-    s.y = y;
+    Shape2D s = textShape(u.text, QFont(), size, colour, x, y);
     s.glyphs = toPath(u.outline, -u.width / 2);
     s.hasGlyphs = true;
     return s;

@@ -163,6 +163,7 @@ RunResult stampFile(const RunSettings& settings, const QString& source, const Ru
         return result;
     }
     out.workName = work.name();
+    out.written = work.descriptor();
     out.outFile = folder->filePath(work.name());
     // A run that ends here says why once its work file is gone.
     const auto giveUp = [&work, &tell](const QString& text, const QString& explanation = QString()) {

@@ -15,6 +15,7 @@ struct StampedFile {
     QString outFile;       // the written file (absolute path)
     std::shared_ptr<const HeldFolder> folder;  // the destination folder, held for the run
     QString workName;      // the file's name there until it takes its final name
+    int written = -1;      // the written file, open for reading until the run ends
     QString outName;       // its name in the destination folder
     QString number;        // the document number after the page loop
     QString last;          // the number of the last stamped page

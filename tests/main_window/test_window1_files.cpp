@@ -11,6 +11,7 @@
 #include "dialogs/window_list.h"
 #include "main_window/version_check.h"
 #include "platform/file_io.h"
+#include "stamping/stamp_data_file.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -472,6 +473,7 @@ private slots:
         QTest::newRow("a PDF") << "pdf";
         QTest::newRow("a folder") << "folder";
         QTest::newRow("a pipe") << "pipe";
+        QTest::newRow("one line larger than any stamp-data file") << "large";
     }
     void loadingAFileThatIsNotStampData()
     {
@@ -492,6 +494,8 @@ private slots:
             QVERIFY(vellox_test::makeSamplePdf(junk, 2));
         else if (given == QLatin1String("folder"))
             QVERIFY(QDir().mkpath(junk));
+        else if (given == QLatin1String("large"))
+            QVERIFY(writeFile(junk, QByteArray(StampDataFile::kFarTooManyBytes, '9') + "\n"));
         else
             QCOMPARE(::mkfifo(QFile::encodeName(junk).constData(), 0600), 0);
         desk.expect(ScriptedDesktop::OpenFiles, QStringList{junk});

@@ -1960,6 +1960,29 @@ private slots:
         QVERIFY(told);
     }
 
+    // A page whose content is an empty stream, stored as it is or
+    // compressed, takes the stamp like any other page.
+    void emptyContent_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("stored") << QByteArray("<< /Length 0 >>\nstream\n\nendstream");
+        QTest::newRow("compressed") << QByteArray("<< /Length 0 /Filter /FlateDecode >>\nstream\n\nendstream");
+    }
+    void emptyContent()
+    {
+        QFETCH(QByteArray, content);
+        const QString src = tempPath("src.pdf");
+        QVERIFY(vellox_test::writeFile(
+            src, rawPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R >>", content})));
+        const QString out = tempPath("out.pdf");
+        RecordingEngine e;
+        QVERIFY2(stampFile(e, src, out, drawSmallStamp), qPrintable(e.GetErrorMessage()));
+        QVERIFY(!e.hasWarning());
+        QCOMPARE(vellox_test::pdfPageCount(out), 1);
+        QCOMPARE(vellox_test::pdfText(out, 1).simplified(), QStringLiteral("STAMP1"));
+    }
+
     // Text is extractable, characters the chosen font lacks come from another
     // installed font, and an empty text draws nothing.
     void textExtraction()

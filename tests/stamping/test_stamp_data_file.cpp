@@ -294,7 +294,7 @@ private slots:
         QTest::newRow("one-byte encoding") << false << latin1 << QStringLiteral("Cabinet Dupr\uFFFD \uFFFDs\uFFFD");
         QTest::newRow("control characters in UTF-8") << false << controlInUtf8 << firm + QStringLiteral("\x1B\x7F");
         QTest::newRow("empty file") << false << QByteArray() << QString();
-        QTest::newRow("a line of 5 MB") << false << QByteArray(5 << 20, 'A') + "\n" << QString(64 * 1024, 'A');
+        QTest::newRow("a line of 512 KB") << false << QByteArray(512 << 10, 'A') + "\n" << QString(64 * 1024, 'A');
     }
     void acceptedForms()
     {
@@ -330,6 +330,8 @@ private slots:
         QTest::newRow("one more line than twice the longest file")
             << textOf(QStringList(StampDataFile::kFarTooManyLines + 1, QStringLiteral("1")));
         QTest::newRow("a long text") << longText;
+        QTest::newRow("one line larger than any stamp-data file")
+            << QByteArray(StampDataFile::kFarTooManyBytes, 'x') + "\n";
         QTest::newRow("control characters, not UTF-8") << QByteArray("Firm\x01\xFF\n12\n");
         QTest::newRow("PNG") << QByteArray("\x89PNG\r\n\x1A\nxyz");
         QTest::newRow("JPEG") << QByteArray("\xFF\xD8\xFF\xE0xyz");
@@ -603,7 +605,7 @@ private slots:
         }
     }
 
-    // Random bytes and a line of several megabytes: no crash, bounded values
+    // Random bytes and a line of half a megabyte: no crash, bounded values
     // (random bytes are mostly refused whole).
     void junk()
     {
@@ -621,7 +623,7 @@ private slots:
             }
             desk.calls.clear();
         }
-        QByteArray big = QByteArray("line 1\n") + QByteArray(5 * 1024 * 1024, 'A') + "\n12\n";
+        QByteArray big = QByteArray("line 1\n") + QByteArray(512 * 1024, 'A') + "\n12\n";
         QVERIFY(writeFile(path, big));
         const Read r = readFile(path, false);
         QVERIFY(!r.result.error);

@@ -16,9 +16,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
-#include <functional>
 #include <optional>
-#include <utility>
 
 namespace {
 
@@ -237,6 +235,113 @@ private slots:
         QCOMPARE(stampOn(pieces.filePath(QStringLiteral("Piece 13.pdf")), 1), QStringLiteral("13"));
     }
 
+    // The pieces are made from the file the run wrote, through its own open
+    // file: the stamped file replaced under its name while the pieces are
+    // written (the first write is the stamped file's, the second the first
+    // piece's) changes no piece. Its folder moved, replaced by a link to
+    // another folder or removed meanwhile, the split keeps no piece
+    // anywhere and opens none, and the user is told once, naming the
+    // folder and the stamped file.
+    void splitFromItsOwnFile_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("the stamped file replaced") << "file";
+        QTest::newRow("the folder moved") << "moved";
+        QTest::newRow("the folder replaced by a link") << "link";
+        QTest::newRow("the folder removed") << "removed";
+    }
+    void splitFromItsOwnFile()
+    {
+        QFETCH(QString, change);
+        const QString stamped = QStringLiteral("Piece 12 - four.pdf");
+        const QString moved = tempPath(QStringLiteral("moved"));
+        const QString elsewhere = tempPath(QStringLiteral("elsewhere"));
+        QVERIFY(QDir().mkpath(elsewhere));
+        const QString other = elsewhere + QLatin1Char('/') + stamped;
+        QVERIFY(vellox_test::makeSamplePdf(other, 4, QStringLiteral("Other")));
+        int writes = 0;
+        PdfEngine::beforeWriting = [&] {
+            if (++writes != 2)
+                return;
+            if (change == QLatin1String("file")) {
+                QFile::copy(other, out + QStringLiteral("/other.pdf"));
+                QDir(out).rename(QStringLiteral("other.pdf"), stamped);
+            } else if (change == QLatin1String("removed")) {
+                QDir(out).removeRecursively();
+            } else {
+                QDir().rename(out, moved);
+                if (change == QLatin1String("link"))
+                    QFile::link(elsewhere, out);
+            }
+        };
+        stamping::RunSettings s = settings(QStringLiteral("12"));
+        s.fl_display_stampedPDF = true;
+        s.pageListOn = true;
+        s.pageList = QStringLiteral("1-3#d");
+        if (change != QLatin1String("file"))
+            desk.expect(ScriptedDesktop::Message);
+        const stamping::RunResult r = stamping::stampFile(s, source(QStringLiteral("four.pdf"), 4));
+        PdfEngine::beforeWriting = nullptr;
+        QVERIFY(r.stamped);
+        QCOMPARE(QDir(elsewhere).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{stamped});
+        QCOMPARE(vellox_test::pdfText(other, 1).simplified(), QStringLiteral("Other 1"));
+
+        if (change == QLatin1String("file")) {
+            QCOMPARE(desk.count(QStringLiteral("openFile")), 2);
+            const QStringList made = outputs();
+            const QDir pieces(out + QLatin1Char('/') + made.at(made.at(0).startsWith(QStringLiteral("Pieces ")) ? 0 : 1));
+            const QString second = pieces.filePath(QStringLiteral("Piece 13.pdf"));
+            QCOMPARE(vellox_test::pdfPageCount(second), 2);
+            QCOMPARE(stampOn(second, 1), QStringLiteral("13"));
+            QVERIFY(!vellox_test::pdfText(second, 1).contains(QStringLiteral("Other")));
+            return;
+        }
+        const QString kept = change == QLatin1String("removed") ? out : moved;
+        QCOMPARE(QDir(kept).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 change == QLatin1String("removed") ? QStringList() : QStringList{stamped});
+        QCOMPARE(desk.count(QStringLiteral("openFile")), 0);
+        const QString expected =
+            change == QLatin1String("removed")
+                ? QStringLiteral("The destination folder \"%1\" was removed while the stamped file \"Piece 12 - "
+                                 "four.pdf\" was being split into pieces. The stamped file and its pieces were "
+                                 "removed with it.")
+                : QStringLiteral("The destination folder \"%1\" was moved or replaced while the stamped file "
+                                 "\"Piece 12 - four.pdf\" was being split into pieces. No piece was kept; the "
+                                 "stamped file is in the folder where it was moved.");
+        QCOMPARE(desk.texts("message"), QStringList{expected.arg(QDir::toNativeSeparators(out))});
+    }
+
+    // A split that fails part-way (the disk full when the second piece is
+    // written) keeps no piece and no pieces folder; the user is told which
+    // piece failed and why, and the stamped file stays whole.
+    void failedSplitKeepsNoPiece()
+    {
+        std::optional<FileSizeLimit> limit;
+        int writes = 0;
+        PdfEngine::beforeWriting = [&] {
+            if (++writes == 3)
+                limit.emplace(600);
+        };
+        stamping::RunSettings s = settings(QStringLiteral("12"));
+        s.pageListOn = true;
+        s.pageList = QStringLiteral("1-3#d");
+        desk.expect(ScriptedDesktop::Message);
+        const stamping::RunResult r = stamping::stampFile(s, source(QStringLiteral("four.pdf"), 4));
+        limit.reset();
+        PdfEngine::beforeWriting = nullptr;
+
+        QVERIFY(r.stamped);
+        QCOMPARE(writes, 3);
+        QCOMPARE(outputs(), QStringList{r.file.outName});
+        QCOMPARE(vellox_test::pdfPageCount(r.file.outFile), 4);
+        QCOMPARE(desk.texts("message").size(), 1);
+        const ScriptedDesktop::Call told = desk.calls.last();
+        QVERIFY2(told.text.contains(r.file.outName) && told.text.contains(QStringLiteral("No piece was kept")),
+                 qPrintable(told.text));
+        QVERIFY2(told.explanation.endsWith(QStringLiteral("Piece 13.pdf")), qPrintable(told.explanation));
+    }
+
     // A run that cannot stamp tells why, writes nothing and proposes no number.
     void refused_data()
     {
@@ -331,64 +436,6 @@ private slots:
                  qPrintable(told.text));
         QVERIFY2(!(told.text + told.explanation).contains(QStringLiteral(".stamping")), qPrintable(told.explanation));
         QCOMPARE(vellox_test::pdfPageCount(src), 2);
-    }
-
-    // The destination folder moved or removed while the stamped file is
-    // being split (here once its first piece is written and shown): the
-    // user is told so, naming the folder and the stamped file, and no
-    // further piece is written.
-    void destinationGoneDuringTheSplit_data()
-    {
-        QTest::addColumn<bool>("removed");
-        QTest::newRow("moved") << false;
-        QTest::newRow("removed") << true;
-    }
-    void destinationGoneDuringTheSplit()
-    {
-        QFETCH(bool, removed);
-        const QString moved = tempPath(QStringLiteral("moved"));
-        struct Mover : ScriptedDesktop {
-            std::function<void()> onOpen;
-            bool openFile(const QString& path) override
-            {
-                if (onOpen)
-                    std::exchange(onOpen, nullptr)();
-                return ScriptedDesktop::openFile(path);
-            }
-        } mover;
-        mover.onOpen = [&] {
-            if (removed)
-                QDir(out).removeRecursively();
-            else
-                QDir().rename(out, moved);
-        };
-        Desktop::setInstance(&mover);
-        stamping::RunSettings s = settings(QStringLiteral("12"));
-        s.fl_display_stampedPDF = true;
-        s.pageListOn = true;
-        s.pageList = QStringLiteral("1-2-3#d");
-        mover.expect(ScriptedDesktop::Message);
-        const stamping::RunResult r = stamping::stampFile(s, source(QStringLiteral("four.pdf"), 4));
-        Desktop::setInstance(&desk);
-
-        QCOMPARE(mover.unexpected, QStringList());
-        QCOMPARE(mover.pendingAnswers(), 0);
-        QVERIFY(r.stamped);
-        const QString expected =
-            removed ? QStringLiteral("The destination folder \"%1\" was removed while the stamped file \"Piece 12 - "
-                                     "four.pdf\" was being split into pieces. The stamped file and its pieces were "
-                                     "removed with it.")
-                    : QStringLiteral("The destination folder \"%1\" was moved or replaced while the stamped file "
-                                     "\"Piece 12 - four.pdf\" was being split into pieces. Not every piece was "
-                                     "written; the stamped file is in the folder where it was moved.");
-        QCOMPARE(mover.texts("message"), QStringList{expected.arg(QDir::toNativeSeparators(out))});
-        if (removed)
-            return;
-        QStringList made = QDir(moved).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
-        QCOMPARE(made.size(), 2);
-        QVERIFY(made.removeOne(QStringLiteral("Piece 12 - four.pdf")));
-        QCOMPARE(QDir(moved + QLatin1Char('/') + made.first()).entryList(QDir::Files | QDir::Hidden),
-                 QStringList{QStringLiteral("Piece 12.pdf")});
     }
 
     // A copy that cannot be written (the disk full) is reported with the
