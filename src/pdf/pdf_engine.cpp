@@ -220,9 +220,10 @@ bool PdfEngine::Impl::repaired(QPDF& pdf, std::vector<QPDFExc> found, const QStr
             tableRebuilt = true;
         // What QPDF notes in walking the form's fields is no damage: a
         // widget annotation the list of fields does not reach, a field
-        // reached twice. Readers show the annotations, and so does the copy.
+        // reached twice, an entry that is no field (passed by). Readers
+        // show the annotations, and so does the copy.
         if (detail.find("not reachable from /AcroForm") != std::string::npos
-            || detail.find("loop detected while traversing /AcroForm") != std::string::npos)
+            || detail.find("while traversing /AcroForm") != std::string::npos)
             continue;
         warnings.push_back(std::move(w));
     }

@@ -1341,13 +1341,15 @@ private slots:
     }
 
     // A widget annotation that the form's list of fields does not reach
-    // (or with no form at all) is no damage: it is flattened like any
-    // other, without a warning.
+    // (or with no form at all), or reaches twice, is no damage, nor an
+    // entry of the list that is no field: the widget is flattened like
+    // any other, without a warning.
     void widgetOutsideTheForm_data()
     {
         QTest::addColumn<QByteArray>("form");
         QTest::newRow("no form") << QByteArray();
         QTest::newRow("a form that does not list it") << QByteArray(" /AcroForm << /Fields [] >>");
+        QTest::newRow("a form listing it twice and a stream") << QByteArray(" /AcroForm << /Fields [5 0 R 5 0 R 4 0 R] >>");
     }
     void widgetOutsideTheForm()
     {
