@@ -345,6 +345,9 @@ constexpr OperatorTable kOperators;
 constexpr uint32_t kWordq = 'q';
 constexpr uint32_t kWordQ = 'Q';
 constexpr uint32_t kWordBI = 'B' | 'I' << 8;
+constexpr uint32_t kWordBMC = 'B' | 'M' << 8 | 'C' << 16;
+constexpr uint32_t kWordBDC = 'B' | 'D' << 8 | 'C' << 16;
+constexpr uint32_t kWordEMC = 'E' | 'M' << 8 | 'C' << 16;
 constexpr uint32_t kWordID = 'I' | 'D' << 8;
 
 inline bool equals(const unsigned char* p, size_t n, std::string_view text)
@@ -479,6 +482,15 @@ __attribute__((always_inline)) inline void ContentScanner::word(const unsigned c
     } else if (key == kWordBI) {
         m_inImageDict = true;
         m_image = InlineImage();
+    } else if (key == kWordBMC || key == kWordBDC) {
+        if (m_sections < kLimit)
+            ++m_sections;
+    } else if (key == kWordEMC) {
+        // Readers pass over an EMC that closes no section.
+        if (m_sections > 0)
+            --m_sections;
+        else if (m_strayEnds < kLimit)
+            ++m_strayEnds;
     }
     // Readers stop drawing at an operator given fewer than it takes.
     if (kOperators.find(key) > m_operands)
@@ -979,8 +991,13 @@ void ContentScanner::append(const ContentScanner& run)
     const auto bounded = [](long long v) { return int(std::clamp<long long>(v, -kLimit, kLimit)); };
     const int qMin = std::min(m_qMin, bounded((long long)m_q + run.m_qMin));
     const int q = bounded((long long)m_q + run.m_q);
+    // The run's stray EMCs close the sections this one leaves open.
+    const int sections = bounded((long long)std::max(0, m_sections - run.m_strayEnds) + run.m_sections);
+    const int strayEnds = bounded((long long)m_strayEnds + std::max(0, run.m_strayEnds - m_sections));
     *this = run;
     m_fault = fault;
     m_q = q;
     m_qMin = qMin;
+    m_sections = sections;
+    m_strayEnds = strayEnds;
 }

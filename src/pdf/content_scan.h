@@ -17,6 +17,10 @@
 // below its starting depth a surplus Q takes it. The depths saturate at
 // plus or minus kLimit, so that no content can overflow them.
 //
+// Marked-content sections: how many (BMC or BDC) the content leaves open
+// at its end; an EMC that closes none is passed over, as readers pass over
+// it. A section left open on a layer that is off hides what follows it.
+//
 // Readers do not draw what follows the content (the stamp) when the content
 // ends inside a string, an array, a dictionary or an inline image (what
 // follows becomes part of it), nor past an operator given fewer operands
@@ -54,6 +58,8 @@ public:
     int finalDepth() const { return m_q; }
     // Lowest depth reached (0 or below: a surplus Q makes it negative).
     int minDepth() const { return m_qMin; }
+    // Marked-content sections open at the end (at most kLimit).
+    int openSections() const { return m_sections; }
     // The first reason found why readers do not draw what follows the
     // content; None when they do.
     Fault fault() const { return m_fault; }
@@ -126,6 +132,8 @@ private:
     uint64_t m_kinds = 0;        // bit d set: level d is a dictionary
     int m_q = 0;                 // graphic states: q minus Q
     int m_qMin = 0;
+    int m_sections = 0;          // marked-content sections open
+    int m_strayEnds = 0;         // EMCs that closed none (they close what a run before leaves open)
     unsigned char m_held[24] = {};  // the first bytes of a token that goes on in the next piece
     int m_heldLen = 0;
     unsigned m_window = 0;       // last bytes seen in inline-image data

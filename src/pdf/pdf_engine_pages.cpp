@@ -650,6 +650,7 @@ bool PdfEngine::Impl::endPage()
     // stamp starts from the page's initial state.
     int64_t before = 1;
     int64_t after = 1;
+    int64_t sections = 0;  // marked-content sections left open, closed before the stamp
     const std::vector<QPDFObjectHandle> contents = ph.getPageContents();
     ContentScan scan;
     if (!contents.empty()) {
@@ -658,6 +659,7 @@ bool PdfEngine::Impl::endPage()
         const int64_t surplusQ = std::max(0, -content.minDepth());
         before = 1 + surplusQ;
         after = std::max<int64_t>(1, before + content.finalDepth());
+        sections = content.openSections();
         if (out->anyWarnings() && !drain(*out, documentName()))
             return false;
         if (before > kMaxIsolationDepth || after > kMaxIsolationDepth) {
@@ -672,12 +674,24 @@ bool PdfEngine::Impl::endPage()
                         kTypeFile | kWarning))
                 return false;
         }
+        if (sections > kMaxIsolationDepth) {
+            sections = kMaxIsolationDepth;
+            if (!report(kErrDamaged,
+                        tr("The content of page %1 is damaged: its marked-content sections are unbalanced "
+                           "beyond repair. The stamp may be hidden on that page.")
+                            .arg(p.index + 1),
+                        kTypeFile | kWarning))
+                return false;
+        }
     }
     if (scan.fault != ContentScanner::None)
         return isolateContent(p, contents, scan.fault);
     std::string stamp = "\n";
     for (int64_t i = 0; i < after; ++i)
         stamp += "Q\n";
+    // A section left open on a layer that is off would hide the stamp.
+    for (int64_t i = 0; i < sections; ++i)
+        stamp += "EMC\n";
     stamp += p.ops;
     if (scan.joinable && (joinInPlace(contents.front(), scan, int(before), stamp) ||
                           joinContents(p.page, contents.front(), scan, int(before), stamp)))

@@ -117,6 +117,31 @@ private slots:
         }
     }
 
+    // The marked-content sections the content leaves open, wherever it is
+    // cut: an EMC that closes none is passed over, as readers pass over it,
+    // and does not close a section begun after it.
+    void sections_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("open");
+        QTest::newRow("balanced") << QByteArray("/OC /L1 BDC 0 g /Span <</ActualText (x)>> BDC EMC EMC /A BMC EMC") << 0;
+        QTest::newRow("left open") << QByteArray("/OC /L1 BDC q\n/A BMC 0 0 m") << 2;
+        QTest::newRow("stray EMC before a section") << QByteArray("EMC EMC /OC /L1 BDC") << 1;
+        QTest::newRow("stray EMC after sections") << QByteArray("/A BMC EMC EMC") << 0;
+        QTest::newRow("in strings, arrays, comments, names")
+            << QByteArray("(BMC) [/A BMC] <</B BDC>> % BMC\n/BDC /EMC BMCX") << 0;
+        QTest::newRow("inline image data") << QByteArray("/A BMC BI /W 3 /H 1 /BPC 8 /CS /G ID EMC EI\n") << 1;
+    }
+    void sections()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, open);
+        for (int at = 0; at < content.size(); ++at) {
+            const ContentScanner s = scanOf(content, at ? QList<int>{at} : QList<int>{});
+            QVERIFY2(s.openSections() == open, qPrintable(QString("cut at %1: %2").arg(at).arg(s.openSections())));
+        }
+    }
+
     // Whether readers draw the content to its end, wherever it is cut into
     // the pieces it is read in.
     void syntax_data()
@@ -221,7 +246,7 @@ private slots:
             "BI /W 4 /H 1 /BPC 8 /CS /G ID xEIQ EI ", "BI /W 2 /H 1 /F /AHx ID 00> EI ", "BI /IM true /W 8 /H 2 ID ab\nEI",
             "ID",        "EI",        "BDC",        "\x80\xff",  "#",
             "6.265625 0 Td <0001> Tj\n", "/F7 10 Tf 1 0 0 -1 0 0 Tm\n", "0 0 m 5 5 l S\n", "1.2.3", "5-5",
-            "1 2 3 4 re f\n", "q 1 0 0 1 5 5 cm\n", "<00<", "/A/B", "Tj/F1",
+            "1 2 3 4 re f\n", "q 1 0 0 1 5 5 cm\n", "<00<", "/A/B", "Tj/F1", "/A BMC", "EMC",
         };
         QRandomGenerator random(20261214);
         for (int sample = 0; sample < 400; ++sample) {
@@ -239,7 +264,7 @@ private slots:
                         cuts.append(at);
                 const ContentScanner pieces = scanOf(content, cuts);
                 QVERIFY2(pieces.fault() == whole.fault() && pieces.finalDepth() == whole.finalDepth()
-                             && pieces.minDepth() == whole.minDepth(),
+                             && pieces.minDepth() == whole.minDepth() && pieces.openSections() == whole.openSections(),
                          content.toPercentEncoding(" /()<>[]{}").constData());
             }
         }
@@ -255,10 +280,17 @@ private slots:
         QTest::addColumn<int>("fault");
         QTest::addColumn<int>("finalDepth");
         QTest::addColumn<int>("minDepth");
-        QTest::newRow("first left open") << QByteArray("q 1 w (open\n") << QByteArray("Q Q 1 w") << int(ContentScanner::Unfinished) << -1 << -1;
-        QTest::newRow("fault in the run") << QByteArray("q q 1 w\n") << QByteArray("Q Q Q q 50 re") << int(ContentScanner::MissingOperands) << 0 << -1;
-        QTest::newRow("fault in the first") << QByteArray("50 re\n") << QByteArray("1 2 3 4 re q") << int(ContentScanner::MissingOperands) << 1 << 0;
-        QTest::newRow("no fault") << QByteArray("1 w\n") << QByteArray("1 2 3 4 re") << int(ContentScanner::None) << 0 << 0;
+        QTest::addColumn<int>("sections");
+        QTest::newRow("first left open") << QByteArray("q 1 w (open\n") << QByteArray("Q Q 1 w") << int(ContentScanner::Unfinished) << -1 << -1 << 0;
+        QTest::newRow("fault in the run") << QByteArray("q q 1 w\n") << QByteArray("Q Q Q q 50 re") << int(ContentScanner::MissingOperands) << 0 << -1 << 0;
+        QTest::newRow("fault in the first") << QByteArray("50 re\n") << QByteArray("1 2 3 4 re q") << int(ContentScanner::MissingOperands) << 1 << 0 << 0;
+        QTest::newRow("no fault") << QByteArray("1 w\n") << QByteArray("1 2 3 4 re") << int(ContentScanner::None) << 0 << 0 << 0;
+        // The run's stray EMCs close what the first leaves open; its own
+        // sections add to what stays open.
+        QTest::newRow("sections closed by the run") << QByteArray("/A BMC /B BMC /C BMC\n") << QByteArray("EMC EMC /D BMC")
+                                                    << int(ContentScanner::None) << 0 << 0 << 2;
+        QTest::newRow("stray EMCs in the run") << QByteArray("/A BMC\n") << QByteArray("EMC EMC EMC /D BMC /E BMC")
+                                               << int(ContentScanner::None) << 0 << 0 << 2;
     }
     void runsReadApart()
     {
@@ -273,6 +305,7 @@ private slots:
         QTEST(int(whole.fault()), "fault");
         QTEST(whole.finalDepth(), "finalDepth");
         QTEST(whole.minDepth(), "minDepth");
+        QTEST(whole.openSections(), "sections");
     }
 };
 

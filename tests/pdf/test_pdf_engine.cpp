@@ -126,6 +126,30 @@ Structure structureOf(const QString& path)
     return st;
 }
 
+// Gives the document at `path` a layer that is off, named /Off in the
+// resources of every page.
+bool addLayerOff(const QString& path)
+{
+    QPDF pdf;
+    pdf.processFile(QFile::encodeName(path).constData());
+    QPDFObjectHandle layer = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /OCG /Name (Hidden) >>"));
+    QPDFObjectHandle layers = QPDFObjectHandle::newArray({layer});
+    QPDFObjectHandle config = QPDFObjectHandle::newDictionary();
+    config.replaceKey("/OFF", layers);
+    QPDFObjectHandle properties = QPDFObjectHandle::newDictionary();
+    properties.replaceKey("/OCGs", layers);
+    properties.replaceKey("/D", config);
+    pdf.getRoot().replaceKey("/OCProperties", properties);
+    for (QPDFObjectHandle page : pdf.getAllPages()) {
+        QPDFObjectHandle res = QPDFPageObjectHelper(page).getAttribute("/Resources", true);
+        res.replaceKey("/Properties", QPDFObjectHandle::parse("<< >>"));
+        res.getKey("/Properties").replaceKey("/Off", layer);
+    }
+    QPDFWriter w(pdf, (QFile::encodeName(path) + ".layer").constData());
+    w.write();
+    return QFile::remove(path) && QFile::rename(path + ".layer", path);
+}
+
 // Files in a folder other than the ones named.
 QStringList otherFiles(const QString& dir, const QStringList& known)
 {
@@ -362,6 +386,51 @@ private slots:
         const QString changed = changedOutside(expected, stamped, QRect());
         QVERIFY2(changed.isEmpty(), qPrintable(changed));
         QVERIFY(!changedOutside(render(src, 1), stamped, QRect()).isEmpty());  // the stamp is there
+    }
+
+    // Marked-content sections the page leaves open are closed before the
+    // stamp: one on a layer that is off would hide it. The stamped page
+    // renders as the stamped page without the hidden drawing, pixel for
+    // pixel, the stamp and the page around it alike.
+    void stampOutsideOpenSections_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("inPageStream");
+        const QByteArray hidden = " 0 0 1 rg 0 0 595 842 re f";
+        QTest::newRow("a layer that is off left open") << "/OC /Off BDC" + hidden << false;
+        QTest::newRow("a layer that is off left open, in the page's stream") << "/OC /Off BDC" + hidden << true;
+        QTest::newRow("a section without properties left open") << QByteArray("/Tag BMC 5 w") << false;
+        QTest::newRow("two nested left open") << "/OC /Off BDC /Tag BMC" + hidden << true;
+        QTest::newRow("open inside a saved state left open") << "q /OC /Off BDC" + hidden << false;
+        QTest::newRow("stray EMC before a section left open") << "EMC EMC /OC /Off BDC" + hidden << true;
+        QTest::newRow("balanced sections") << "/OC /Off BDC" + hidden + " EMC /Tag BMC EMC" << false;
+    }
+    void stampOutsideOpenSections()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, inPageStream);
+        PageSetup setup;
+        setup.extraInPageStream = inPageStream;
+        const QString plain = tempPath("plain.pdf");
+        QVERIFY(makePdf(plain, 1, setup));
+        QVERIFY(addLayerOff(plain));
+        setup.extraContent = content;
+        const QString src = tempPath("src.pdf");
+        QVERIFY(makePdf(src, 1, setup));
+        QVERIFY(addLayerOff(src));
+        QCOMPARE(render(src, 1), render(plain, 1));
+
+        const QString plainOut = tempPath("plain-out.pdf");
+        const QString out = tempPath("out.pdf");
+        RecordingEngine e;
+        QVERIFY(stampFile(e, plain, plainOut, drawSmallStamp));
+        QVERIFY(stampFile(e, src, out, drawSmallStamp));
+        QVERIFY2(e.reports.isEmpty(), qPrintable(e.reports.value(0).message));
+        const QImage stamped = render(out, 1);
+        const QString changed = changedOutside(render(plainOut, 1), stamped, QRect());
+        QVERIFY2(changed.isEmpty(), qPrintable(changed));
+        QVERIFY(!changedOutside(render(src, 1), stamped, QRect()).isEmpty());  // the stamp is there
+        QVERIFY(vellox_test::pdfText(out, 1).contains("STAMP1"));
     }
 
     // A few bytes before the header, as files handed out by web services or
