@@ -865,6 +865,10 @@ Continuer écrit la copie tamponnée avec ces réparations ; Annuler n&#x27;écr
         <translation>Le contenu de la page %1 est endommagé : ses états graphiques sont déséquilibrés au point de ne pouvoir être réparés. Le tampon peut être mal placé sur cette page.</translation>
     </message>
     <message>
+        <source>The content of page %1 is damaged: its marked-content sections are unbalanced beyond repair. The stamp may be hidden on that page.</source>
+        <translation>Le contenu de la page %1 est endommagé : ses sections de contenu balisé sont déséquilibrées au point de ne pouvoir être réparées. Le tampon peut être masqué sur cette page.</translation>
+    </message>
+    <message>
         <source>The content of page %1 is damaged: an operator lacks operands, and readers stop drawing the page there. The page's content was set apart so that the stamp shows above it.</source>
         <translation>Le contenu de la page %1 est endommagé : un opérateur manque d&#x27;opérandes, et les lecteurs cessent d&#x27;afficher la page à cet endroit. Le contenu de la page a été mis à part pour que le tampon s&#x27;affiche par-dessus.</translation>
     </message>

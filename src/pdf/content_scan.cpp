@@ -482,15 +482,17 @@ __attribute__((always_inline)) inline void ContentScanner::word(const unsigned c
     } else if (key == kWordBI) {
         m_inImageDict = true;
         m_image = InlineImage();
-    } else if (key == kWordBMC || key == kWordBDC) {
-        if (m_sections < kLimit)
-            ++m_sections;
-    } else if (key == kWordEMC) {
-        // Readers pass over an EMC that closes no section.
-        if (m_sections > 0)
-            --m_sections;
-        else if (m_strayEnds < kLimit)
-            ++m_strayEnds;
+    } else if (n == 3) {
+        if (key == kWordBMC || key == kWordBDC) {
+            if (m_sections < kLimit)
+                ++m_sections;
+        } else if (key == kWordEMC) {
+            // Readers pass over an EMC that closes no section.
+            if (m_sections > 0)
+                --m_sections;
+            else if (m_strayEnds < kLimit)
+                ++m_strayEnds;
+        }
     }
     // Readers stop drawing at an operator given fewer than it takes.
     if (kOperators.find(key) > m_operands)
