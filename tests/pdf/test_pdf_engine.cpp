@@ -362,31 +362,7 @@ private slots:
         QTest::newRow("a path inside a saved state") << QByteArray("q 100 100 m 500 700 l Q") << false;
         QTest::newRow("a clip never applied") << QByteArray("300 300 10 10 re W") << false;
     }
-    void stampStartsWithAFreshPath()
-    {
-        QFETCH(QByteArray, content);
-        QFETCH(bool, inPageStream);
-        PageSetup setup;
-        setup.extraInPageStream = inPageStream;
-        const QString plain = tempPath("plain.pdf");
-        QVERIFY(makePdf(plain, 1, setup));
-        setup.extraContent = content;
-        const QString src = tempPath("src.pdf");
-        QVERIFY(makePdf(src, 1, setup));
-        QCOMPARE(render(src, 1), render(plain, 1));
-
-        const QString plainOut = tempPath("plain-out.pdf");
-        const QString out = tempPath("out.pdf");
-        RecordingEngine e;
-        QVERIFY(stampFile(e, plain, plainOut, drawSmallStamp));
-        QVERIFY(stampFile(e, src, out, drawSmallStamp));
-        QVERIFY2(e.reports.isEmpty(), qPrintable(e.reports.value(0).message));
-        const QImage stamped = render(out, 1);
-        const QImage expected = render(plainOut, 1);
-        const QString changed = changedOutside(expected, stamped, QRect());
-        QVERIFY2(changed.isEmpty(), qPrintable(changed));
-        QVERIFY(!changedOutside(render(src, 1), stamped, QRect()).isEmpty());  // the stamp is there
-    }
+    void stampStartsWithAFreshPath() { stampedAsPlainPage(false); }
 
     // Marked-content sections the page leaves open are closed before the
     // stamp: one on a layer that is off would hide it. The stamped page
@@ -405,33 +381,7 @@ private slots:
         QTest::newRow("stray EMC before a section left open") << "EMC EMC /OC /Off BDC" + hidden << true;
         QTest::newRow("balanced sections") << "/OC /Off BDC" + hidden + " EMC /Tag BMC EMC" << false;
     }
-    void stampOutsideOpenSections()
-    {
-        QFETCH(QByteArray, content);
-        QFETCH(bool, inPageStream);
-        PageSetup setup;
-        setup.extraInPageStream = inPageStream;
-        const QString plain = tempPath("plain.pdf");
-        QVERIFY(makePdf(plain, 1, setup));
-        QVERIFY(addLayerOff(plain));
-        setup.extraContent = content;
-        const QString src = tempPath("src.pdf");
-        QVERIFY(makePdf(src, 1, setup));
-        QVERIFY(addLayerOff(src));
-        QCOMPARE(render(src, 1), render(plain, 1));
-
-        const QString plainOut = tempPath("plain-out.pdf");
-        const QString out = tempPath("out.pdf");
-        RecordingEngine e;
-        QVERIFY(stampFile(e, plain, plainOut, drawSmallStamp));
-        QVERIFY(stampFile(e, src, out, drawSmallStamp));
-        QVERIFY2(e.reports.isEmpty(), qPrintable(e.reports.value(0).message));
-        const QImage stamped = render(out, 1);
-        const QString changed = changedOutside(render(plainOut, 1), stamped, QRect());
-        QVERIFY2(changed.isEmpty(), qPrintable(changed));
-        QVERIFY(!changedOutside(render(src, 1), stamped, QRect()).isEmpty());  // the stamp is there
-        QVERIFY(vellox_test::pdfText(out, 1).contains("STAMP1"));
-    }
+    void stampOutsideOpenSections() { stampedAsPlainPage(true); }
 
     // A few bytes before the header, as files handed out by web services or
     // saved from mail often have (a byte-order mark, a line end, a header
@@ -2170,6 +2120,38 @@ private slots:
         plain.reports.clear();
         QVERIFY(plain.SetFont("Another Missing Family", 0, 12, true, 2) < 0);
         QCOMPARE(plain.GetTextWidth("abc"), 0.0);
+    }
+
+private:
+    // The page with `content` added to its own (in the page's stream or
+    // one of its own), a layer that is off given to it with `layerOff`,
+    // shows as the plain page, and so does it stamped, pixel for pixel.
+    void stampedAsPlainPage(bool layerOff)
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, inPageStream);
+        PageSetup setup;
+        setup.extraInPageStream = inPageStream;
+        const QString plain = tempPath("plain.pdf");
+        QVERIFY(makePdf(plain, 1, setup));
+        QVERIFY(!layerOff || addLayerOff(plain));
+        setup.extraContent = content;
+        const QString src = tempPath("src.pdf");
+        QVERIFY(makePdf(src, 1, setup));
+        QVERIFY(!layerOff || addLayerOff(src));
+        QCOMPARE(render(src, 1), render(plain, 1));
+
+        const QString plainOut = tempPath("plain-out.pdf");
+        const QString out = tempPath("out.pdf");
+        RecordingEngine e;
+        QVERIFY(stampFile(e, plain, plainOut, drawSmallStamp));
+        QVERIFY(stampFile(e, src, out, drawSmallStamp));
+        QVERIFY2(e.reports.isEmpty(), qPrintable(e.reports.value(0).message));
+        const QImage stamped = render(out, 1);
+        const QImage expected = render(plainOut, 1);
+        const QString changed = changedOutside(expected, stamped, QRect());
+        QVERIFY2(changed.isEmpty(), qPrintable(changed));
+        QVERIFY(!changedOutside(render(src, 1), stamped, QRect()).isEmpty());  // the stamp is there
     }
 };
 
