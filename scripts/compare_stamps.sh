@@ -370,4 +370,14 @@ main() {
     exit 1
 }
 
+# `scripts/compare_stamps.sh --build REV` only builds the stamping bench of
+# one version (REV a commit, or . for the working tree) in the same cache,
+# and prints its path (bench/run-sources.sh runs an earlier version so).
+if [ "${1:-}" = "--build" ] && [ $# -eq 2 ]; then
+    CACHE=${COMPARE_CACHE:-$repo/build-compare}
+    mkdir -p "$CACHE"
+    build_bench "$(if [ "$2" = . ]; then echo .; else git -C "$repo" rev-parse --verify "$2^{commit}"; fi)"
+    exit
+fi
+
 main "$@"

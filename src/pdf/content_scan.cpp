@@ -4,7 +4,9 @@
 #include <array>
 #include <climits>
 #include <cstring>
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -125,6 +127,155 @@ inline size_t hexEnd(const unsigned char* data, size_t j, size_t len)
     while (j < len && data[j] != '>')
         ++j;
     return j;
+}
+
+// The first byte from `j` on that opens or closes something inside an array
+// or a dictionary, ( [ ] < > %; `len` when none is. Nothing else there counts:
+// numbers, names, words and stray marks are elements of it.
+inline size_t nextNestingMark(const unsigned char* data, size_t j, size_t len)
+{
+#if defined(__SSE2__)
+    const __m128i paren = _mm_set1_epi8('('), open = _mm_set1_epi8('['), close = _mm_set1_epi8(']');
+    const __m128i less = _mm_set1_epi8('<'), greater = _mm_set1_epi8('>'), percent = _mm_set1_epi8('%');
+    for (; j + 16 <= len; j += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + j));
+        const __m128i m = _mm_or_si128(
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, paren), _mm_cmpeq_epi8(v, open)), _mm_cmpeq_epi8(v, close)),
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, less), _mm_cmpeq_epi8(v, greater)), _mm_cmpeq_epi8(v, percent)));
+        if (const int marks = _mm_movemask_epi8(m))
+            return j + size_t(__builtin_ctz(unsigned(marks)));
+    }
+#endif
+    while (j < len && !std::memchr("([]<>%", data[j], 6))
+        ++j;
+    return j;
+}
+
+// The kinds of 64 bytes of content, a bit for each byte (bit k: byte k).
+struct ByteKinds
+{
+    uint64_t white = 0;
+    uint64_t numeric = 0;  // 0-9 and '.'
+    uint64_t point = 0;
+    uint64_t sign = 0;     // + -
+    uint64_t slash = 0;
+    uint64_t less = 0;
+    uint64_t greater = 0;
+    uint64_t other = 0;    // the other delimiters: ( ) [ ] { } %
+};
+
+inline ByteKinds byteKindsPlain(const unsigned char* p)
+{
+    ByteKinds k;
+    for (int b = 0; b < 64; ++b) {
+        const unsigned char c = p[b];
+        const uint64_t bit = uint64_t(1) << b;
+        switch (kTok[c]) {
+        case kTokWhite: k.white |= bit; break;
+        case kTokNumber:
+            if (c == '.')
+                k.point |= bit;
+            if (c == '+' || c == '-')
+                k.sign |= bit;
+            else
+                k.numeric |= bit;
+            break;
+        case kTokSlash: k.slash |= bit; break;
+        case kTokLess: k.less |= bit; break;
+        case kTokGreater: k.greater |= bit; break;
+        case kTokLetter: break;
+        default: k.other |= bit; break;
+        }
+    }
+    return k;
+}
+
+#if defined(__SSE2__)
+// Sixteen bytes at a time, with the instructions every x86-64 processor has.
+inline ByteKinds byteKindsNarrow(const unsigned char* p)
+{
+    ByteKinds k;
+    const auto eq = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+    const auto bits = [](__m128i v) { return uint64_t(uint32_t(_mm_movemask_epi8(v))); };
+    for (int part = 0; part < 4; ++part) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
+        const int shift = 16 * part;
+        const __m128i white = _mm_or_si128(_mm_or_si128(_mm_or_si128(eq(v, ' '), eq(v, '\n')), _mm_or_si128(eq(v, '\r'), eq(v, '\t'))),
+                                           _mm_or_si128(eq(v, '\f'), eq(v, '\0')));
+        const __m128i point = eq(v, '.');
+        const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(v, _mm_set1_epi8('9' + 1)));
+        const __m128i other = _mm_or_si128(
+            _mm_or_si128(_mm_or_si128(eq(v, '('), eq(v, ')')), _mm_or_si128(eq(v, '['), eq(v, ']'))),
+            _mm_or_si128(_mm_or_si128(eq(v, '{'), eq(v, '}')), eq(v, '%')));
+        k.white |= bits(white) << shift;
+        k.numeric |= bits(_mm_or_si128(digit, point)) << shift;
+        k.point |= bits(point) << shift;
+        k.sign |= bits(_mm_or_si128(eq(v, '+'), eq(v, '-'))) << shift;
+        k.slash |= bits(eq(v, '/')) << shift;
+        k.less |= bits(eq(v, '<')) << shift;
+        k.greater |= bits(eq(v, '>')) << shift;
+        k.other |= bits(other) << shift;
+    }
+    return k;
+}
+#endif
+
+#if defined(__x86_64__)
+// Thirty-two bytes at a time, where the processor has the instructions.
+__attribute__((target("avx2"))) ByteKinds byteKindsWide(const unsigned char* p)
+{
+    ByteKinds k;
+#define VX_EQ(v, c) _mm256_cmpeq_epi8(v, _mm256_set1_epi8(c))
+#define VX_BITS(v) uint64_t(uint32_t(_mm256_movemask_epi8(v)))
+    for (int part = 0; part < 2; ++part) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * part));
+        const int shift = 32 * part;
+        const __m256i white = _mm256_or_si256(
+            _mm256_or_si256(_mm256_or_si256(VX_EQ(v, ' '), VX_EQ(v, '\n')), _mm256_or_si256(VX_EQ(v, '\r'), VX_EQ(v, '\t'))),
+            _mm256_or_si256(VX_EQ(v, '\f'), VX_EQ(v, '\0')));
+        const __m256i point = VX_EQ(v, '.');
+        const __m256i digit = _mm256_and_si256(_mm256_cmpgt_epi8(v, _mm256_set1_epi8('0' - 1)),
+                                               _mm256_cmpgt_epi8(_mm256_set1_epi8('9' + 1), v));
+        const __m256i other = _mm256_or_si256(
+            _mm256_or_si256(_mm256_or_si256(VX_EQ(v, '('), VX_EQ(v, ')')), _mm256_or_si256(VX_EQ(v, '['), VX_EQ(v, ']'))),
+            _mm256_or_si256(_mm256_or_si256(VX_EQ(v, '{'), VX_EQ(v, '}')), VX_EQ(v, '%')));
+        k.white |= VX_BITS(white) << shift;
+        k.numeric |= VX_BITS(_mm256_or_si256(digit, point)) << shift;
+        k.point |= VX_BITS(point) << shift;
+        k.sign |= VX_BITS(_mm256_or_si256(VX_EQ(v, '+'), VX_EQ(v, '-'))) << shift;
+        k.slash |= VX_BITS(VX_EQ(v, '/')) << shift;
+        k.less |= VX_BITS(VX_EQ(v, '<')) << shift;
+        k.greater |= VX_BITS(VX_EQ(v, '>')) << shift;
+        k.other |= VX_BITS(other) << shift;
+    }
+#undef VX_EQ
+#undef VX_BITS
+    return k;
+}
+#endif
+
+// Bit k set when an odd number of bits 0..k of `x` are.
+inline uint64_t prefixParity(uint64_t x)
+{
+    x ^= x << 1;
+    x ^= x << 2;
+    x ^= x << 4;
+    x ^= x << 8;
+    x ^= x << 16;
+    x ^= x << 32;
+    return x;
+}
+
+inline int bitCount(uint64_t x)
+{
+    return __builtin_popcountll(x);
+}
+
+// The highest bit of `x` at or below `at` (x has one there).
+inline int lastBitUpTo(uint64_t x, int at)
+{
+    const uint64_t below = at >= 63 ? x : x & ((uint64_t(2) << at) - 1);
+    return 63 - __builtin_clzll(below);
 }
 
 // The standard operators, with the operands each takes (-1: as many as its
@@ -382,8 +533,11 @@ void ContentScanner::startImageData()
     const int64_t bits = im.mask ? (im.bits == 0 ? 1 : im.bits) : im.bits;
     const int64_t components = im.mask ? 1 : im.components;
     const bool bitsKnown = im.mask ? bits == 1 : (bits == 1 || bits == 2 || bits == 4 || bits == 8 || bits == 16);
+    // Readers refuse a row of more than INT_MAX bits; the rows they read are
+    // not bounded, so that a huge image takes in the rest of the content.
+    // Width and height have at most nine digits: the size fits 64 bits.
     if (!im.unsure && !im.wantsValue && bitsKnown && components > 0 && im.width > 0 && im.height > 0
-        && im.width <= INT_MAX / im.height && im.width * components * bits <= INT_MAX) {
+        && im.width * components * bits <= INT_MAX) {
         m_state = ImageBytes;
         m_dataLeft = uint64_t(im.height) * uint64_t((im.width * components * bits + 7) / 8) + 1;
     } else {
@@ -423,12 +577,124 @@ void ContentScanner::endHeldToken()
     }
 }
 
+// Reads the whole tokens of the 64 bytes from `i` on (the content goes on at
+// least that far) as far as they are of the common kinds: numbers of digits
+// and one point, names, words, hex strings, white space. Their operands are
+// counted by the bits of their first bytes, and only the words are looked
+// at one by one. Returns where it stopped, at the start of a token: one that
+// may go on past these bytes, or one the token reader must read (a string,
+// an array, a dictionary mark, a comment, a number glued to what follows
+// it); and right after "BI".
+template <bool Wide>
+inline size_t ContentScanner::readBlockWith(const unsigned char* data, size_t i)
+{
+    ByteKinds k;
+#if defined(__x86_64__)
+    if constexpr (Wide)
+        k = byteKindsWide(data + i);
+    else
+        k = byteKindsNarrow(data + i);
+#elif defined(__SSE2__)
+    k = byteKindsNarrow(data + i);
+#else
+    k = byteKindsPlain(data + i);
+#endif
+    const uint64_t all = ~uint64_t(0);
+    int limit = 64;
+    const auto stopAt = [&limit](int at) { limit = std::min(limit, at); };
+
+    // Hex strings: where '<' and '>' take turns, each '<' opens one that the
+    // next '>' ends, and the bytes from '<' on have an odd parity. A '<'
+    // after a '<' ("<<") or a '>' after a '>' breaks the turns.
+    const uint64_t inHex = prefixParity(k.less | k.greater);
+    if (const uint64_t broken = (k.less & ~inHex) | (k.greater & inHex)) {
+        const int at = __builtin_ctzll(broken);
+        stopAt((k.less >> at) & 1 ? lastBitUpTo(k.less & ~(uint64_t(1) << at), at) : at);
+    } else if (inHex >> 63) {
+        stopAt(63 - __builtin_clzll(k.less));  // a hex string that goes on
+    }
+    const uint64_t outside = ~(inHex | k.greater);
+    if (const uint64_t other = k.other & outside)
+        stopAt(__builtin_ctzll(other));
+
+    // Runs of regular bytes: a number, a word, or the rest of a name.
+    const uint64_t regular = ~(k.white | k.slash | k.less | k.greater | k.other) & ~inHex;
+    const uint64_t starts = regular & ~(regular << 1);
+    const uint64_t slashes = k.slash & outside;
+    const uint64_t afterSlash = slashes << 1;
+    if (regular >> 63) {
+        // The last run may go on past these bytes.
+        const int at = lastBitUpTo(starts, 63);
+        stopAt(at > 0 && ((afterSlash >> at) & 1) ? at - 1 : at);
+    }
+    if (slashes >> 63)
+        stopAt(63);
+    const uint64_t numbers = starts & ~afterSlash & (k.numeric | k.sign);
+    // Runs that start a number: one number when the rest is digits with
+    // one point in all; else the token reader splits them.
+    const uint64_t numberRuns = regular & ~(regular + numbers);
+    const uint64_t points = k.point & numberRuns;
+    if (const uint64_t odd = (numberRuns & ~numbers & ~k.numeric) | ((regular + points) & points))
+        stopAt(lastBitUpTo(starts, __builtin_ctzll(odd)));
+
+    const uint64_t within = limit == 64 ? all : (uint64_t(1) << limit) - 1;
+    const uint64_t operands = (numbers | slashes | (k.less & inHex)) & within;
+    uint64_t words = starts & ~afterSlash & ~(k.numeric | k.sign) & within;
+    int from = 0;  // operands before this bit are counted
+    for (; words; words &= words - 1) {
+        const int at = __builtin_ctzll(words);
+        m_operands = std::min(64, m_operands + bitCount(operands & ~(all << at) & (all << from)));
+        const int n = __builtin_ctzll(~(regular >> at));
+        word(data + i + size_t(at), size_t(n));
+        from = at + n;
+        if (m_inImageDict)
+            return i + size_t(from);
+    }
+    if (from < limit)
+        m_operands = std::min(64, m_operands + bitCount(operands & (all << from)));
+    return i + size_t(limit);
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2,popcnt,bmi"), flatten)) size_t ContentScanner::readBlockWide(const unsigned char* data, size_t i)
+{
+    return readBlockWith<true>(data, i);
+}
+#endif
+
+size_t ContentScanner::readBlock(const unsigned char* data, size_t i)
+{
+#if defined(__x86_64__)
+    static const bool wide = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi");
+    if (wide)
+        return readBlockWide(data, i);
+#endif
+    return readBlockWith<false>(data, i);
+}
+
 // Reads whole tokens from `i` on, in the normal state, as long as each ends
 // within this piece; returns where the state machine must take over (a
 // token that goes on in the next piece, inline-image data), or `len`.
 size_t ContentScanner::readTokens(const unsigned char* data, size_t i, size_t len)
 {
+    size_t blockFrom = i;  // where the next block of common tokens may be read
     while (i < len) {
+        if (m_depth > 0) {
+            // In an array or a dictionary: on to what nests or ends in it.
+            i = nextNestingMark(data, i, len);
+            if (i == len)
+                return len;
+        } else if (i >= blockFrom && i + 64 <= len && !m_inImageDict) {
+            const size_t j = readBlock(data, i);
+            // Where it stopped short, the token reader reads on past the
+            // token it stopped at before the next block is tried; where it
+            // read little, content of other kinds (text in arrays of
+            // strings, say) is read by the token reader for a while.
+            blockFrom = j == i + 64 ? j : j - i < 32 ? j + 256 : j + 1;
+            i = j;
+            if (i == len)
+                return len;
+        }
         // White space is passed over before the token is told by its kind.
         while (kTok[data[i]] == kTokWhite)
             if (++i == len)

@@ -101,6 +101,10 @@ private:
     void endHeldToken();
     void hold(const unsigned char* p, size_t n);
     size_t readTokens(const unsigned char* data, size_t i, size_t len);
+    size_t readBlock(const unsigned char* data, size_t i);
+    size_t readBlockWide(const unsigned char* data, size_t i);
+    template <bool Wide>
+    size_t readBlockWith(const unsigned char* data, size_t i);
     void open(bool dictionary);
     void close(bool dictionary);
     void found(Fault fault)

@@ -218,12 +218,7 @@ void FlateWriter::splice(const unsigned char* zlib, const FlateLayout& layout)
     // End what was compressed here on a byte boundary, without a final mark,
     // and start afresh after the copied blocks: they are not in the
     // compressor's window.
-    if (m_pending) {
-        deflateSome(nullptr, 0, Z_SYNC_FLUSH);
-        if (deflateReset(&m_z) != Z_OK)
-            m_failed = true;
-        m_pending = false;
-    }
+    endCompressed();
     const size_t last = layout.end - 1;
     size_t from = 2;
     auto copyTo = [&](size_t to) {
@@ -256,10 +251,77 @@ void FlateWriter::splice(const unsigned char* zlib, const FlateLayout& layout)
     m_adler = adler32_combine(m_adler, layout.adler, z_off_t(layout.length));
 }
 
+bool packText(z_stream& deflater, std::string_view text, PackedText& packed)
+{
+    packed = PackedText();
+    packed.length = text.size();
+    packed.adler = uint32_t(checkValue(uint32_t(adler32(0, nullptr, 0)), reinterpret_cast<const unsigned char*>(text.data()),
+                                       text.size()));
+    if (text.empty())
+        return true;
+    if (deflateReset(&deflater) != Z_OK)
+        return false;
+    FlateWriter w(deflater, [&packed](const unsigned char* d, size_t n) {
+        packed.deflated.append(reinterpret_cast<const char*>(d), n);
+    });
+    packed.deflated.clear();  // the zlib header the writer began with
+    w.text(text);
+    w.deflateSome(nullptr, 0, Z_SYNC_FLUSH);
+    return !w.m_failed && deflateReset(&deflater) == Z_OK;
+}
+
+// Ends what was compressed here on a byte boundary, without a final mark;
+// the compressor starts afresh after what is copied next, which is not in
+// its window.
+void FlateWriter::endCompressed()
+{
+    if (m_pending) {
+        deflateSome(nullptr, 0, Z_SYNC_FLUSH);
+        if (deflateReset(&m_z) != Z_OK)
+            m_failed = true;
+        m_pending = false;
+    }
+}
+
+void FlateWriter::plain(std::string_view bytes)
+{
+    if (m_failed || bytes.empty())
+        return;
+    endCompressed();
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    m_adler = checkValue(uint32_t(m_adler), data, bytes.size());
+    for (size_t left = bytes.size(); left > 0;) {
+        const size_t n = std::min<size_t>(left, 0xFFFF);
+        // A stored block, not final: its header bits and padding, then the
+        // length and its complement.
+        const unsigned char head[5] = {0x00, uint8_t(n), uint8_t(n >> 8), uint8_t(~n), uint8_t(~n >> 8)};
+        m_sink(head, 5);
+        m_sink(data, n);
+        data += n;
+        left -= n;
+    }
+}
+
+void FlateWriter::packed(const PackedText& text)
+{
+    if (m_failed || text.length == 0)
+        return;
+    endCompressed();
+    m_sink(reinterpret_cast<const unsigned char*>(text.deflated.data()), text.deflated.size());
+    m_adler = adler32_combine(m_adler, text.adler, z_off_t(text.length));
+}
+
 bool FlateWriter::finish()
 {
-    if (!m_failed)
+    if (m_failed) {
+    } else if (m_pending) {
         deflateSome(nullptr, 0, Z_FINISH);
+    } else {
+        // After copied blocks, on a byte boundary: an empty final block of
+        // fixed codes (its header bits and the end-of-block code).
+        static const unsigned char last[2] = {0x03, 0x00};
+        m_sink(last, 2);
+    }
     const unsigned char check[4] = {uint8_t(m_adler >> 24), uint8_t(m_adler >> 16), uint8_t(m_adler >> 8),
                                     uint8_t(m_adler)};
     m_sink(check, 4);

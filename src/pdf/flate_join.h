@@ -52,6 +52,15 @@ private:
     bool m_ok = false;
 };
 
+// A text compressed on its own, for FlateWriter to copy into many streams:
+// raw deflate blocks that end on a byte boundary without a final mark.
+struct PackedText
+{
+    std::string deflated;
+    uint32_t adler = 1;   // check value of the text
+    size_t length = 0;    // length of the text
+};
+
 class FlateWriter
 {
 public:
@@ -69,11 +78,18 @@ public:
     // Adds the content of the zlib stream `zlib` as read into `layout`,
     // copying its compressed blocks.
     void splice(const unsigned char* zlib, const FlateLayout& layout);
+    // Adds a text compressed beforehand by packText, its blocks copied.
+    void packed(const PackedText& text);
+    // Adds bytes as they are (stored blocks): for a few bytes, cheaper than
+    // compressing them, which costs the same for any short text.
+    void plain(std::string_view bytes);
     // Ends the stream. False when compression failed.
     bool finish();
 
 private:
+    friend bool packText(z_stream& deflater, std::string_view text, PackedText& packed);
     void deflateSome(const unsigned char* data, size_t size, int flush);
+    void endCompressed();
 
     z_stream& m_z;
     Sink m_sink;
@@ -85,6 +101,10 @@ private:
 // A raw deflate compressor of 4 KB window for FlateWriter; false when zlib
 // cannot set it up.
 bool initSmallDeflater(z_stream& z);
+
+// Compresses `text` on its own with `deflater`, a compressor of
+// initSmallDeflater (left reset); false when compression fails.
+bool packText(z_stream& deflater, std::string_view text, PackedText& packed);
 
 // Short texts kept compressed, each against the first one added (they are
 // expected to look alike): a few dozen bytes each instead of a kilobyte.

@@ -183,10 +183,47 @@ JoinedContents::~JoinedContents()
 
 bool JoinedContents::add(QPDFObjGen og, Page page, std::string_view stamp)
 {
-    if (!m_deflaterOk || !m_stamps.add(stamp, page.stamp))
+    if (m_pages.empty() && m_first.empty())
+        m_first.assign(stamp);
+    const std::string_view first(m_first);
+    const size_t most = std::min(first.size(), stamp.size());
+    size_t start = 0;
+    while (start < most && stamp[start] == first[start])
+        ++start;
+    size_t end = 0;
+    while (end < most - start && stamp[stamp.size() - 1 - end] == first[first.size() - 1 - end])
+        ++end;
+    page.sameStart = uint32_t(start);
+    page.sameEnd = uint32_t(end);
+    if (!m_deflaterOk || stamp.size() > (1u << 30) || !m_stamps.add(stamp.substr(start, stamp.size() - start - end), page.stamp))
         return false;
     m_pages[og] = std::move(page);
     return true;
+}
+
+// The start and the end of the first stamp that the pages share, compressed
+// once. Pages that share less than half of it are left out, so that a few
+// pages of another kind (another size, say) do not make it short for all.
+void JoinedContents::packShared()
+{
+    m_packed = true;
+    size_t start = m_first.size();
+    size_t end = m_first.size();
+    for (const auto& [og, p] : m_pages) {
+        const size_t same = size_t(p.sameStart) + p.sameEnd;
+        if (same < m_first.size() / 2 || same == m_first.size())
+            continue;  // unlike it, or the same stamp (shares any start and end)
+        start = std::min<size_t>(start, p.sameStart);
+        end = std::min<size_t>(end, p.sameEnd);
+    }
+    if (start + end > m_first.size()) {
+        start = m_first.size();  // only stamps like the first one: all of it is shared
+        end = 0;
+    }
+    const std::string_view first(m_first);
+    if (!packText(m_deflater, first.substr(0, start), m_start) ||
+        !packText(m_deflater, first.substr(first.size() - end), m_end))
+        m_start = m_end = PackedText();
 }
 
 void JoinedContents::provideStreamData(QPDFObjGen const& og, Pipeline* pipeline)
@@ -218,19 +255,43 @@ void JoinedContents::provideStreamData(QPDFObjGen const& og, Pipeline* pipeline)
     if (p.flate && (size != p.layout.size || !(data[p.layout.finalByte] & p.layout.finalMask)))
         throw std::runtime_error(
             QT_TRANSLATE_NOOP("Engine", "the content of a page changed while the document was written"));
-    std::string stamp;
-    if (!m_stamps.get(p.stamp, stamp))
+    std::string differs;
+    if (!m_stamps.get(p.stamp, differs) || size_t(p.sameStart) + p.sameEnd > m_first.size())
         throw std::runtime_error(QT_TRANSLATE_NOOP("Engine", "the stamp of a page could not be read back"));
+    if (!m_packed)
+        packShared();
     FlateWriter w(m_deflater, [pipeline](const unsigned char* d, size_t n) { pipeline->write(d, n); });
     std::string opened;
     for (uint32_t i = 0; i < p.opened; ++i)
         opened += "q\n";
-    w.text(opened);
+    w.plain(opened);
     if (p.flate)
         w.splice(data, p.layout);
     else
         w.text(data, size);
-    w.text(stamp);
+    // The stamp: the first page's start, what differs, the first page's end;
+    // what most pages share is copied compressed.
+    // A few bytes are copied as they are: compressing a short text costs as
+    // much as a long one.
+    const std::string_view first(m_first);
+    size_t sameStart = p.sameStart;
+    size_t sameEnd = p.sameEnd;
+    if (sameStart + sameEnd == first.size() && differs.empty()) {
+        sameEnd = std::max<size_t>(sameEnd, m_end.length);  // the first stamp again
+        sameStart = first.size() - sameEnd;
+    }
+    const bool shared = sameStart >= m_start.length && sameEnd >= m_end.length;
+    if (shared)
+        w.packed(m_start);
+    std::string rest(first.substr(shared ? m_start.length : 0, sameStart - (shared ? m_start.length : 0)));
+    rest += differs;
+    rest += first.substr(first.size() - sameEnd, sameEnd - (shared ? m_end.length : 0));
+    if (rest.size() < 256)
+        w.plain(rest);
+    else
+        w.text(rest);
+    if (shared)
+        w.packed(m_end);
     if (!w.finish())
         throw std::runtime_error(QT_TRANSLATE_NOOP("Engine", "the content of a page could not be compressed"));
     pipeline->finish();

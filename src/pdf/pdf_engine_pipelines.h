@@ -196,7 +196,11 @@ public:
         bool flate = false;
         FlateLayout layout;       // when it is compressed
         uint32_t opened = 1;      // q before the page's own content
-        TextPack::Ref stamp;      // what follows it
+        // What follows it, the stamp: the bytes it shares at its start and
+        // at its end with the first page's stamp, and the rest between them.
+        uint32_t sameStart = 0;
+        uint32_t sameEnd = 0;
+        TextPack::Ref stamp;
     };
 
     explicit JoinedContents(std::shared_ptr<SourceFile> file);
@@ -209,9 +213,19 @@ public:
 
 
 private:
+    void packShared();
+
     std::shared_ptr<SourceFile> m_file;
     std::map<QPDFObjGen, Page> m_pages;
     TextPack m_stamps;
+    // The stamps of a run differ from page to page in a few bytes (the
+    // number): each keeps only what differs from the first one, and the
+    // start and the end most pages share with it are compressed once, when
+    // the first page is written.
+    std::string m_first;
+    bool m_packed = false;
+    PackedText m_start;
+    PackedText m_end;
     z_stream m_deflater{};
     bool m_deflaterOk = false;
 };

@@ -150,13 +150,6 @@ int maxNameBytes(const QString& folder)
     return int(limit);
 }
 
-QDateTime creationTime(const QString& path)
-{
-    const QFileInfo info(path);
-    const QDateTime born = info.birthTime();
-    return born.isValid() ? born : info.lastModified();
-}
-
 bool sameFile(const QString& a, const QString& b)
 {
     std::error_code error;

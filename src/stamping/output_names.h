@@ -57,10 +57,6 @@ QString freeName(const QString& folder, const QString& name, const QString& own 
 // encoding (looks at the file system; 255 when it cannot tell).
 int maxNameBytes(const QString& folder);
 
-// The time the file at `path` was made; its last modification when the file
-// system keeps no creation time (looks at the file system).
-QDateTime creationTime(const QString& path);
-
 // True when `a` and `b` are the same file, through links and aliases included
 // (looks at the file system; false when either does not exist).
 bool sameFile(const QString& a, const QString& b);

@@ -81,6 +81,20 @@ private slots:
         QTest::newRow("colour space of the page's own")
             << QByteArray("q BI /W 8 /H 1 /BPC 8 /CS /CS0 ID  EI Q xx\nEI\nq") << 1 << 0;
         QTest::newRow("key given twice") << QByteArray("q BI /W 8 /Width 8 /H 1 /BPC 8 /CS /G ID  EI Q xx\nEI\nq") << 1 << 0;
+        // Long runs of page text are read by the bits of many bytes at a
+        // time; whatever breaks their common form is read token by token,
+        // wherever it falls among them.
+        const QByteArray line("6.26562500 0 Td <0002> Tj\n");
+        QTest::newRow("strings among page text")
+            << line.repeated(3) + "(q \\) (Q) \\(q) q " + line.repeated(3) + "(\\\\)Q\n" + line.repeated(3) + "Q" << -1 << -1;
+        QTest::newRow("hex strings holding what ends other tokens")
+            << line.repeated(3) + "<71 (51 [q %Q\n/Q> q <> Q\n" + line.repeated(3) + "<<q>> Q" << -1 << -1;
+        QTest::newRow("numbers glued to operators among page text")
+            << line.repeated(3) + "1q 2.5Q 3.q q1 1.2.3q 5-5Q\n" + line.repeated(3) + "/a#20q q" << 2 << 0;
+        QTest::newRow("arrays among page text")
+            << line.repeated(3) + "[q (]) <5d> [Q] <</Q q>> %]\n] Q\n" + line.repeated(3) + "q" << 0 << -1;
+        QTest::newRow("inline image among page text")
+            << line.repeated(3) + "q BI /W 4 /H 1 /BPC 8 /CS /G ID EI Q EI Q " + line.repeated(3) + "BI ID q EIQ EI q" << 1 << 0;
     }
     void balance()
     {
@@ -141,11 +155,35 @@ private slots:
         QTest::newRow("inline image ending at ID") << QByteArray("BI /W 1 /H 1 ID") << open;
         QTest::newRow("image data shorter than its size")
             << QByteArray("BI /W 20 /H 1 /BPC 8 /CS /G ID xx\nEI 1 w") << open;
+        // Rows a reader reads whole, however many: W x H beyond 32 bits
+        // takes in all that follows.
+        QTest::newRow("image data of a size beyond 32 bits")
+            << QByteArray("BI /W 100000 /H 100000 /BPC 8 /CS /G ID ab EI 1 w") << open;
+        QTest::newRow("image row too long to read") << QByteArray("BI /W 300000000 /H 1 /BPC 8 /CS /RGB ID ab EI 1 w") << none;
         QTest::newRow("image data of a known size, then too few operands")
             << QByteArray("0 0 m BI /W 2 /H 1 /BPC 8 /CS /G ID EI\nEI 1 l") << missing;
         QTest::newRow("what looks like an end inside image data of a known size")
             << QByteArray("BI /W 4 /H 1 /BPC 8 /CS /G ID  EI(\nEI 1 w") << none;
         QTest::newRow("nested beyond reason") << QByteArray(70, '[') + QByteArray(70, ']') + " 1 w" << open;
+        // The same among long runs of page text.
+        const QByteArray line("6.26562500 0 Td <0002> Tj\n");
+        QTest::newRow("page text") << line.repeated(8) + "/F1 1 Tf true 1 0 0 1 0 0 Tm" << none;
+        QTest::newRow("glued operand among page text") << line.repeated(4) + "0 50re" + line.repeated(4) << missing;
+        QTest::newRow("minus sign after the point among page text")
+            << line.repeated(4) + "0 0 m 5.-5 l" + line.repeated(4) << missing;
+        QTest::newRow("two points among page text") << line.repeated(4) + "1.2.3 l\n" + line.repeated(4) << none;
+        QTest::newRow("true and false among page text") << line.repeated(4) + "true false re" + line.repeated(4) << missing;
+        QTest::newRow("names and an empty hex string as operands")
+            << line.repeated(4) + "/A /B <> /C re /D//E Tf\n" + line.repeated(4) << none;
+        QTest::newRow("names short of operands among page text") << line.repeated(4) + "/A/B/C re" + line.repeated(4) << missing;
+        QTest::newRow("string ending in an escaped parenthesis, left open")
+            << line.repeated(4) + "(a (b) c\\) Tj" + line.repeated(4) << open;
+        QTest::newRow("hex string left open among page text")
+            << line.repeated(4) + "<00 41 " + QByteArray("6.26562500 0 Td 0 Tj\n").repeated(4) << open;
+        QTest::newRow("image data of a known size, shorter, among page text")
+            << line.repeated(4) + "BI /W 40 /H 1 /BPC 8 /CS /G ID " + QByteArray(16, 'x') + " EI\n" + line.repeated(2) << open;
+        QTest::newRow("operators in an array among page text")
+            << line.repeated(4) + "[1 re (a) q <<>> /re]" + line.repeated(4) << none;
     }
     void syntax()
     {

@@ -1,6 +1,10 @@
 #include "test_case.h"
 
 #include "pdf/flate_join.h"
+#include "pdf/pdf_engine_pipelines.h"
+
+#include <qpdf/Pl_Buffer.hh>
+#include <qpdf/QPDF.hh>
 
 #include <set>
 #include <string>
@@ -119,6 +123,96 @@ private slots:
         }
         deflateEnd(&deflater);
         QCOMPARE(spareBits.size(), size_t(8));
+    }
+
+    // Parts written in any order (compressed text, copied blocks of a
+    // stream, a text compressed beforehand, bytes as they are) give exactly
+    // the joined data with a right check value.
+    void joinsPartsOfEveryKind()
+    {
+        z_stream deflater{};
+        QVERIFY(initSmallDeflater(deflater));
+        FlateReader reader;
+        const std::string content = contentText(5000, 7);
+        const std::string z = compress(content, 6, Z_DEFAULT_STRATEGY);
+        std::string data;
+        FlateLayout layout;
+        QCOMPARE(readAll(reader, z, data, layout), FlateReader::Complete);
+        PackedText shared;
+        const std::string sharedText = contentText(3000, 11);
+        QVERIFY(packText(deflater, sharedText, shared));
+        QVERIFY(shared.deflated.size() < sharedText.size() / 2);
+        PackedText empty;
+        QVERIFY(packText(deflater, std::string(), empty));
+        const std::string bigPlain = contentText(70000, 3);  // more than one stored block holds
+        // 'c': compressed, 's': spliced, 'p': packed, 'e': packed empty, 'b': bytes as they are, 'B': many of them.
+        for (const char* order : {"bsp", "cspb", "pcbs", "spec", "bbpp", "csB", "", "e", "b", "p"}) {
+            std::string joined;
+            std::string expected;
+            FlateWriter w(deflater, [&](const unsigned char* d, size_t n) { joined.append(reinterpret_cast<const char*>(d), n); });
+            for (const char* k = order; *k; ++k) {
+                switch (*k) {
+                case 'c': w.text("q\n1 0 0 1 5 5 cm\n"); expected += "q\n1 0 0 1 5 5 cm\n"; break;
+                case 's': w.splice(reinterpret_cast<const unsigned char*>(z.data()), layout); expected += content; break;
+                case 'p': w.packed(shared); expected += sharedText; break;
+                case 'e': w.packed(empty); break;
+                case 'b': w.plain("BT (12) Tj ET\n"); expected += "BT (12) Tj ET\n"; break;
+                case 'B': w.plain(bigPlain); expected += bigPlain; break;
+                }
+            }
+            QVERIFY(w.finish());
+            bool ok = false;
+            const std::string back = inflated(joined, ok);
+            QVERIFY2(ok, order);
+            QVERIFY2(back == expected, order);
+        }
+        deflateEnd(&deflater);
+    }
+
+    // Page contents joined with stamps that differ from page to page in a
+    // few bytes, in many, or not at all: each page's stream holds its own
+    // content, then its own stamp, whole.
+    void joinsStampsThatDiffer()
+    {
+        QPDF pdf;
+        pdf.emptyPDF();
+        pdf_internal::JoinedContents joined(nullptr);
+        const std::string rim = contentText(4000, 5);
+        const std::string head = "\nQ\nq 0 0 1 rg 10 10 m 20 20 l S\n";
+        QList<std::pair<QPDFObjGen, std::string>> pages;
+        for (int i = 1; i <= 40; ++i) {
+            std::string stamp = head + "BT (" + std::to_string(i) + ") Tj ET\n" + rim;
+            if (i == 3)
+                stamp = head + rim;          // the first one's start and end only
+            if (i == 5)
+                stamp = contentText(4000, 9); // unlike the others
+            if (i == 7)
+                stamp = head + "BT (1) Tj ET\n" + rim;  // the first one again
+            if (i == 9)
+                stamp = "BT (9) Tj ET\n";    // short
+            if (i == 11)
+                stamp.clear();
+            QPDFObjectHandle source = QPDFObjectHandle::newStream(&pdf, "1 0 0 1 0 0 cm (page " + std::to_string(i) + ") Tj\n");
+            pdf_internal::JoinedContents::Page page;
+            page.source = source;
+            page.opened = uint32_t(1 + i % 3);
+            QPDFObjGen og(100 + i, 0);
+            QVERIFY(joined.add(og, page, stamp));
+            std::string expected;
+            for (uint32_t k = 0; k < page.opened; ++k)
+                expected += "q\n";
+            expected += "1 0 0 1 0 0 cm (page " + std::to_string(i) + ") Tj\n" + stamp;
+            pages.append({og, expected});
+        }
+        for (const auto& [og, expected] : pages) {
+            Pl_Buffer buffer("joined");
+            joined.provideStreamData(og, &buffer);
+            const std::shared_ptr<Buffer> data = buffer.getBufferSharedPointer();
+            bool ok = false;
+            const std::string back = inflated(std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()), ok);
+            QVERIFY(ok);
+            QVERIFY2(back == expected, qPrintable(QString::number(og.getObj())));
+        }
     }
 
     // What the reader accepts for joining, and what it still reads.

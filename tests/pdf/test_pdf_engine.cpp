@@ -1153,6 +1153,7 @@ private slots:
             {"operator after a stray ]", "0 0 50 ] re f"},
             {"minus sign after the point, one number", "0 0 m 5.-5 l S"},
             {"inline image shorter than its size", "BI /W 20 /H 1 /BPC 8 /CS /G ID xx\nEI"},
+            {"inline image of more than 2^31 bytes", "BI /W 100000 /H 100000 /BPC 8 /CS /G ID ab EI"},
             {"inline image ending at ID", "BI /W 1 /H 1 /BPC 8 /CS /G ID"},
         };
         for (const auto& [name, content] : cases) {

@@ -297,6 +297,18 @@ private slots:
         QCOMPARE(reader.readLine(), QString());
         QVERIFY(reader.open(tempPath(QStringLiteral("missing"))));
     }
+
+    // The time a file was made, read from its open descriptor (whatever now
+    // stands at its name); none for a descriptor that is not open.
+    void creationTimeOfAnOpenFile()
+    {
+        QFile file(tempPath(QStringLiteral("a.pdf")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QDateTime t = fileCreationTime(file.handle());
+        QVERIFY(t.isValid());
+        QVERIFY(qAbs(t.secsTo(QDateTime::currentDateTime())) < 60);
+        QVERIFY(!fileCreationTime(-1).isValid());
+    }
 };
 
 VELLOX_TEST(TestFileIo)

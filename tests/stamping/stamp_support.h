@@ -146,4 +146,18 @@ inline QRect inkBox(const QImage& image, int threshold = 160)
     return x1 < 0 ? QRect() : QRect(QPoint(x0, y0), QPoint(x1, y1));
 }
 
+// An engine that keeps the messages it is told, with their kinds, and goes on.
+class ReportingEngine : public MyDynaPDFMBS
+{
+public:
+    QStringList reports;  // the messages, in the order told
+    QList<int> kinds;     // each message's kind (PdfEngine::kWarning...)
+    int Error(int, const QString& message, int type) override
+    {
+        reports << message;
+        kinds << type;
+        return 0;
+    }
+};
+
 }  // namespace stamp_support

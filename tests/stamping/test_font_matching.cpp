@@ -26,17 +26,6 @@ PdfSysFont face(const QString& family, const QString& full, int64_t weight, bool
     return f;
 }
 
-// An engine that keeps the reports it gets and goes on.
-class ReportingEngine : public MyDynaPDFMBS
-{
-public:
-    QStringList reports;
-    int Error(int, const QString& message, int) override
-    {
-        reports << message;
-        return 0;
-    }
-};
 
 // What fontconfig's own tool lists of every installed face: its families and
 // the characters it has, by PostScript name and by file and face.
@@ -297,7 +286,7 @@ private slots:
             return;
         }
         QVERIFY2(font, qPrintable(why));
-        ReportingEngine e;
+        stamp_support::ReportingEngine e;
         const QString source = tempPath(QStringLiteral("blank.pdf"));
         const QString out = tempPath(QStringLiteral("named.pdf"));
         const QString text = InstalledFaces().sample(*font);
@@ -345,7 +334,7 @@ private slots:
             list.emplace_back(page.first, page.second);
         QVERIFY(!list.empty());
 
-        ReportingEngine e;
+        stamp_support::ReportingEngine e;
         const QString source = tempPath(QStringLiteral("blank.pdf"));
         const QString out = tempPath(QStringLiteral("every.pdf"));
         QVERIFY(stamp_support::blankPdf(source, int(list.size())));

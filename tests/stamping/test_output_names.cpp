@@ -125,15 +125,6 @@ private slots:
         QFile(tempPath(QStringLiteral("b.pdf"))).open(QIODevice::WriteOnly);
         QVERIFY(!sameFile(a, tempPath(QStringLiteral("b.pdf"))));
     }
-
-    void creationTimeOfAFile()
-    {
-        const QString a = tempPath(QStringLiteral("a.pdf"));
-        QFile(a).open(QIODevice::WriteOnly);
-        const QDateTime t = creationTime(a);
-        QVERIFY(t.isValid());
-        QVERIFY(qAbs(t.secsTo(QDateTime::currentDateTime())) < 60);
-    }
 };
 
 VELLOX_TEST(TestOutputNames)

@@ -18,17 +18,6 @@ using namespace stamp_support;
 
 namespace {
 
-// An engine that keeps the reports it gets and goes on.
-class ReportingEngine : public MyDynaPDFMBS
-{
-public:
-    QList<QPair<QString, int>> reports;
-    int Error(int, const QString& message, int type) override
-    {
-        reports.append({message, type});
-        return 0;
-    }
-};
 
 // `lines` written one under the other on every page of `source` in `family`
 // at 14 points.
@@ -255,7 +244,7 @@ private slots:
             en.WriteAngleText(nothing, 0, 100, 400, 0, 0);
         }));
         QCOMPARE(e.reports.size(), 1);
-        QVERIFY(e.reports.first().first.contains(QStringLiteral("no other installed font has it")));
+        QVERIFY(e.reports.first().contains(QStringLiteral("no other installed font has it")));
         // At 4 pixels a point: the box is right of x = 100 pt, about the
         // baseline, within the em.
         const QImage page = render(out, tempPath(QStringLiteral("box")), 1, 288);
@@ -305,7 +294,7 @@ private slots:
         ReportingEngine e;
         const QString out = tempPath(QStringLiteral("cff.pdf"));
         QVERIFY(writeLines(e, blank(), out, family, {text}));
-        QVERIFY2(e.reports.isEmpty(), qPrintable(e.reports.value(0).first));
+        QVERIFY2(e.reports.isEmpty(), qPrintable(e.reports.value(0)));
         QCOMPARE(extracted(out), text);
 
         // The face that draws the word, embedded as an OpenType font program.
@@ -346,10 +335,10 @@ private slots:
             en.WriteAngleText(QStringLiteral("Pièce 12"), 0, 100, 400, 0, 0);
         }));
         QCOMPARE(e.reports.size(), 1);
-        QCOMPARE(e.reports.first().first,
+        QCOMPARE(e.reports.first(),
                  QStringLiteral("The font \"Inter\" cannot be embedded (it is a variable font): the stamp is written "
                                 "in \"Liberation Sans\" instead."));
-        QVERIFY(e.reports.first().second & PdfEngine::kWarning);
+        QVERIFY(e.kinds.first() & PdfEngine::kWarning);
         const QStringList fonts = fontsOf(out);
         QCOMPARE(fonts.size(), 1);
         QVERIFY2(fonts.first().contains(QStringLiteral("LiberationSans-Bold")), qPrintable(fonts.first()));
@@ -374,9 +363,9 @@ private slots:
             en.WriteAngleText(text, 0, 60, 700, 0, 0);
         }));
         QCOMPARE(e.reports.size(), 1);
-        QVERIFY2(e.reports.first().first.contains(
+        QVERIFY2(e.reports.first().contains(
                      QStringLiteral("the installed font that has it cannot be embedded (\"Inter\": it is a variable font)")),
-                 qPrintable(e.reports.first().first));
+                 qPrintable(e.reports.first()));
     }
 
     // Copying or searching gives back the text as typed, for lines whose
@@ -428,7 +417,7 @@ private slots:
             lines << other;
         QVERIFY(writeLines(e, blank(), out, QStringLiteral("DejaVu Sans"), lines));
         for (const auto& r : e.reports)
-            QVERIFY2(r.first.contains(QStringLiteral("no other installed font has")), qPrintable(r.first));
+            QVERIFY2(r.contains(QStringLiteral("no other installed font has")), qPrintable(r));
         QString typed = text;
         typed.remove(QRegularExpression(QStringLiteral("[\\x{202A}-\\x{202E}]")));
         const QStringList back = extracted(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -454,8 +443,8 @@ private slots:
         QVERIFY(writeLines(e, blank(2), out, QStringLiteral("DejaVu Sans"),
                            {three + QStringLiteral(" ok"), unassigned, three}));
         QCOMPARE(e.reports.size(), 1);
-        const QString m = e.reports.first().first;
-        QVERIFY(e.reports.first().second & PdfEngine::kWarning);
+        const QString m = e.reports.first();
+        QVERIFY(e.kinds.first() & PdfEngine::kWarning);
         QVERIFY2(m.startsWith(QStringLiteral("The font \"DejaVu Sans\" has no characters")), qPrintable(m));
         for (const char* c : {"\"\u0380\" (U+0380)", "\"\u0381\" (U+0381)", "\"\u0382\" (U+0382)", "\"\u0378\" (U+0378)",
                               "\"\u0379\" (U+0379)"})
@@ -472,11 +461,11 @@ private slots:
         const QString text = QString::fromUtf8("Pièce \u07CA\u20DD 2");
         QVERIFY(writeLines(e, blank(), out, QStringLiteral("DejaVu Sans"), {text}));
         QCOMPARE(e.reports.size(), 1);
-        QCOMPARE(e.reports.first().first,
+        QCOMPARE(e.reports.first(),
                  QString::fromUtf8("The font \"DejaVu Sans\" lacks part of \"\u07CA\u20DD\" (U+07CA U+20DD), and no "
                                    "installed font has all of it: its characters are drawn from different fonts, and "
                                    "a mark may not sit on its letter."));
-        QVERIFY(e.reports.first().second & PdfEngine::kWarning);
+        QVERIFY(e.kinds.first() & PdfEngine::kWarning);
         QCOMPARE(extracted(out), text);
     }
 

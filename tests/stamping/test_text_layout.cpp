@@ -52,17 +52,6 @@ QString spansText(const QList<QPair<int, int>>& spans)
     return out.join(QLatin1Char(' '));
 }
 
-// An engine that keeps the messages it gets and goes on.
-class ReportingEngine : public MyDynaPDFMBS
-{
-public:
-    QStringList reports;
-    int Error(int, const QString& message, int) override
-    {
-        reports << message;
-        return 0;
-    }
-};
 
 QString fontFile(const QString& family)
 {
