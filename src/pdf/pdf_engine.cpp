@@ -225,6 +225,13 @@ bool PdfEngine::Impl::repaired(QPDF& pdf, std::vector<QPDFExc> found, const QStr
         if (detail.find("not reachable from /AcroForm") != std::string::npos
             || detail.find("while traversing /AcroForm") != std::string::npos)
             continue;
+        // Nor is its note, in making a form's appearances anew, that it
+        // left a button as it stands: a check box or radio button with no
+        // choice made keeps its value and its look, in readers as in the
+        // copy.
+        if (detail.rfind("ignoring attempt to set a checkbox field", 0) == 0
+            || detail.rfind("ignoring attempt to set a radio button field", 0) == 0)
+            continue;
         warnings.push_back(std::move(w));
     }
     if (warnings.empty())

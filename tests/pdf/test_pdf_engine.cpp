@@ -1390,13 +1390,21 @@ private slots:
     void widgetOutsideTheForm_data()
     {
         QTest::addColumn<QByteArray>("form");
-        QTest::newRow("no form") << QByteArray();
-        QTest::newRow("a form that does not list it") << QByteArray(" /AcroForm << /Fields [] >>");
-        QTest::newRow("a form listing it twice and a stream") << QByteArray(" /AcroForm << /Fields [5 0 R 5 0 R 4 0 R] >>");
+        QTest::addColumn<QByteArray>("field");
+        QTest::newRow("no form") << QByteArray() << QByteArray();
+        QTest::newRow("a form that does not list it") << QByteArray(" /AcroForm << /Fields [] >>") << QByteArray();
+        QTest::newRow("a form listing it twice and a stream")
+            << QByteArray(" /AcroForm << /Fields [5 0 R 5 0 R 4 0 R] >>") << QByteArray();
+        // Appearances made anew leave a button with no choice made as it
+        // stands: no value is set, nothing is repaired.
+        const QByteArray remade = " /AcroForm << /Fields [5 0 R] /NeedAppearances true >>";
+        QTest::newRow("appearances made anew, a check box with no value") << remade << QByteArray();
+        QTest::newRow("appearances made anew, a radio button with no value") << remade << QByteArray(" /Ff 49152");
     }
     void widgetOutsideTheForm()
     {
         QFETCH(QByteArray, form);
+        QFETCH(QByteArray, field);
         const QString src = tempPath("src.pdf");
         QByteArray look = rawStream("0 0 1 rg 0 0 8 8 re f");
         look.replace("<< /Length", "<< /Type /XObject /Subtype /Form /BBox [0 0 8 8] /Length");
@@ -1405,7 +1413,7 @@ private slots:
                          "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Annots [5 0 R] >>",
                          rawStream("0 0 0 rg 100 100 8 8 re f"),
                          "<< /Type /Annot /Subtype /Widget /FT /Btn /T (tip) /F 4 /Rect [40 440 48 448] "
-                         "/AP << /N 6 0 R >> >>",
+                         "/AP << /N 6 0 R >>" + field + " >>",
                          look})));
         const QString out = tempPath("out.pdf");
         RecordingEngine e;
