@@ -1225,6 +1225,18 @@ Continuer écrit la copie tamponnée avec ces réparations ; Annuler n&#x27;écr
         <translation>les ressources de la page %1</translation>
     </message>
     <message>
+        <source>the form %1 of page %2</source>
+        <translation>le formulaire graphique %1 de la page %2</translation>
+    </message>
+    <message>
+        <source>Page %1 cannot be read: %2 is damaged (%3).</source>
+        <translation>La page %1 est illisible : %2 est endommagé (%3).</translation>
+    </message>
+    <message>
+        <source>Page %1 cannot be read: object %2 %3 (%4) is kept in object stream %5, which is damaged.</source>
+        <translation>La page %1 est illisible : l&#x27;objet %2 %3 (%4) est rangé dans le flux d&#x27;objets %5, qui est endommagé.</translation>
+    </message>
+    <message>
         <source>the font %1 of page %2</source>
         <translation>la police %1 de la page %2</translation>
     </message>

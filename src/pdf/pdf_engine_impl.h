@@ -137,10 +137,11 @@ struct OpenPage
 
 // What an object of a page belongs to, for the warnings QPDF gives about
 // it: the page itself, its content, its resources, one of its fonts (with
-// every object the font uses) or one of its annotations.
+// every object the font uses), a form its resources draw (with the form's
+// own resources) or one of its annotations.
 struct PagePart
 {
-    enum Kind { Page, Content, Resources, Font, Annotation };
+    enum Kind { Page, Content, Resources, Font, Form, Annotation };
     Kind kind = Page;
     int page = 0;     // from 1
     QString name;     // "the font F1 of page 3"

@@ -300,15 +300,33 @@ void PdfEngine::Impl::nameParts(QPDFObjectHandle page, int number)
         for (QPDFObjectHandle item : contents.getArrayAsVector())
             name(item, PagePart::Content, content);
     }
-    const QString inResources = tr("the resources of page %1").arg(number);
-    QPDFObjectHandle resources = QPDFPageObjectHelper(page).getAttribute("/Resources", false);
-    if (name(resources, PagePart::Resources, inResources) && resources.isDictionary()) {
+    // The resources, and those of every form they draw (`inside` names
+    // the form, empty for the page's own).
+    const auto nameResources = [&](const auto& self, QPDFObjectHandle resources, const QString& inside,
+                                   int depth) -> void {
+        const PagePart::Kind kind = inside.isEmpty() ? PagePart::Resources : PagePart::Form;
+        const QString inResources = inside.isEmpty() ? tr("the resources of page %1").arg(number) : inside;
+        if (!name(resources, kind, inResources) || !resources.isDictionary())
+            return;
         for (auto& [key, group] : resources.getDictAsMap()) {
-            if (!name(group, PagePart::Resources, inResources) || !group.isDictionary())
+            if (!name(group, kind, inResources) || !group.isDictionary())
                 continue;
             for (auto& [entry, value] : group.getDictAsMap()) {
+                if (key == "/XObject") {
+                    // A form is drawn as part of the page: what QPDF
+                    // repaired in it (or gave up on), readers may draw
+                    // otherwise. Only an image is taken for none.
+                    const bool image = value.isStream() && value.getDict().getKey("/Subtype").isNameAndEquals("/Image");
+                    const QString named = tr("the form %1 of page %2")
+                                              .arg(QString::fromStdString(entry.substr(1)))
+                                              .arg(number);
+                    if (name(value, image ? kind : PagePart::Form, image ? inResources : named) && value.isStream()
+                        && !image && depth < 16)
+                        self(self, value.getDict().getKey("/Resources"), named, depth + 1);
+                    continue;
+                }
                 if (key != "/Font") {
-                    name(value, PagePart::Resources, inResources);
+                    name(value, kind, inResources);
                     continue;
                 }
                 // The font and the fonts it lists as descendants.
@@ -333,7 +351,11 @@ void PdfEngine::Impl::nameParts(QPDFObjectHandle page, int number)
                 }
             }
         }
-    }
+    };
+    nameResources(nameResources, QPDFPageObjectHelper(page).getAttribute("/Resources", false), QString(), 0);
+    // (Resources of its own that read as nothing give way to those up the
+    // tree, and are named too.)
+    name(page.getKey("/Resources"), PagePart::Resources, tr("the resources of page %1").arg(number));
     QPDFObjectHandle annots = page.getKey("/Annots");
     if (!name(annots, PagePart::Annotation, tr("the annotations of page %1").arg(number)) || !annots.isArray())
         return;
@@ -387,7 +409,8 @@ bool PdfEngine::Impl::judgePages(QPDF& pdf, const SourceFile* file, const QStrin
             // repeat its value).
             const bool repeatedKey = w.getMessageDetail().rfind("dictionary has duplicated key", 0) == 0;
             if (!part || repeatedKey
-                || (otherwise.isEmpty() && part->kind != PagePart::Font && part->kind != PagePart::Annotation)) {
+                || (otherwise.isEmpty() && part->kind != PagePart::Font && part->kind != PagePart::Annotation
+                    && part->kind != PagePart::Form)) {
                 told.push_back(std::move(w));
                 continue;
             }
@@ -406,11 +429,33 @@ bool PdfEngine::Impl::judgePages(QPDF& pdf, const SourceFile* file, const QStrin
             const QString object = QString::fromStdString(w.getObject());
             refused.try_emplace(page, (part->kind == PagePart::Font
                                            ? tr("The fonts of page %1 cannot be read: %2 is damaged (%3).")
+                                           : part->kind == PagePart::Form
+                                           ? tr("Page %1 cannot be read: %2 is damaged (%3).")
                                            : tr("The annotations of page %1 cannot be read: %2 is damaged (%3)."))
                                           .arg(page)
                                           .arg(where, object));
         }
     };
+    // An object of a page kept in an object stream that QPDF could not
+    // decode (or that does not hold it) reads as nothing, while readers make
+    // out what they can of the stream: the copy would lose what they show.
+    // (Only a file QPDF found damaged is looked at.)
+    if (pdf.anyWarnings()) {
+        const std::map<QPDFObjGen, QPDFXRefEntry> table = pdf.getXRefTable();
+        for (const auto& [og, part] : parts) {
+            const auto entry = table.find(og);
+            if (entry == table.end() || entry->second.getType() != 2 || !pdf.getObject(og).isNull())
+                continue;
+            warned.insert(og);
+            refused.try_emplace(part.page, tr("Page %1 cannot be read: object %2 %3 (%4) is kept in object stream "
+                                              "%5, which is damaged.")
+                                               .arg(part.page)
+                                               .arg(og.getObj())
+                                               .arg(og.getGen())
+                                               .arg(part.name)
+                                               .arg(entry->second.getObjStreamNumber()));
+        }
+    }
     sort(pdf.getWarnings());
     for (size_t i = 0; i < pages.size(); ++i) {
         QPDFObjectHandle p = pages[i];

@@ -275,6 +275,49 @@ QByteArray zlibReachingBack(const QByteArray& data, const QByteArray& before)
     return QByteArray("\x78\x9c", 2) + packed + trailer;
 }
 
+// A PDF of the objects `plain` (object 1 the catalog) and `packed`
+// (numbered on from them), the latter kept in one object stream, with a
+// cross-reference stream. With `damaged`, zlib gives up on the object
+// stream after the objects, while readers that decode on read them.
+QByteArray withObjectStream(const QList<QByteArray>& plain, const QList<QByteArray>& packed, bool damaged)
+{
+    QByteArray numbers;
+    QByteArray objects;
+    for (qsizetype i = 0; i < packed.size(); ++i) {
+        numbers += QByteArray::number(plain.size() + 1 + i) + ' ' + QByteArray::number(objects.size()) + ' ';
+        objects += packed.at(i) + '\n';
+    }
+    const QByteArray lost = "% zqxjkvw zqxjkvw zqxjkvw\n";
+    const QByteArray data = zlibReachingBack(numbers + objects + lost, damaged ? lost : QByteArray());
+    QByteArray pdf = "%PDF-1.5\n";
+    QByteArray table;
+    const auto entry = [&](char type, qsizetype field, int index) {
+        table += type;
+        for (int shift = 24; shift >= 0; shift -= 8)
+            table += char((field >> shift) & 0xff);
+        table += char((index >> 8) & 0xff);
+        table += char(index & 0xff);
+    };
+    entry(0, 0, 0xffff);
+    for (qsizetype i = 0; i < plain.size(); ++i) {
+        entry(1, pdf.size(), 0);
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + plain.at(i) + "\nendobj\n";
+    }
+    const qsizetype stream = plain.size() + packed.size() + 1;
+    for (qsizetype i = 0; i < packed.size(); ++i)
+        entry(2, stream, int(i));
+    entry(1, pdf.size(), 0);
+    pdf += QByteArray::number(stream) + " 0 obj\n<< /Type /ObjStm /N " + QByteArray::number(packed.size())
+        + " /First " + QByteArray::number(numbers.size()) + " /Filter /FlateDecode /Length "
+        + QByteArray::number(data.size()) + " >>\nstream\n" + data + "\nendstream\nendobj\n";
+    const qsizetype xref = pdf.size();
+    entry(1, xref, 0);
+    pdf += QByteArray::number(stream + 1) + " 0 obj\n<< /Type /XRef /Size " + QByteArray::number(stream + 2)
+        + " /W [1 4 2] /Root 1 0 R /Length " + QByteArray::number(table.size()) + " >>\nstream\n" + table
+        + "\nendstream\nendobj\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
 }  // namespace
 
 class PdfEngineTest : public PlainTestCase
@@ -1921,6 +1964,69 @@ private slots:
         QCOMPARE(vellox_test::pdfPageCount(out), 2);
         const QString text = vellox_test::pdfText(out, 2);
         QVERIFY2(text.contains("Body 2") && text.contains("STAMP2") == stampPage2, qPrintable(text));
+    }
+
+    // Parts of a page that QPDF gives up on while readers still show them:
+    // the resources or a font kept in an object stream that zlib cannot
+    // decode to its end (readers decode what comes before), a form whose
+    // dictionary is not closed (QPDF reads nothing there, poppler draws the
+    // next stream in its place). The run refuses the file, naming the page,
+    // and writes nothing; the same pages, sound, are stamped.
+    void partsQpdfGivesUpOn_data()
+    {
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<QStringList>("refusedFor");  // words of the message; empty: the copy is written
+        const QByteArray catalog = "<< /Type /Catalog /Pages 2 0 R >>";
+        const QByteArray tree = "<< /Type /Pages /Kids [3 0 R] /Count 1 >>";
+        const QByteArray page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources ";
+        const QByteArray body = "BT /F1 12 Tf 72 400 Td (Body 1) Tj ET";
+        const QByteArray font = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>";
+        const QList<QByteArray> packed{"<< /Font << /F1 6 0 R >> >>", font};
+        for (const bool damaged : {true, false}) {
+            const QStringList refused = damaged ? QStringList{"page 1", "object stream"} : QStringList();
+            const char* how = damaged ? "damaged" : "sound";
+            QTest::addRow("resources in an object stream, %s", how)
+                << withObjectStream({catalog, tree, page + "5 0 R /Contents 4 0 R >>", rawStream(body)}, packed, damaged)
+                << refused;
+            QTest::addRow("a font in an object stream, %s", how)
+                << withObjectStream({catalog, tree, page + "<< /Font << /F1 6 0 R >> >> /Contents 4 0 R >>",
+                                     rawStream(body)},
+                                    packed, damaged)
+                << refused;
+            const QByteArray form = "<< /BBox [0 0 595 842] /Resources << /Font << /F1 7 0 R "
+                                    + QByteArray(damaged ? "R" : ">>") + " /ProcSet [/PDF /Text] >> /Subtype /Form "
+                                    + "/Length " + QByteArray::number(body.size()) + " >>\nstream\n" + body
+                                    + "\nendstream";
+            QTest::addRow("a form, %s", how)
+                << withoutXref(rawPdf({catalog, tree, page + "<< /XObject << /X1 5 0 R >> >> /Contents 4 0 R >>",
+                                       rawStream("/X1 Do"), form,
+                                       "<< /Subtype /Form /BBox [0 0 595 842] /Resources << /Font << /F1 7 0 R >> >> "
+                                       "/Length " + QByteArray::number(body.size()) + " >>\nstream\n" + body
+                                           + "\nendstream",
+                                       font}))
+                << (damaged ? QStringList{"page 1", "form X1"} : QStringList());
+        }
+    }
+    void partsQpdfGivesUpOn()
+    {
+        QFETCH(QByteArray, source);
+        QFETCH(QStringList, refusedFor);
+        const QString src = tempPath("src.pdf");
+        QVERIFY(vellox_test::writeFile(src, source));
+        QVERIFY2(vellox_test::pdfText(src, 1).contains("Body 1"), qPrintable(vellox_test::pdfText(src, 1)));
+        const QString out = tempPath("out.pdf");
+        RecordingEngine e;
+        const bool ok = stampFile(e, src, out, drawSmallStamp);
+        QCOMPARE(ok, refusedFor.isEmpty());
+        if (!refusedFor.isEmpty()) {
+            QVERIFY(e.hasError(PdfEngine::kErrDamaged));
+            for (const QString& word : refusedFor)
+                QVERIFY2(e.GetErrorMessage().contains(word), qPrintable(e.GetErrorMessage()));
+            QVERIFY(!QFile::exists(out));
+            return;
+        }
+        const QString text = vellox_test::pdfText(out, 1);
+        QVERIFY2(text.contains("Body 1") && text.contains("STAMP1"), qPrintable(text));
     }
 
     // An embedded font program whose stored length is wrong: where QPDF
