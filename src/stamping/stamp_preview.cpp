@@ -400,24 +400,27 @@ double textWidth(const StampFont& font, double size, const QString& text)
     return widthOf(unitsOf(font, size, text));
 }
 
-double textAscent(const StampFont& font, double size)
+// The face's ascent and descent at `size`, as the page measures them;
+// none for a size that draws nothing.
+static QPointF extents(const StampFont& font, double size)
 {
     if (!isDrawableSize(size))
-        return 0;
+        return QPointF();
     double ascent = 0;
     double descent = 0;
     PdfEngine::FontMetrics(font.family, font.style, &ascent, &descent);
-    return ascent * size;
+    return QPointF(ascent, descent) * size;
+}
+
+double textAscent(const StampFont& font, double size)
+{
+    return extents(font, size).x();
 }
 
 double lineHeight(const StampFont& font, double size)
 {
-    if (!isDrawableSize(size))
-        return 0;
-    double ascent = 0;
-    double descent = 0;
-    PdfEngine::FontMetrics(font.family, font.style, &ascent, &descent);
-    return (ascent + descent) * size;
+    const QPointF e = extents(font, size);
+    return e.x() + e.y();
 }
 
 QPainterPath textGlyphs(const StampFont& font, double size, const QString& text, double* width)

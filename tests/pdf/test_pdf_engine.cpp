@@ -1437,10 +1437,7 @@ private slots:
         const QString out = tempPath("out.pdf");
         RecordingEngine e;
         QVERIFY2(stampFile(e, src, out, drawSmallStamp), qPrintable(e.GetErrorMessage()));
-        QVERIFY2(e.reports.isEmpty(), qPrintable(e.reports.value(0).message));
-        QVERIFY(vellox_test::pdfText(out, 1).contains("STAMP1"));
-        const QImage img = render(out, 1);
-        QCOMPARE(img.pixelColor(44, img.height() - 444), QColor(Qt::blue));
+        stampedWithTheButton(e, out);
     }
 
     // A page whose resources QPDF cannot read (a stray ")"), while poppler
@@ -1504,10 +1501,7 @@ private slots:
         const QString out = tempPath("out.pdf");
         RecordingEngine e;
         QVERIFY(stampFile(e, src, out, drawSmallStamp));
-        QVERIFY2(e.reports.isEmpty(), qPrintable(e.reports.value(0).message));
-        QVERIFY(vellox_test::pdfText(out, 1).contains("STAMP1"));
-        const QImage img = render(out, 1);
-        QCOMPARE(img.pixelColor(44, img.height() - 444), QColor(Qt::blue));
+        stampedWithTheButton(e, out);
     }
 
     // A disk that fills up while the output is written, even within its last
@@ -2237,6 +2231,16 @@ private slots:
     }
 
 private:
+    // The copy `out` was made without a word, shows the stamp, and draws
+    // the form's button (blue, at 40 440) as its appearance has it.
+    void stampedWithTheButton(const RecordingEngine& e, const QString& out)
+    {
+        QVERIFY2(e.reports.isEmpty(), qPrintable(e.reports.value(0).message));
+        QVERIFY(vellox_test::pdfText(out, 1).contains("STAMP1"));
+        const QImage img = render(out, 1);
+        QCOMPARE(img.pixelColor(44, img.height() - 444), QColor(Qt::blue));
+    }
+
     // The page with `content` added to its own (in the page's stream or
     // one of its own), a layer that is off given to it with `layerOff`,
     // shows as the plain page, and so does it stamped, pixel for pixel.
