@@ -261,6 +261,41 @@ __attribute__((target("avx2"))) inline __m256i digitsOf(__m256i v)
     return _mm256_and_si256(_mm256_cmpgt_epi8(v, lanes(kBelowDigits)), _mm256_cmpgt_epi8(lanes(kAboveDigits), v));
 }
 
+// The delimiters seldom found in page text, ( ) [ ] { } % and the backslash, by the low
+// and the high four bits of each byte: a bit for each high half that has
+// some, set for the low halves it has them with.
+constexpr Lanes kRareLow = [] {
+    Lanes l{};
+    for (int half : {0, 16}) {
+        for (int c : {0x5, 0x8, 0x9})
+            l.b[half + c] = 1;  // % ( )
+        l.b[half + 0xB] = 2 | 4;  // [ {
+        l.b[half + 0xC] = 2;      // backslash
+        l.b[half + 0xD] = 2 | 4;  // ] }
+    }
+    return l;
+}();
+constexpr Lanes kRareHigh = [] {
+    Lanes l{};
+    for (int half : {0, 16}) {
+        l.b[half + 0x2] = 1;
+        l.b[half + 0x5] = 2;
+        l.b[half + 0x7] = 4;
+    }
+    return l;
+}();
+
+// The seldom delimiters among 32 bytes: bytes of all ones where they are.
+__attribute__((target("avx2"))) inline __m256i rareOf(__m256i v)
+{
+    const __m256i nibble = _mm256_set1_epi8(0x0f);
+    const __m256i low = _mm256_shuffle_epi8(_mm256_load_si256(reinterpret_cast<const __m256i*>(kRareLow.b)),
+                                            _mm256_and_si256(v, nibble));
+    const __m256i high = _mm256_shuffle_epi8(_mm256_load_si256(reinterpret_cast<const __m256i*>(kRareHigh.b)),
+                                             _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble));
+    return _mm256_xor_si256(_mm256_cmpeq_epi8(_mm256_and_si256(low, high), _mm256_setzero_si256()), _mm256_set1_epi8(-1));
+}
+
 __attribute__((target("avx2"))) ByteKinds byteKindsWide(const unsigned char* p)
 {
     const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
@@ -273,6 +308,8 @@ __attribute__((target("avx2"))) ByteKinds byteKindsWide(const unsigned char* p)
     k.slash = bitsEqual(lo, hi, kSlash);
     k.less = bitsEqual(lo, hi, kLess);
     k.greater = bitsEqual(lo, hi, kGreater);
+    if (!bitsOf(rareOf(lo), rareOf(hi)))
+        return k;  // none of the rest
     k.open = bitsEqual(lo, hi, kOpen);
     k.close = bitsEqual(lo, hi, kClose);
     k.escape = bitsEqual(lo, hi, kEscape);
@@ -691,134 +728,144 @@ inline size_t ContentScanner::readBlockWith(const unsigned char* data, size_t i)
 #else
     k = byteKindsPlain(data + i);
 #endif
-    const uint64_t all = ~uint64_t(0);
-    int limit = 64;
-    const auto stopAt = [&limit](int at) { limit = std::min(limit, std::max(at, 0)); };
+    // Most blocks of page text hold no string, no array and none of the
+    // other seldom marks: they are read by a version of what follows that
+    // leaves these out.
+    const auto read = [&]<bool Full>(ByteKinds k) -> size_t {
+        if constexpr (!Full)
+            k.open = k.close = k.escape = k.openArray = k.closeArray = k.other = 0;
+        const uint64_t all = ~uint64_t(0);
+        int limit = 64;
+        const auto stopAt = [&limit](int at) { limit = std::min(limit, std::max(at, 0)); };
 
-    // Strings: where '(' and ')' take turns, each '(' opens one that the
-    // next ')' ends, and the bytes from '(' on have an odd parity. A '('
-    // inside one (nesting) or a ')' outside any breaks the turns; an escape
-    // is for the token reader.
-    const uint64_t parens = k.open | k.close;
-    uint64_t inString = 0;
-    if (parens) {
-        inString = prefixParity(parens);
-        if (const uint64_t broken = (k.open & ~inString) | (k.close & inString)) {
-            const int at = __builtin_ctzll(broken);
-            stopAt((k.open >> at) & 1 ? lastBitUpTo(k.open, at - 1) : at);
+        // Strings: where '(' and ')' take turns, each '(' opens one that the
+        // next ')' ends, and the bytes from '(' on have an odd parity. A '('
+        // inside one (nesting) or a ')' outside any breaks the turns; an escape
+        // is for the token reader.
+        const uint64_t parens = k.open | k.close;
+        uint64_t inString = 0;
+        if (parens) {
+            inString = prefixParity(parens);
+            if (const uint64_t broken = (k.open & ~inString) | (k.close & inString)) {
+                const int at = __builtin_ctzll(broken);
+                stopAt((k.open >> at) & 1 ? lastBitUpTo(k.open, at - 1) : at);
+            }
+            if (inString >> 63)
+                stopAt(lastBitUpTo(k.open, 63));  // a string that goes on
+            if (const uint64_t escapes = k.escape & inString)
+                stopAt(lastBitUpTo(k.open, __builtin_ctzll(escapes)));
         }
-        if (inString >> 63)
-            stopAt(lastBitUpTo(k.open, 63));  // a string that goes on
-        if (const uint64_t escapes = k.escape & inString)
-            stopAt(lastBitUpTo(k.open, __builtin_ctzll(escapes)));
-    }
-    const uint64_t strings = inString | k.close;
+        const uint64_t strings = inString | k.close;
 
-    // Hex strings, outside strings, by the same turns of '<' and '>'. A '<'
-    // after a '<' ("<<") or a '>' after a '>' breaks them; so does a
-    // parenthesis inside a hex string or a '<' or '>' inside a string, where
-    // which of the two comes first decides.
-    const uint64_t less = k.less & ~strings, greater = k.greater & ~strings;
-    uint64_t inHex = 0;
-    if (less | greater) {
-        inHex = prefixParity(less | greater);
-        if (const uint64_t broken = (less & ~inHex) | (greater & inHex)) {
-            const int at = __builtin_ctzll(broken);
-            stopAt((less >> at) & 1 ? lastBitUpTo(less, at - 1) : at);
-        }
-        if (inHex >> 63)
-            stopAt(lastBitUpTo(less, 63));  // a hex string that goes on
-        if (const uint64_t mixed = (parens & inHex) | ((k.less | k.greater) & strings)) {
-            const int at = __builtin_ctzll(mixed);
-            stopAt(lastBitUpTo(k.open | k.less, at - 1));
-        }
-    }
-    const uint64_t outside = ~(strings | inHex | greater);
-
-    // Arrays, by the turns of '[' and ']' outside strings: an array counts
-    // as one operand where it ends, and nothing inside it counts. A '['
-    // inside one or a ']' outside any is for the token reader.
-    const uint64_t opensArray = k.openArray & outside, closesArray = k.closeArray & outside;
-    uint64_t inArray = m_depth > 0 ? all : 0;
-    if (opensArray | closesArray) {
-        inArray ^= prefixParity(opensArray | closesArray);
-        if (const uint64_t broken = (opensArray & ~inArray) | (closesArray & inArray))
-            stopAt(__builtin_ctzll(broken));
-    }
-    const uint64_t arrays = inArray | closesArray;
-    if (const uint64_t other = k.other & outside)
-        stopAt(__builtin_ctzll(other));
-
-    // Runs of regular bytes: a number, a word, or the rest of a name.
-    const uint64_t regular =
-        ~(k.white | k.slash | k.less | k.greater | k.open | k.close | k.openArray | k.closeArray | k.other) & outside;
-    const uint64_t starts = regular & ~(regular << 1);
-    const uint64_t slashes = k.slash & outside;
-    const uint64_t afterSlash = slashes << 1;
-    if (regular >> 63) {
-        // The last run may go on past these bytes.
-        const int at = lastBitUpTo(starts, 63);
-        stopAt(at > 0 && ((afterSlash >> at) & 1) ? at - 1 : at);
-    }
-    if (slashes >> 63)
-        stopAt(63);
-    const uint64_t numbers = starts & ~afterSlash & (k.numeric | k.sign);
-    // Runs that start a number: one number when the rest is digits with
-    // one point in all; else the token reader splits them.
-    const uint64_t numberRuns = regular & ~(regular + numbers);
-    const uint64_t points = k.point & numberRuns;
-    if (const uint64_t odd = ((numberRuns & ~numbers & ~k.numeric) | ((regular + points) & points)) & ~arrays)
-        stopAt(lastBitUpTo(starts, __builtin_ctzll(odd)));
-
-    const uint64_t within = limit == 64 ? all : (uint64_t(1) << limit) - 1;
-    uint64_t operands = ((((numbers | slashes | (k.open & inString) | (less & inHex)) & ~arrays) | closesArray) & within);
-    uint64_t words = starts & ~afterSlash & ~(k.numeric | k.sign) & ~arrays & within;
-    int given = m_operands;  // operands since the last operator, bounded at the end
-    for (; words; words &= words - 1) {
-        const int at = __builtin_ctzll(words);
-        const uint64_t before = (words & (0 - words)) - 1;
-        given += bitCount(operands & before);
-        operands &= ~before;
-        const int n = __builtin_ctzll(~(regular >> at));
-        const unsigned char* w = data + i + size_t(at);
-        if (n > 3) {
-            m_depth = 0;  // outside any array, as every word read here
-            m_operands = std::min(64, given);
-            word(w, size_t(n));  // true, false, null, or no standard operator
-            given = m_operands;
-            continue;
-        }
-        uint32_t key;
-        if (std::endian::native == std::endian::little && at <= 60) {
-            std::memcpy(&key, w, 4);
-            key &= ~(~uint32_t(0) << (8 * n));
-        } else {
-            key = wordKey(w, size_t(n));
-        }
-        const OperatorTable::Entry op = kOperators.find(key);
-        // Readers stop drawing at an operator given fewer than it takes.
-        if (op.operands > given)
-            found(MissingOperands);
-        given = 0;
-        if (op.action != kNoAction) {
-            m_operands = 0;
-            act(op.action);
-            if (op.action == kBeginImage) {
-                m_depth = 0;  // as at any operator
-                return i + size_t(at + n);  // the image's dictionary is read token by token
+        // Hex strings, outside strings, by the same turns of '<' and '>'. A '<'
+        // after a '<' ("<<") or a '>' after a '>' breaks them; so does a
+        // parenthesis inside a hex string or a '<' or '>' inside a string, where
+        // which of the two comes first decides.
+        const uint64_t less = k.less & ~strings, greater = k.greater & ~strings;
+        uint64_t inHex = 0;
+        if (less | greater) {
+            inHex = prefixParity(less | greater);
+            if (const uint64_t broken = (less & ~inHex) | (greater & inHex)) {
+                const int at = __builtin_ctzll(broken);
+                stopAt((less >> at) & 1 ? lastBitUpTo(less, at - 1) : at);
+            }
+            if (inHex >> 63)
+                stopAt(lastBitUpTo(less, 63));  // a hex string that goes on
+            if (const uint64_t mixed = (parens & inHex) | ((k.less | k.greater) & strings)) {
+                const int at = __builtin_ctzll(mixed);
+                stopAt(lastBitUpTo(k.open | k.less, at - 1));
             }
         }
-    }
-    m_operands = std::min(64, given + bitCount(operands));
-    if (limit > 0) {
-        if ((inArray >> (limit - 1)) & 1) {
-            m_depth = 1;
-            m_kinds &= ~uint64_t(1);
-        } else {
-            m_depth = 0;
+        const uint64_t outside = ~(strings | inHex | greater);
+
+        // Arrays, by the turns of '[' and ']' outside strings: an array counts
+        // as one operand where it ends, and nothing inside it counts. A '['
+        // inside one or a ']' outside any is for the token reader.
+        const uint64_t opensArray = k.openArray & outside, closesArray = k.closeArray & outside;
+        uint64_t inArray = Full && m_depth > 0 ? all : 0;
+        if (opensArray | closesArray) {
+            inArray ^= prefixParity(opensArray | closesArray);
+            if (const uint64_t broken = (opensArray & ~inArray) | (closesArray & inArray))
+                stopAt(__builtin_ctzll(broken));
         }
-    }
-    return i + size_t(limit);
+        const uint64_t arrays = inArray | closesArray;
+        if (const uint64_t other = k.other & outside)
+            stopAt(__builtin_ctzll(other));
+
+        // Runs of regular bytes: a number, a word, or the rest of a name.
+        const uint64_t regular =
+            ~(k.white | k.slash | k.less | k.greater | k.open | k.close | k.openArray | k.closeArray | k.other) & outside;
+        const uint64_t starts = regular & ~(regular << 1);
+        const uint64_t slashes = k.slash & outside;
+        const uint64_t afterSlash = slashes << 1;
+        if (regular >> 63) {
+            // The last run may go on past these bytes.
+            const int at = lastBitUpTo(starts, 63);
+            stopAt(at > 0 && ((afterSlash >> at) & 1) ? at - 1 : at);
+        }
+        if (slashes >> 63)
+            stopAt(63);
+        const uint64_t numbers = starts & ~afterSlash & (k.numeric | k.sign);
+        // Runs that start a number: one number when the rest is digits with
+        // one point in all; else the token reader splits them.
+        const uint64_t numberRuns = regular & ~(regular + numbers);
+        const uint64_t points = k.point & numberRuns;
+        if (const uint64_t odd = ((numberRuns & ~numbers & ~k.numeric) | ((regular + points) & points)) & ~arrays)
+            stopAt(lastBitUpTo(starts, __builtin_ctzll(odd)));
+
+        const uint64_t within = limit == 64 ? all : (uint64_t(1) << limit) - 1;
+        uint64_t operands = ((((numbers | slashes | (k.open & inString) | (less & inHex)) & ~arrays) | closesArray) & within);
+        uint64_t words = starts & ~afterSlash & ~(k.numeric | k.sign) & ~arrays & within;
+        int given = m_operands;  // operands since the last operator, bounded at the end
+        for (; words; words &= words - 1) {
+            const int at = __builtin_ctzll(words);
+            const uint64_t before = (words & (0 - words)) - 1;
+            given += bitCount(operands & before);
+            operands &= ~before;
+            const int n = __builtin_ctzll(~(regular >> at));
+            const unsigned char* w = data + i + size_t(at);
+            if (n > 3) {
+                m_depth = 0;  // outside any array, as every word read here
+                m_operands = std::min(64, given);
+                word(w, size_t(n));  // true, false, null, or no standard operator
+                given = m_operands;
+                continue;
+            }
+            uint32_t key;
+            if (std::endian::native == std::endian::little && at <= 60) {
+                std::memcpy(&key, w, 4);
+                key &= ~(~uint32_t(0) << (8 * n));
+            } else {
+                key = wordKey(w, size_t(n));
+            }
+            const OperatorTable::Entry op = kOperators.find(key);
+            // Readers stop drawing at an operator given fewer than it takes.
+            if (op.operands > given)
+                found(MissingOperands);
+            given = 0;
+            if (op.action != kNoAction) {
+                m_operands = 0;
+                act(op.action);
+                if (op.action == kBeginImage) {
+                    m_depth = 0;  // as at any operator
+                    return i + size_t(at + n);  // the image's dictionary is read token by token
+                }
+            }
+        }
+        m_operands = std::min(64, given + bitCount(operands));
+        if (limit > 0) {
+            if ((inArray >> (limit - 1)) & 1) {
+                m_depth = 1;
+                m_kinds &= ~uint64_t(1);
+            } else {
+                m_depth = 0;
+            }
+        }
+        return i + size_t(limit);
+    };
+    if ((k.open | k.close | k.escape | k.openArray | k.closeArray | k.other) || m_depth > 0)
+        return read.template operator()<true>(k);
+    return read.template operator()<false>(k);
 }
 
 // Reads block after block as long as each is read for the most part.
