@@ -208,12 +208,36 @@ bool PdfEngine::Impl::drain(QPDF& pdf, const QString& what)
     return repaired(pdf, pdf.getWarnings(), what);
 }
 
+void pdf_internal::noteWarned(std::set<int>& objects, const QPDFExc& w)
+{
+    // (A key given twice is read whole: nothing about it is damaged.)
+    if (w.getMessageDetail().rfind("dictionary has duplicated key", 0) == 0)
+        return;
+    int id = 0;
+    int generation = 0;
+    if (std::sscanf(w.getObject().c_str(), "object %d %d", &id, &generation) == 2 && id > 0)
+        objects.insert(id);
+    // (QPDF names an object stream after the file, for the objects in it.)
+    const std::string& file = w.getFilename();
+    const size_t at = file.rfind(" object stream ");
+    if (at != std::string::npos && std::sscanf(file.c_str() + at, " object stream %d", &id) == 1 && id > 0)
+        objects.insert(id);
+}
+
 bool PdfEngine::Impl::repaired(QPDF& pdf, std::vector<QPDFExc> found, const QString& what)
 {
     std::vector<QPDFExc> warnings;
     for (QPDFExc& w : found) {
         qCDebug(lcVellox).noquote() << "qpdf:" << w.what();
+        noteWarned(warnedObjects, w);
         const std::string& detail = w.getMessageDetail();
+        // QPDF marks as a page, or as a node, an entry of the page tree
+        // that does not say what it is, as readers take it: old writers
+        // leave /Type out. Where the object read may not be the one readers
+        // read (a rebuilt table), the walk of the tree refused the page.
+        if (detail == "/Type key should be /Page but is not; overriding"
+            || detail == "/Type key should be /Pages but is not; overriding")
+            continue;
         // Readers rebuild it too, and then end streams where they found
         // "endstream" in doing so, whatever the lengths say.
         if (detail.rfind("Attempting to reconstruct cross-reference table", 0) == 0)
