@@ -6,7 +6,9 @@
 #include "pdf/file_source.h"
 #include "pdf/local_file.h"
 
+#include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <qpdf/QPDFAnnotationObjectHelper.hh>
 #include <qpdf/QPDFExc.hh>
@@ -198,15 +200,26 @@ PageTreeShape pageTreeShape(QPDF& pdf, bool tableRebuilt, std::set<int>& warnedO
 
 // The pages readers show by the count of the page tree's root: its whole
 // part, when it is a number above 0 (readers then show that many pages of
-// the tree, whatever it lists beyond); 0 when it is not.
+// the tree, whatever it lists beyond); 0 when it is not. A word that
+// begins as a number and goes on otherwise ("1.0e400", which QPDF keeps
+// as a string) is read by readers as that number, the rest as a word of
+// its own.
 int shownPageCount(QPDF& pdf)
 {
     QPDFObjectHandle count = pdf.getRoot().getKey("/Pages").getKey("/Count");
     double value = 0;
-    if (count.isInteger())
+    if (count.isInteger()) {
         value = double(count.getIntValue());
-    else if (count.isReal())
+    } else if (count.isReal()) {
         value = count.getNumericValue();
+    } else if (count.isString()) {
+        const std::string word = count.getStringValue();
+        size_t end = word.find_first_not_of("0123456789");
+        if (end > 0 && end != std::string::npos && word[end] == '.')
+            end = word.find_first_not_of("0123456789", end + 1);
+        if (end > 0 && end != std::string::npos && std::isalpha(static_cast<unsigned char>(word[end])))
+            value = std::strtod(word.substr(0, end).c_str(), nullptr);
+    }
     return value >= 1 && value < double(INT32_MAX) ? int(value) : 0;
 }
 
