@@ -161,6 +161,12 @@ struct PageVerdict
 // concerns, and of the object stream that holds it.
 void noteWarned(std::set<int>& objects, const QPDFExc& w);
 
+// True when the dictionary that QPDF warned (`w`) gives a key twice does so
+// with values written otherwise (or cannot be read again to its end): QPDF
+// keeps the last, readers may take another (poppler takes the first in a
+// page's fonts). `file` is the file of `pdf`.
+bool keyGivenOtherValues(QPDF& pdf, const SourceFile* file, const QPDFExc& w);
+
 struct GState
 {
     int64_t fill = 0;

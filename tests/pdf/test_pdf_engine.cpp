@@ -1975,10 +1975,11 @@ private slots:
     // next stream in its place), a page of the page tree kept in an object
     // stream that lists it twice (QPDF reads the second place, past the
     // end: nothing), a page QPDF read where the lost table was said to be
-    // (an object of another number, which QPDF marks as a page). The run
-    // refuses the file, naming the page, and writes nothing; the same
-    // pages, sound, are stamped, every page that poppler shows, without a
-    // warning where nothing is damaged.
+    // (an object of another number, which QPDF marks as a page), a key
+    // given twice with different values (QPDF keeps the last, poppler takes
+    // a page's first font). The run refuses the file, naming the page, and
+    // writes nothing; the same pages, sound, are stamped, every page that
+    // poppler shows, without a warning where nothing is damaged.
     void partsQpdfGivesUpOn_data()
     {
         QTest::addColumn<QByteArray>("source");
@@ -2035,6 +2036,20 @@ private slots:
             while (objects.size() < 12)
                 objects << "<< /Unused true >>";
             objects << "<< /S /GoTo /D (Unused) >>";
+            // A font name given twice: poppler draws with the first font,
+            // QPDF keeps the last.
+            const QByteArray courier = "<< /Type /Font /Subtype /Type1 /BaseFont /Courier /Encoding /WinAnsiEncoding >>";
+            QTest::addRow("a font named twice, %s", damaged ? "two fonts" : "the same font twice")
+                << rawPdf({catalog, tree,
+                           page + "<< /Font << /F1 5 0 R /F1 " + (damaged ? "6" : "5") + " 0 R >> >> /Contents 4 0 R >>",
+                           rawStream(body), font, courier})
+                << (damaged ? QStringList{"page 1", "/F1"} : QStringList()) << true;
+            QTest::addRow("a font named twice in an object stream, %s", damaged ? "two fonts" : "the same font twice")
+                << withObjectStream({catalog, tree, page + "5 0 R /Contents 4 0 R >>", rawStream(body)},
+                                    {"<< /Font << /F1 6 0 R /F1 " + QByteArray(damaged ? "7" : "6") + " 0 R >> >>", font,
+                                     courier},
+                                    false)
+                << (damaged ? QStringList{"page 1", "/F1"} : QStringList()) << true;
             const QByteArray untyped = rawPdf(objects);
             QTest::addRow("a page that does not say it is one, %s", how)
                 << (damaged ? withoutXref(untyped, untyped.indexOf("\n13 0 obj") + 2) : untyped)
