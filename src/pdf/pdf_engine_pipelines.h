@@ -181,9 +181,9 @@ extern const char* const kSourceChanged;
 
 // Page contents made when the document is written: the page's own content
 // between q and Q, then the stamp, in one stream. The page's own compressed
-// content is copied without being recompressed, and the stamp is kept packed
-// until then: a stamped page costs some hundred bytes here instead of its
-// stamp's content and a stream of its own.
+// content is copied without being recompressed, and the stamp is kept as
+// what it changes in the first page's stamp: a stamped page costs some dozen
+// bytes here instead of its stamp's content and a stream of its own.
 class JoinedContents : public QPDFObjectHandle::StreamDataProvider
 {
 public:
@@ -196,11 +196,14 @@ public:
         bool flate = false;
         FlateLayout layout;       // when it is compressed
         uint32_t opened = 1;      // q before the page's own content
-        // What follows it, the stamp: the bytes it shares at its start and
-        // at its end with the first page's stamp, and the rest between them.
-        uint32_t sameStart = 0;
-        uint32_t sameEnd = 0;
-        TextPack::Ref stamp;
+        // What follows it, the stamp: changes to the first page's stamp
+        // (see Change), and the bytes they put in, kept as they are or,
+        // when there are many, packed.
+        uint32_t firstChange = 0;
+        uint32_t changes = 0;
+        size_t ownAt = 0;         // in m_own, when kept as they are
+        bool ownPacked = false;
+        TextPack::Ref own;
     };
 
     explicit JoinedContents(std::shared_ptr<SourceFile> file);
@@ -211,21 +214,36 @@ public:
 
     void provideStreamData(QPDFObjGen const& og, Pipeline* pipeline) override;
 
-
 private:
-    void packShared();
+    // The bytes [from, to) of the first page's stamp, replaced by the next
+    // `length` bytes of the page's own.
+    struct Change
+    {
+        uint32_t from = 0;
+        uint32_t to = 0;
+        uint32_t length = 0;
+    };
+    // The changes that turn the first page's stamp into `stamp`, added to
+    // m_changes; the bytes they put in are appended to `own`.
+    void diff(std::string_view stamp, std::string& own);
+    // Lines [from, to) of the first page's stamp, compressed once for all
+    // the pages that keep them; nullptr when too many runs of lines are
+    // kept already.
+    const PackedText* packedLines(size_t from, size_t to);
 
     std::shared_ptr<SourceFile> m_file;
     std::map<QPDFObjGen, Page> m_pages;
-    TextPack m_stamps;
-    // The stamps of a run differ from page to page in a few bytes (the
-    // number): each keeps only what differs from the first one, and the
-    // start and the end most pages share with it are compressed once, when
-    // the first page is written.
+    // The stamps of a run differ from page to page in a few bytes of a few
+    // lines (the number, a position that centres it): each page keeps only
+    // those, and the runs of lines it shares with the first page's stamp are
+    // compressed once and copied into each page's stream.
     std::string m_first;
-    bool m_packed = false;
-    PackedText m_start;
-    PackedText m_end;
+    bool m_firstSet = false;
+    std::vector<uint32_t> m_firstLines;  // where each line of m_first starts, then its size
+    std::vector<Change> m_changes;
+    std::string m_own;                   // the short own bytes of all pages
+    TextPack m_stamps;                   // the long ones
+    std::map<std::pair<size_t, size_t>, PackedText> m_packed;
     z_stream m_deflater{};
     bool m_deflaterOk = false;
 };
