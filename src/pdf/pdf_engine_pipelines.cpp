@@ -199,12 +199,16 @@ void lineStarts(std::string_view text, std::vector<uint32_t>& starts)
 
 // Own bytes of a page up to this size are kept as they are; more are packed.
 constexpr size_t kMostOwnKept = 256;
+// A page's stamp that differs from the others in more bytes than this is
+// one later pages are kept against, up to kMostLikes of them.
+constexpr size_t kMostOwnLike = 128;
+constexpr size_t kMostLikes = 16;
 // Changes a page's stamp keeps before they are taken as one.
 constexpr size_t kMostChanges = 16;
-// Runs of the first stamp's lines shorter than this are copied as they are:
+// Runs of a kept stamp shorter than this are copied as they are:
 // compressing them on their own gains nothing.
 constexpr size_t kLeastPacked = 64;
-// Runs of lines compressed once for all pages, at most.
+// Runs of kept stamps compressed once for all pages, at most.
 constexpr size_t kMostPacked = 64;
 // Bytes written as they are, at most, where compressing them costs more
 // than it saves.
@@ -212,10 +216,10 @@ constexpr size_t kMostPlain = 256;
 
 }  // namespace
 
-void JoinedContents::diff(std::string_view stamp, std::string& own)
+void JoinedContents::diff(const Like& like, std::string_view stamp, std::string& own)
 {
-    const std::string_view first(m_first);
-    const std::vector<uint32_t>& fl = m_firstLines;
+    const std::string_view first(like.text);
+    const std::vector<uint32_t>& fl = like.lines;
     thread_local std::vector<uint32_t> sl;
     lineStarts(stamp, sl);
     const size_t n1 = fl.size() - 1;
@@ -239,7 +243,7 @@ void JoinedContents::diff(std::string_view stamp, std::string& own)
     };
     if (n1 == n2) {
         // The same lines: each line that differs keeps the bytes it shares
-        // at its start and at its end with the first stamp's.
+        // at its start and at its end with the kept stamp's.
         for (size_t i = 0; i < n1; ++i) {
             const std::string_view a = firstLine(i);
             const std::string_view b = stampLine(i);
@@ -278,14 +282,42 @@ bool JoinedContents::add(QPDFObjGen og, Page page, std::string_view stamp)
 {
     if (!m_deflaterOk || stamp.size() > (1u << 30))
         return false;
-    if (!m_firstSet) {
-        m_firstSet = true;
-        m_first.assign(stamp);
-        lineStarts(m_first, m_firstLines);
-    }
     page.firstChange = uint32_t(m_changes.size());
     std::string own;
-    diff(stamp, own);
+    if (!m_likes.empty()) {
+        // Against the stamp the last page was kept against, or, when that
+        // one differs much, against the one that differs least.
+        diff(m_likes[m_lastLike], stamp, own);
+        size_t best = m_lastLike;
+        if (own.size() > kMostOwnLike) {
+            std::string other;
+            for (size_t i = 0; i < m_likes.size() && own.size() > kMostOwnLike; ++i) {
+                if (i == m_lastLike)
+                    continue;
+                const size_t mark = m_changes.size();
+                other.clear();
+                diff(m_likes[i], stamp, other);
+                if (other.size() < own.size()) {
+                    m_changes.erase(m_changes.begin() + page.firstChange, m_changes.begin() + mark);
+                    own.swap(other);
+                    best = i;
+                } else {
+                    m_changes.resize(mark);
+                }
+            }
+        }
+        m_lastLike = best;
+    }
+    if (m_likes.empty() || (own.size() > kMostOwnLike && m_likes.size() < kMostLikes)) {
+        // A stamp unlike the others: later pages are kept against it.
+        m_changes.resize(page.firstChange);
+        own.clear();
+        Like like{std::string(stamp), {}};
+        lineStarts(like.text, like.lines);
+        m_likes.push_back(std::move(like));
+        m_lastLike = m_likes.size() - 1;
+    }
+    page.like = uint32_t(m_lastLike);
     page.changes = uint32_t(m_changes.size() - page.firstChange);
     page.ownPacked = own.size() > kMostOwnKept;
     if (page.ownPacked) {
@@ -301,16 +333,15 @@ bool JoinedContents::add(QPDFObjGen og, Page page, std::string_view stamp)
     return true;
 }
 
-const PackedText* JoinedContents::packedLines(size_t from, size_t to)
+const PackedText* JoinedContents::packedRange(size_t like, size_t from, size_t to)
 {
-    const auto key = std::make_pair(from, to);
+    const auto key = std::make_tuple(like, from, to);
     if (const auto it = m_packed.find(key); it != m_packed.end())
         return &it->second;
     if (m_packed.size() >= kMostPacked)
         return nullptr;
-    const std::string_view lines = std::string_view(m_first).substr(m_firstLines[from], m_firstLines[to] - m_firstLines[from]);
     PackedText packed;
-    if (!packText(m_deflater, lines, packed))
+    if (!packText(m_deflater, std::string_view(m_likes[like].text).substr(from, to - from), packed))
         return nullptr;
     return &m_packed.emplace(key, std::move(packed)).first->second;
 }
@@ -345,10 +376,10 @@ void JoinedContents::provideStreamData(QPDFObjGen const& og, Pipeline* pipeline)
         throw std::runtime_error(
             QT_TRANSLATE_NOOP("Engine", "the content of a page changed while the document was written"));
 
-    // The stamp: the first page's, with the page's changes. The runs of
-    // whole lines it keeps are copied compressed; the rest, a few bytes
-    // here and there, is gathered and copied as it is (compressing a short
-    // text costs as much as a long one), or compressed when long.
+    // The stamp: the one it is kept against, with the page's changes. What
+    // it keeps of that one is copied compressed; the rest, a few bytes here
+    // and there, is gathered and copied as it is (compressing a short text
+    // costs as much as a long one), or compressed when long.
     const char* const readBack = QT_TRANSLATE_NOOP("Engine", "the stamp of a page could not be read back");
     std::string ownPacked;
     std::string_view own;
@@ -359,7 +390,7 @@ void JoinedContents::provideStreamData(QPDFObjGen const& og, Pipeline* pipeline)
     } else {
         own = std::string_view(m_own).substr(std::min(p.ownAt, m_own.size()));
     }
-    if (size_t(p.firstChange) + p.changes > m_changes.size())
+    if (size_t(p.firstChange) + p.changes > m_changes.size() || (p.changes && p.like >= m_likes.size()))
         throw std::runtime_error(readBack);
     struct Piece
     {
@@ -369,7 +400,7 @@ void JoinedContents::provideStreamData(QPDFObjGen const& og, Pipeline* pipeline)
     };
     std::vector<Piece> pieces;
     std::string gathered;
-    const std::string_view first(m_first);
+    const std::string_view first = p.like < m_likes.size() ? std::string_view(m_likes[p.like].text) : std::string_view();
     const auto put = [&](std::string_view bytes) {
         if (bytes.empty())
             return;
@@ -378,27 +409,13 @@ void JoinedContents::provideStreamData(QPDFObjGen const& og, Pipeline* pipeline)
         gathered += bytes;
         pieces.back().to = gathered.size();
     };
-    // The bytes [from, to) of the first stamp.
+    // The bytes [from, to) of the stamp it is kept against.
     const auto keep = [&](size_t from, size_t to) {
-        if (from >= to)
-            return;
-        const auto lineAt = [this](size_t at) {  // the first line that starts at or after `at`
-            return size_t(std::lower_bound(m_firstLines.begin(), m_firstLines.end(), uint32_t(at)) - m_firstLines.begin());
-        };
-        const size_t a = lineAt(from);
-        size_t b = lineAt(to);
-        if (b == m_firstLines.size() || m_firstLines[b] > to)
-            --b;  // the last line start at or before `to`
-        const PackedText* packed = nullptr;
-        if (a < b && m_firstLines[b] - m_firstLines[a] >= kLeastPacked)
-            packed = packedLines(a, b);
-        if (!packed) {
+        const PackedText* packed = to - from >= kLeastPacked ? packedRange(p.like, from, to) : nullptr;
+        if (packed)
+            pieces.push_back({packed, 0, 0});
+        else
             put(first.substr(from, to - from));
-            return;
-        }
-        put(first.substr(from, m_firstLines[a] - from));
-        pieces.push_back({packed, 0, 0});
-        put(first.substr(m_firstLines[b], to - m_firstLines[b]));
     };
     size_t at = 0;
     size_t ownAt = 0;

@@ -216,10 +216,11 @@ private slots:
     }
 
     // Stamps of many lines, as a run draws them: each page's differs from
-    // the first page's in some lines, or in its lines themselves. Every
-    // page's stream holds its own content and its own stamp, whole; where
-    // the pages share most lines with the first one, those are copied
-    // compressed (a stream far smaller than the stamp), not as they are.
+    // the first page's in some lines, or in its lines themselves, or pages
+    // of two kinds take turns. Every page's stream holds its own content
+    // and its own stamp, whole; where the pages share most lines with an
+    // earlier one, those are copied compressed (a stream far smaller than
+    // the stamp), not as they are.
     void joinsStampsByLines_data()
     {
         QTest::addColumn<QString>("kind");
@@ -228,6 +229,7 @@ private slots:
         QTest::newRow("a number of more digits, a line moved to centre it") << "digits" << true;
         QTest::newRow("a line more on some pages") << "extra" << true;
         QTest::newRow("every line differs") << "all" << false;
+        QTest::newRow("pages of two kinds in turn") << "turns" << true;
         QTest::newRow("the last line without its newline") << "unended" << true;
         QTest::newRow("stamps shorter than the first") << "shorter" << false;
         QTest::newRow("the first stamp empty") << "emptyfirst" << false;
@@ -246,7 +248,7 @@ private slots:
                             "BT /VxF1 10 Tf 262.5 54 Td (Piece " + n + " / 40) Tj ET\n" + rim.substr(0, 900) + "Q\n";
             if (kind == "extra" && i % 3 == 0)
                 s.insert(s.find("ET\n") + 3, "0 0 1 rg\n");
-            if (kind == "all" && i > 1) {
+            if ((kind == "all" && i > 1) || (kind == "turns" && i % 2 == 0)) {
                 for (char& c : s)
                     if (c == ' ')
                         c = '\t';
