@@ -64,6 +64,15 @@ std::string contentText(size_t size, quint32 seed)
     return s;
 }
 
+// The stream `joined` makes for the page content `og`, as written.
+std::string joinedStream(pdf_internal::JoinedContents& joined, QPDFObjGen og)
+{
+    Pl_Buffer buffer("joined");
+    joined.provideStreamData(og, &buffer);
+    const std::shared_ptr<Buffer> data = buffer.getBufferSharedPointer();
+    return std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+}
+
 FlateReader::Result readAll(FlateReader& reader, const std::string& zlib, std::string& data, FlateLayout& layout)
 {
     data.clear();
@@ -205,11 +214,8 @@ private slots:
             pages.append({og, expected});
         }
         for (const auto& [og, expected] : pages) {
-            Pl_Buffer buffer("joined");
-            joined.provideStreamData(og, &buffer);
-            const std::shared_ptr<Buffer> data = buffer.getBufferSharedPointer();
             bool ok = false;
-            const std::string back = inflated(std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()), ok);
+            const std::string back = inflated(joinedStream(joined, og), ok);
             QVERIFY(ok);
             QVERIFY2(back == expected, qPrintable(QString::number(og.getObj())));
         }
@@ -276,17 +282,14 @@ private slots:
             pages.append({og, "q\n" + own + stamp});
         }
         for (const auto& [og, expected] : pages) {
-            Pl_Buffer buffer("joined");
-            joined.provideStreamData(og, &buffer);
-            const std::shared_ptr<Buffer> data = buffer.getBufferSharedPointer();
+            const std::string stream = joinedStream(joined, og);
             bool ok = false;
-            const std::string back =
-                inflated(std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()), ok);
+            const std::string back = inflated(stream, ok);
             QVERIFY(ok);
             QVERIFY2(back == expected, qPrintable(QString::number(og.getObj())));
             if (compact)
-                QVERIFY2(data->getSize() * 2 < expected.size(),
-                         qPrintable(QString("page %1: %2 bytes for %3").arg(og.getObj() - 100).arg(data->getSize()).arg(expected.size())));
+                QVERIFY2(stream.size() * 2 < expected.size(),
+                         qPrintable(QString("page %1: %2 bytes for %3").arg(og.getObj() - 100).arg(stream.size()).arg(expected.size())));
         }
     }
 
