@@ -1233,6 +1233,10 @@ Continuer écrit la copie tamponnée avec ces réparations ; Annuler n&#x27;écr
         <translation>La page %1 est illisible : %2 est endommagé (%3).</translation>
     </message>
     <message>
+        <source>Page %1 cannot be read: %2 (%3) gives the key %4 two different values, and readers may take another one than a copy would hold.</source>
+        <translation>La page %1 est illisible : %2 (%3) donne deux valeurs différentes à la clé %4, et les lecteurs peuvent prendre une autre valeur que celle que garderait une copie.</translation>
+    </message>
+    <message>
         <source>Page %1 cannot be read: object %2 %3 (%4) is kept in object stream %5, which is damaged.</source>
         <translation>La page %1 est illisible : l&#x27;objet %2 %3 (%4) est rangé dans le flux d&#x27;objets %5, qui est endommagé.</translation>
     </message>

@@ -157,6 +157,16 @@ struct PageVerdict
     QString refusalIfStamped;
 };
 
+// Adds to `objects` the number of the object that the warning `w`
+// concerns, and of the object stream that holds it.
+void noteWarned(std::set<int>& objects, const QPDFExc& w);
+
+// True when the dictionary that QPDF warned (`w`) gives a key twice does so
+// with values written otherwise that readers may take otherwise than QPDF,
+// which keeps the last: in a page's fonts, or in a long dictionary (or
+// when it cannot be read again to its end). `file` is the file of `pdf`.
+bool keyGivenOtherValues(QPDF& pdf, const SourceFile* file, const QPDFExc& w);
+
 struct GState
 {
     int64_t fill = 0;
@@ -213,6 +223,15 @@ struct PdfEngine::Impl
     // no fallback, and the reason stays true whatever the font.
     QHash<char32_t, QString> fallbackRefusals;
     text_shaping::LineCache shapedLines;  // see shapeLine()
+    // The units of the lines asked for lately (a circular stamp asks for
+    // those of its two rims on every page), by line and size.
+    struct LineUnits
+    {
+        std::shared_ptr<const text_shaping::Line> line;
+        double size = 0;
+        std::vector<PdfTextUnit> units;
+    };
+    std::vector<LineUnits> lineUnits;
     QString faceName;                  // family of the current font, for messages
     std::set<char32_t> missingReported;
     // Characters drawn as boxes on the open page and not reported yet, with
@@ -271,6 +290,7 @@ struct PdfEngine::Impl
     std::map<QPDFObjGen, pdf_internal::PagePart> parts;
     const QPDF* partsOf = nullptr;
     bool tableRebuilt = false;               // the last file opened had its cross-reference table rebuilt
+    std::set<int> warnedObjects;             // objects (and object streams) QPDF warned about in that file
     int pagesVersion = 0;                    // changes whenever pages are added or replaced
     int contentUsesVersion = -1;
     std::vector<QPDFObjGen> contentUses;     // content streams of all pages, sorted (one entry a use)
