@@ -174,11 +174,13 @@ PageTreeShape pageTreeShape(QPDF& pdf, bool tableRebuilt, std::set<int>& warnedO
                 // An object the file holds that could not be read is
                 // damaged, not absent; so is a stream where a page should
                 // stand (in a damaged file, readers can find the page under
-                // that number where QPDF found the stream). An object read
-                // as null is passed by, as readers do.
+                // that number where QPDF found the stream), and any object
+                // that is no page where the table was rebuilt (QPDF keeps
+                // what it found where the lost table was said to be). An
+                // object read as null is passed by, as readers do.
                 if (!stored)
                     stored = pdf.getXRefTable();
-                if (stored->count(k.getObjGen()) && (k.isStream() || warned || inDamagedStream))
+                if (stored->count(k.getObjGen()) && (k.isStream() || warned || inDamagedStream || tableRebuilt))
                     next.push_back({k, depth + 1, true});
             }
         }

@@ -2055,6 +2055,22 @@ private slots:
                 << (damaged ? withoutXref(untyped, untyped.indexOf("\n13 0 obj") + 2) : untyped)
                 << (damaged ? QStringList{"src.pdf", "page 1 cannot be read"} : QStringList()) << false;
         }
+        // The same, where the lost table was said to be "3 0 obj" within
+        // "13 0 obj", a number.
+        QList<QByteArray> objects{catalog, tree, page + "<< /Font << /F1 5 0 R >> >> /Contents 4 0 R >>",
+                                  rawStream(body), font};
+        while (objects.size() < 12)
+            objects << "<< /Unused true >>";
+        objects << "42";
+        const QByteArray numbered = rawPdf(objects);
+        QTest::addRow("a number read for a page where the lost table was said to be")
+            << withoutXref(numbered, numbered.indexOf("\n13 0 obj") + 2) << QStringList{"src.pdf", "page 1 cannot be read"}
+            << false;
+        // Outside the fonts, readers take the last value, as QPDF does: told.
+        QTest::addRow("a page's content named twice")
+            << rawPdf({catalog, tree, page + "<< /Font << /F1 5 0 R >> >> /Contents 6 0 R /Contents 4 0 R >>",
+                       rawStream(body), font, rawStream("BT /F1 12 Tf 72 300 Td (Other) Tj ET")})
+            << QStringList() << true;
     }
     void partsQpdfGivesUpOn()
     {
