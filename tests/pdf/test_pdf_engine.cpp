@@ -1964,8 +1964,10 @@ private slots:
     // the resources or a font kept in an object stream that zlib cannot
     // decode to its end (readers decode what comes before), a form whose
     // dictionary is not closed (QPDF reads nothing there, poppler draws the
-    // next stream in its place). The run refuses the file, naming the page,
-    // and writes nothing; the same pages, sound, are stamped.
+    // next stream in its place), an object QPDF reads where the file says
+    // its cross-reference table starts. The run refuses the file, naming
+    // the page or the object, and writes nothing; the same pages, sound,
+    // are stamped.
     void partsQpdfGivesUpOn_data()
     {
         QTest::addColumn<QByteArray>("source");
@@ -2000,6 +2002,25 @@ private slots:
                                        font}))
                 << (damaged ? QStringList{"page 1", "form X1"} : QStringList());
         }
+        // The file says its table starts inside the header "13 0 obj":
+        // QPDF reads "3 0 obj" there and holds the number 42 as the page
+        // (inside "15 0 obj", another stream as the page's content), while
+        // readers take each object from its own place. At the header's own
+        // start stands the object the rebuilt table lists there: a repair.
+        const QByteArray numbered = rawPdf({catalog, tree, page + "<< /Font << /F1 4 0 R >> >> /Contents 5 0 R >>",
+                                            font, rawStream(body), "null", "null", "null", "null", "null", "null",
+                                            "null", "42", "null", rawStream("BT /F1 12 Tf 72 300 Td (Other) Tj ET")});
+        const auto tableSaidAt = [&numbered](const QByteArray& header, int into) {
+            QByteArray pdf = numbered;
+            const qsizetype at = pdf.indexOf("\n" + header) + 1 + into;
+            const qsizetype number = pdf.lastIndexOf("startxref\n") + 10;
+            return pdf.replace(number, pdf.indexOf('\n', number) - number, QByteArray::number(at));
+        };
+        QTest::newRow("the table said to start inside another header, the page")
+            << tableSaidAt("13 0 obj", 1) << QStringList{"object 3 0", "cross-reference table"};
+        QTest::newRow("the table said to start inside another header, the content")
+            << tableSaidAt("15 0 obj", 1) << QStringList{"object 5 0", "cross-reference table"};
+        QTest::newRow("the table said to start at an object's header") << tableSaidAt("13 0 obj", 0) << QStringList();
     }
     void partsQpdfGivesUpOn()
     {
