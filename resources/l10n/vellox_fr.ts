@@ -821,6 +821,10 @@ Continuer écrit la copie tamponnée avec ces réparations ; Annuler n&#x27;écr
         <translation>%1 est endommagé : là où il dit que sa table des références croisées commence (position %2), il contient l&#x27;objet %3 %4, que le reste du fichier place ailleurs ; les lecteurs peuvent comprendre l&#x27;objet autrement qu&#x27;une copie ne le contiendrait.</translation>
     </message>
     <message>
+        <source>%1 is damaged: page %5 cannot be read: where the file says its cross-reference table starts (offset %2), it holds another object under the page&#x27;s number (%3 %4).</source>
+        <translation>%1 est endommagé : la page %5 est illisible : là où le fichier dit que sa table des références croisées commence (position %2), il contient un autre objet sous le numéro de la page (%3 %4).</translation>
+    </message>
+    <message>
         <source>%1 is damaged: the length of the embedded font %2 is wrong, and readers may take the font otherwise than a copy would hold it.</source>
         <translation>%1 est endommagé : la longueur de la police incorporée %2 est fausse, et les lecteurs peuvent comprendre la police autrement qu&#x27;une copie ne la contiendrait.</translation>
     </message>
@@ -1235,6 +1239,10 @@ Continuer écrit la copie tamponnée avec ces réparations ; Annuler n&#x27;écr
     <message>
         <source>Page %1 cannot be read: %2 is damaged (%3).</source>
         <translation>La page %1 est illisible : %2 est endommagé (%3).</translation>
+    </message>
+    <message>
+        <source>Page %1 cannot be read: %2 (%3) gives the key %4 two different values, and readers may take another one than a copy would hold.</source>
+        <translation>La page %1 est illisible : %2 (%3) donne deux valeurs différentes à la clé %4, et les lecteurs peuvent prendre une autre valeur que celle que garderait une copie.</translation>
     </message>
     <message>
         <source>Page %1 cannot be read: object %2 %3 (%4) is kept in object stream %5, which is damaged.</source>

@@ -6,7 +6,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <qpdf/BufferInputSource.hh>
 #include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFTokenizer.hh>
 
 using namespace pdf_internal;
 
@@ -154,6 +157,152 @@ bool PdfEngine::Impl::numbersReadAlike(QPDF& pdf, const std::vector<QPDFExc>& wa
     return true;
 }
 
+// --- Keys given twice ------------------------------------------------------------------
+
+namespace {
+
+// Reads the values of a dictionary's entries as written, token by token.
+class WrittenDictionary
+{
+public:
+    WrittenDictionary(std::shared_ptr<InputSource> input) : m_input(std::move(input)) {}
+
+    // The values the dictionary whose entries begin at the input's
+    // position gives `key`, each as written (its tokens, one space apart);
+    // nullopt when the dictionary cannot be read to its end.
+    std::optional<std::vector<std::string>> valuesOf(const std::string& key)
+    {
+        std::vector<std::string> values;
+        for (;;) {
+            const QPDFTokenizer::Token t = next();
+            if (t.getType() == QPDFTokenizer::tt_dict_close)
+                return values;
+            if (t.getType() == QPDFTokenizer::tt_eof || t.getType() == QPDFTokenizer::tt_bad)
+                return std::nullopt;
+            // (Readers pass over a word where a key should be.)
+            if (t.getType() != QPDFTokenizer::tt_name)
+                continue;
+            std::optional<std::string> value = valueFrom(next(), 0);
+            if (!value)
+                return std::nullopt;
+            if (t.getValue() == key)
+                values.push_back(std::move(*value));
+        }
+    }
+
+private:
+    static constexpr int kMaxDepth = 64;
+    static constexpr int kMaxTokens = 1000000;
+
+    QPDFTokenizer::Token next()
+    {
+        if (!m_ahead.empty()) {
+            QPDFTokenizer::Token t = m_ahead.front();
+            m_ahead.pop_front();
+            return t;
+        }
+        if (++m_read > kMaxTokens)
+            return QPDFTokenizer::Token(QPDFTokenizer::tt_bad, std::string());
+        return m_tokenizer.readToken(m_input, "dictionary", true);
+    }
+
+    const QPDFTokenizer::Token& peek(size_t i)
+    {
+        while (m_ahead.size() <= i) {
+            ++m_read;
+            m_ahead.push_back(m_read > kMaxTokens ? QPDFTokenizer::Token(QPDFTokenizer::tt_bad, std::string())
+                                                  : m_tokenizer.readToken(m_input, "dictionary", true));
+        }
+        return m_ahead[i];
+    }
+
+    // The value that begins with `t`, as written.
+    std::optional<std::string> valueFrom(const QPDFTokenizer::Token& t, int depth)
+    {
+        switch (t.getType()) {
+        case QPDFTokenizer::tt_eof:
+        case QPDFTokenizer::tt_bad:
+        case QPDFTokenizer::tt_dict_close:
+        case QPDFTokenizer::tt_array_close:
+            return std::nullopt;
+        case QPDFTokenizer::tt_integer:
+            // A reference: two numbers and R.
+            if (peek(0).getType() == QPDFTokenizer::tt_integer && peek(1).getType() == QPDFTokenizer::tt_word
+                && peek(1).getValue() == "R") {
+                std::string ref = t.getRawValue() + ' ' + next().getRawValue() + " R";
+                next();
+                return ref;
+            }
+            return t.getRawValue();
+        case QPDFTokenizer::tt_dict_open:
+        case QPDFTokenizer::tt_array_open: {
+            if (depth >= kMaxDepth)
+                return std::nullopt;
+            const auto close = t.getType() == QPDFTokenizer::tt_dict_open ? QPDFTokenizer::tt_dict_close
+                                                                           : QPDFTokenizer::tt_array_close;
+            std::string written = t.getRawValue();
+            for (;;) {
+                const QPDFTokenizer::Token item = next();
+                if (item.getType() == close)
+                    return written + ' ' + item.getRawValue();
+                std::optional<std::string> value = valueFrom(item, depth + 1);
+                if (!value)
+                    return std::nullopt;
+                written += ' ' + *value;
+            }
+        }
+        default:
+            return t.getRawValue();
+        }
+    }
+
+    std::shared_ptr<InputSource> m_input;
+    QPDFTokenizer m_tokenizer;
+    std::deque<QPDFTokenizer::Token> m_ahead;
+    int m_read = 0;
+};
+
+}  // namespace
+
+bool pdf_internal::keyGivenOtherValues(QPDF& pdf, const SourceFile* file, const QPDFExc& w)
+{
+    const std::string& detail = w.getMessageDetail();
+    const std::string prefix = "dictionary has duplicated key ";
+    const size_t end = detail.find(';');
+    if (detail.rfind(prefix, 0) != 0 || end == std::string::npos || end <= prefix.size())
+        return false;
+    const std::string key = detail.substr(prefix.size(), end - prefix.size());
+    // QPDF names the place where the dictionary's entries begin: in the
+    // file, or, for an object kept in an object stream, in the stream's
+    // data.
+    std::string text;
+    qpdf_offset_t offset = w.getFilePosition();
+    const std::string& source = w.getFilename();
+    const size_t stream = source.rfind(" object stream ");
+    int number = 0;
+    if (stream != std::string::npos) {
+        if (std::sscanf(source.c_str() + stream, " object stream %d", &number) != 1 || number <= 0)
+            return true;
+        const std::shared_ptr<Buffer> data = pdf.getObjectByID(number, 0).getStreamData(qpdf_dl_generalized);
+        text.assign(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+    } else {
+        if (!file)
+            return true;
+        for (const size_t size : {size_t(1) << 20, size_t(1) << 16, size_t(1) << 12, size_t(1) << 8, size_t(16)}) {
+            if (file->read(offset, size, text))
+                break;
+            text.clear();
+        }
+        offset = 0;
+    }
+    if (offset < 0 || size_t(offset) >= text.size())
+        return true;
+    auto input = std::make_shared<BufferInputSource>("dictionary", text);
+    input->seek(offset, SEEK_SET);
+    const std::optional<std::vector<std::string>> values = WrittenDictionary(input).valuesOf(key);
+    return !values || std::adjacent_find(values->begin(), values->end(), std::not_equal_to<>()) != values->end();
+}
+
 // --- Reporting -------------------------------------------------------------------------
 
 // The part of the document the warning `w` concerns: the part recorded for
@@ -208,12 +357,36 @@ bool PdfEngine::Impl::drain(QPDF& pdf, const QString& what)
     return repaired(pdf, pdf.getWarnings(), what);
 }
 
+void pdf_internal::noteWarned(std::set<int>& objects, const QPDFExc& w)
+{
+    // (A key given twice is read whole: nothing about it is damaged.)
+    if (w.getMessageDetail().rfind("dictionary has duplicated key", 0) == 0)
+        return;
+    int id = 0;
+    int generation = 0;
+    if (std::sscanf(w.getObject().c_str(), "object %d %d", &id, &generation) == 2 && id > 0)
+        objects.insert(id);
+    // (QPDF names an object stream after the file, for the objects in it.)
+    const std::string& file = w.getFilename();
+    const size_t at = file.rfind(" object stream ");
+    if (at != std::string::npos && std::sscanf(file.c_str() + at, " object stream %d", &id) == 1 && id > 0)
+        objects.insert(id);
+}
+
 bool PdfEngine::Impl::repaired(QPDF& pdf, std::vector<QPDFExc> found, const QString& what)
 {
     std::vector<QPDFExc> warnings;
     for (QPDFExc& w : found) {
         qCDebug(lcVellox).noquote() << "qpdf:" << w.what();
+        noteWarned(warnedObjects, w);
         const std::string& detail = w.getMessageDetail();
+        // QPDF marks as a page, or as a node, an entry of the page tree
+        // that does not say what it is, as readers take it: old writers
+        // leave /Type out. Where the object read may not be the one readers
+        // read (a rebuilt table), the walk of the tree refused the page.
+        if (detail == "/Type key should be /Page but is not; overriding"
+            || detail == "/Type key should be /Pages but is not; overriding")
+            continue;
         // Readers rebuild it too, and then end streams where they found
         // "endstream" in doing so, whatever the lengths say.
         if (detail.rfind("Attempting to reconstruct cross-reference table", 0) == 0)

@@ -157,6 +157,16 @@ struct PageVerdict
     QString refusalIfStamped;
 };
 
+// Adds to `objects` the number of the object that the warning `w`
+// concerns, and of the object stream that holds it.
+void noteWarned(std::set<int>& objects, const QPDFExc& w);
+
+// True when the dictionary that QPDF warned (`w`) gives a key twice does so
+// with values written otherwise (or cannot be read again to its end): QPDF
+// keeps the last, readers may take another (poppler takes the first in a
+// page's fonts). `file` is the file of `pdf`.
+bool keyGivenOtherValues(QPDF& pdf, const SourceFile* file, const QPDFExc& w);
+
 struct GState
 {
     int64_t fill = 0;
@@ -271,6 +281,7 @@ struct PdfEngine::Impl
     std::map<QPDFObjGen, pdf_internal::PagePart> parts;
     const QPDF* partsOf = nullptr;
     bool tableRebuilt = false;               // the last file opened had its cross-reference table rebuilt
+    std::set<int> warnedObjects;             // objects (and object streams) QPDF warned about in that file
     int pagesVersion = 0;                    // changes whenever pages are added or replaced
     int contentUsesVersion = -1;
     std::vector<QPDFObjGen> contentUses;     // content streams of all pages, sorted (one entry a use)

@@ -6,7 +6,9 @@
 #include "pdf/file_source.h"
 #include "pdf/local_file.h"
 
+#include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <qpdf/QPDFAnnotationObjectHelper.hh>
@@ -66,7 +68,10 @@ bool rebuiltDictionary(QPDFObjectHandle dict)
     return false;
 }
 
-PageTreeShape pageTreeShape(QPDF& pdf)
+// `tableRebuilt`: the file's cross-reference table was rebuilt;
+// `warnedObjects`: the objects (and object streams) QPDF warned about so
+// far, to which the walk adds those it reads with warnings.
+PageTreeShape pageTreeShape(QPDF& pdf, bool tableRebuilt, std::set<int>& warnedObjects)
 {
     struct Entry
     {
@@ -79,11 +84,33 @@ PageTreeShape pageTreeShape(QPDF& pdf)
     std::optional<std::map<QPDFObjGen, QPDFXRefEntry>> stored;  // the objects the file holds
     PageTreeShape shape;
     int64_t pages = 0;
+    // QPDF's warnings are taken as they come, so that those on reading an
+    // entry are known, and the objects they concern noted (an object
+    // stream is read once, with its warnings, for all the objects it
+    // holds); they are given back after the walk.
+    std::vector<QPDFExc> held;
+    const auto takeWarnings = [&] {
+        if (!pdf.anyWarnings())
+            return false;
+        for (QPDFExc& w : pdf.getWarnings()) {
+            noteWarned(warnedObjects, w);
+            held.push_back(std::move(w));
+        }
+        return true;
+    };
     while (!pending.empty() && shape.depth <= kMaxPageTreeDepth && shape.repeated <= kMaxRepeatedPages
            && shape.annotations <= kMaxDocumentAnnotations && shape.pageAnnotations <= kMaxPageAnnotations) {
         auto [node, depth, unreadable] = pending.back();
         pending.pop_back();
-        if (unreadable) {
+        // Readers take an entry without /Kids for a page whatever its /Type
+        // says, and so does QPDF, which marks it as one: old writers leave
+        // /Type out of sound pages. But where the table was rebuilt, such an
+        // object may not be the one readers read there (QPDF keeps what it
+        // found where the lost table was said to be, when that was an
+        // object): the page cannot be read.
+        if (unreadable
+            || (tableRebuilt && depth > 1 && node.isDictionary() && !node.hasKey("/Kids")
+                && !node.getKey("/Type").isNameAndEquals("/Page"))) {
             ++pages;
             if (!shape.unreadablePage)
                 shape.unreadablePage = pages;
@@ -120,13 +147,26 @@ PageTreeShape pageTreeShape(QPDF& pdf)
         next.reserve(items.size());
         const size_t listed = items.size();
         for (QPDFObjectHandle k : items) {
-            const size_t warningsBefore = pdf.numWarnings();
-            if (k.isDictionary() && k.isIndirect() && pdf.numWarnings() > warningsBefore && rebuiltDictionary(k)) {
+            takeWarnings();
+            const bool dictionary = k.isDictionary();
+            const bool warned = takeWarnings();
+            // An entry kept in an object stream that QPDF found damaged may
+            // read otherwise in readers, which decode such a stream their own
+            // way: where QPDF reads nothing, or no page, they may show pages.
+            bool inDamagedStream = false;
+            if (k.isIndirect() && !warnedObjects.empty()) {
+                if (!stored)
+                    stored = pdf.getXRefTable();
+                const auto entry = stored->find(k.getObjGen());
+                inDamagedStream = entry != stored->end() && entry->second.getType() == 2
+                                  && warnedObjects.count(entry->second.getObjStreamNumber());
+            }
+            if (dictionary && k.isIndirect() && (warned || inDamagedStream) && rebuiltDictionary(k)) {
                 // A dictionary that QPDF could read only by rebuilding it:
                 // readers make their own of it, up to reading into the next
                 // object.
                 next.push_back({k, depth + 1, true});
-            } else if (k.isDictionary()) {
+            } else if (dictionary) {
                 QPDFObjectHandle parent = k.getKey("/Parent");
                 if (node.isIndirect() && (!parent.isIndirect() || parent.getObjGen() != node.getObjGen()))
                     ++shape.misplaced;
@@ -139,7 +179,7 @@ PageTreeShape pageTreeShape(QPDF& pdf)
                 // as null is passed by, as readers do.
                 if (!stored)
                     stored = pdf.getXRefTable();
-                if (stored->count(k.getObjGen()) && (k.isStream() || pdf.numWarnings() > warningsBefore))
+                if (stored->count(k.getObjGen()) && (k.isStream() || warned || inDamagedStream))
                     next.push_back({k, depth + 1, true});
             }
         }
@@ -153,6 +193,9 @@ PageTreeShape pageTreeShape(QPDF& pdf)
         for (auto it = next.rbegin(); it != next.rend(); ++it)
             pending.push_back(*it);
     }
+    takeWarnings();
+    for (const QPDFExc& w : held)
+        pdf.warn(w);
     return shape;
 }
 
@@ -232,17 +275,56 @@ std::optional<std::pair<QPDFExc, QPDFObjGen>> objectReadAtTheTablesPlace(QPDF& p
     return std::nullopt;
 }
 
+// The page (from 1) that the page tree lists as the object `og`, its
+// entries counted in order; 0 when it lists no such page.
+int pageListedAs(QPDF& pdf, QPDFObjGen og)
+{
+    std::vector<std::pair<QPDFObjectHandle, int>> pending{{pdf.getRoot().getKey("/Pages"), 0}};
+    std::set<QPDFObjGen> seen;
+    int pages = 0;
+    while (!pending.empty()) {
+        auto [entry, depth] = pending.back();
+        pending.pop_back();
+        if (depth > 0 && entry.isIndirect() && entry.getObjGen() == og)
+            return pages + 1;
+        if (!entry.isDictionary())
+            continue;
+        QPDFObjectHandle kids = entry.getKey("/Kids");
+        if (!kids.isArray()) {
+            ++pages;
+            continue;
+        }
+        if (depth >= kMaxPageTreeDepth || (entry.isIndirect() && !seen.insert(entry.getObjGen()).second))
+            continue;
+        std::vector<QPDFObjectHandle> items = kids.getArrayAsVector();
+        for (auto it = items.rbegin(); it != items.rend(); ++it)
+            pending.emplace_back(*it, depth + 1);
+    }
+    return 0;
+}
+
 // The pages readers show by the count of the page tree's root: its whole
 // part, when it is a number above 0 (readers then show that many pages of
-// the tree, whatever it lists beyond); 0 when it is not.
+// the tree, whatever it lists beyond); 0 when it is not. A word that
+// begins as a number and goes on otherwise ("1.0e400", which QPDF keeps
+// as a string) is read by readers as that number, the rest as a word of
+// its own.
 int shownPageCount(QPDF& pdf)
 {
     QPDFObjectHandle count = pdf.getRoot().getKey("/Pages").getKey("/Count");
     double value = 0;
-    if (count.isInteger())
+    if (count.isInteger()) {
         value = double(count.getIntValue());
-    else if (count.isReal())
+    } else if (count.isReal()) {
         value = count.getNumericValue();
+    } else if (count.isString()) {
+        const std::string word = count.getStringValue();
+        size_t end = word.find_first_not_of("0123456789");
+        if (end > 0 && end != std::string::npos && word[end] == '.')
+            end = word.find_first_not_of("0123456789", end + 1);
+        if (end > 0 && end != std::string::npos && std::isalpha(static_cast<unsigned char>(word[end])))
+            value = std::strtod(word.substr(0, end).c_str(), nullptr);
+    }
     return value >= 1 && value < double(INT32_MAX) ? int(value) : 0;
 }
 
@@ -499,6 +581,7 @@ int PdfEngine::openImport(const QString& file, std::optional<int> held, const QS
     }
     auto pdf = std::make_shared<QPDF>();
     d->tableRebuilt = false;
+    d->warnedObjects.clear();
     pdf->setSuppressWarnings(true);
     std::shared_ptr<SourceFile> second;
     try {
@@ -538,14 +621,19 @@ int PdfEngine::openImport(const QString& file, std::optional<int> held, const QS
     try {
         if (const auto misread = objectReadAtTheTablesPlace(*pdf, second.get(), warnings)) {
             d->inFailed = true;
+            const auto [warning, og] = *misread;
+            const int page = pageListedAs(*pdf, og);
             d->report(kErrDamaged,
-                      tr("%1 is damaged: where it says its cross-reference table starts (offset %2), it holds "
-                         "object %3 %4, which the rest of the file places elsewhere; readers may take the object "
-                         "otherwise than a copy would hold it.")
+                      (page ? tr("%1 is damaged: page %5 cannot be read: where the file says its cross-reference "
+                                 "table starts (offset %2), it holds another object under the page's number (%3 %4).")
+                            : tr("%1 is damaged: where it says its cross-reference table starts (offset %2), it holds "
+                                 "object %3 %4, which the rest of the file places elsewhere; readers may take the "
+                                 "object otherwise than a copy would hold it."))
                           .arg(what)
-                          .arg(misread->first.getFilePosition())
-                          .arg(misread->second.getObj())
-                          .arg(misread->second.getGen()),
+                          .arg(warning.getFilePosition())
+                          .arg(og.getObj())
+                          .arg(og.getGen())
+                          .arg(page),
                       kTypeFile);
             return -1;
         }
@@ -559,7 +647,7 @@ int PdfEngine::openImport(const QString& file, std::optional<int> held, const QS
         return -1;
     }
     try {
-        const PageTreeShape shape = pageTreeShape(*pdf);
+        const PageTreeShape shape = pageTreeShape(*pdf, d->tableRebuilt, d->warnedObjects);
         QString fault;
         if (shape.depth > kMaxPageTreeDepth)
             fault = tr("its page tree is nested more than %1 levels deep").arg(kMaxPageTreeDepth);

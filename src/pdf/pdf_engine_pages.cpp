@@ -404,10 +404,24 @@ bool PdfEngine::Impl::judgePages(QPDF& pdf, const SourceFile* file, const QStrin
             const PagePart* part = nullptr;
             const QString where = partOf(pdf, w, &part);
             const QString otherwise = part ? readOtherwise(pdf, file, w, what) : QString();
-            // A key given twice is read by QPDF as its last value: told, as
-            // before, whatever the part (most writers that repeat a key
-            // repeat its value).
+            // A key given twice is read by QPDF as its last value: told,
+            // whatever the part, when the values are written alike (most
+            // writers that repeat a key repeat its value). Where they differ,
+            // readers may take another (poppler takes the first font of a
+            // page's fonts): the page is refused.
             const bool repeatedKey = w.getMessageDetail().rfind("dictionary has duplicated key", 0) == 0;
+            if (repeatedKey && part && keyGivenOtherValues(pdf, file, w)) {
+                const std::string& detail = w.getMessageDetail();
+                const size_t keyAt = detail.find('/');
+                refused.try_emplace(part->page, tr("Page %1 cannot be read: %2 (%3) gives the key %4 two different "
+                                                   "values, and readers may take another one than a copy would "
+                                                   "hold.")
+                                                    .arg(part->page)
+                                                    .arg(where, QString::fromStdString(w.getObject()),
+                                                         QString::fromStdString(detail.substr(
+                                                             keyAt, detail.find(';') - keyAt))));
+                continue;
+            }
             if (!part || repeatedKey
                 || (otherwise.isEmpty() && part->kind != PagePart::Font && part->kind != PagePart::Annotation
                     && part->kind != PagePart::Form)) {

@@ -240,12 +240,13 @@ QByteArray rawStream(const QByteArray& data)
     return "<< /Length " + QByteArray::number(data.size()) + " >>\nstream\n" + data + "\nendstream";
 }
 
-// `pdf` with its cross-reference table lost: startxref points nowhere, and
-// readers rebuild the table from the objects they find.
-QByteArray withoutXref(QByteArray pdf)
+// `pdf` with its cross-reference table lost: startxref points nowhere (or
+// at `offset`, where no table is), and readers rebuild the table from the
+// objects they find.
+QByteArray withoutXref(QByteArray pdf, qsizetype offset = 9)
 {
     const qsizetype at = pdf.lastIndexOf("startxref\n") + 10;
-    return pdf.replace(at, pdf.indexOf('\n', at) - at, "9");
+    return pdf.replace(at, pdf.indexOf('\n', at) - at, QByteArray::number(offset));
 }
 
 // A zlib stream of `data` whose back references reach `before`, bytes that
@@ -279,7 +280,10 @@ QByteArray zlibReachingBack(const QByteArray& data, const QByteArray& before)
 // (numbered on from them), the latter kept in one object stream, with a
 // cross-reference stream. With `damaged`, zlib gives up on the object
 // stream after the objects, while readers that decode on read them.
-QByteArray withObjectStream(const QList<QByteArray>& plain, const QList<QByteArray>& packed, bool damaged)
+// `listedAgain`, a number and an offset, ends the stream's list of the
+// objects it holds (naming one of them again, for instance).
+QByteArray withObjectStream(const QList<QByteArray>& plain, const QList<QByteArray>& packed, bool damaged,
+                            const QByteArray& listedAgain = QByteArray())
 {
     QByteArray numbers;
     QByteArray objects;
@@ -287,6 +291,8 @@ QByteArray withObjectStream(const QList<QByteArray>& plain, const QList<QByteArr
         numbers += QByteArray::number(plain.size() + 1 + i) + ' ' + QByteArray::number(objects.size()) + ' ';
         objects += packed.at(i) + '\n';
     }
+    if (!listedAgain.isEmpty())
+        numbers += listedAgain + ' ';
     const QByteArray lost = "% zqxjkvw zqxjkvw zqxjkvw\n";
     const QByteArray data = zlibReachingBack(numbers + objects + lost, damaged ? lost : QByteArray());
     QByteArray pdf = "%PDF-1.5\n";
@@ -307,7 +313,7 @@ QByteArray withObjectStream(const QList<QByteArray>& plain, const QList<QByteArr
     for (qsizetype i = 0; i < packed.size(); ++i)
         entry(2, stream, int(i));
     entry(1, pdf.size(), 0);
-    pdf += QByteArray::number(stream) + " 0 obj\n<< /Type /ObjStm /N " + QByteArray::number(packed.size())
+    pdf += QByteArray::number(stream) + " 0 obj\n<< /Type /ObjStm /N " + QByteArray::number(packed.size() + (listedAgain.isEmpty() ? 0 : 1))
         + " /First " + QByteArray::number(numbers.size()) + " /Filter /FlateDecode /Length "
         + QByteArray::number(data.size()) + " >>\nstream\n" + data + "\nendstream\nendobj\n";
     const qsizetype xref = pdf.size();
@@ -1248,12 +1254,14 @@ private slots:
     // A page count that is not a number, or a wrong one, is not copied: the
     // copy's page tree counts the pages it holds.
     // A count below the pages the tree lists is what readers go by: they
-    // show that many pages, and so does the copy.
+    // show that many pages, and so does the copy. A number written with an
+    // exponent is no PDF number: readers read it up to the exponent.
     void damagedPageCount_data()
     {
         QTest::addColumn<QByteArray>("count");
         QTest::addColumn<int>("shown");
-        QTest::newRow("beyond any number") << QByteArray("1.0e400") << 3;
+        QTest::newRow("with an exponent, beyond any number") << QByteArray("1.0e400") << 1;
+        QTest::newRow("with an exponent") << QByteArray("2e0") << 2;
         QTest::newRow("a string") << QByteArray("(three)") << 3;
         QTest::newRow("too many") << QByteArray("40") << 3;
         QTest::newRow("negative") << QByteArray("-3") << 3;
@@ -1964,14 +1972,21 @@ private slots:
     // the resources or a font kept in an object stream that zlib cannot
     // decode to its end (readers decode what comes before), a form whose
     // dictionary is not closed (QPDF reads nothing there, poppler draws the
-    // next stream in its place), an object QPDF reads where the file says
-    // its cross-reference table starts. The run refuses the file, naming
-    // the page or the object, and writes nothing; the same pages, sound,
-    // are stamped.
+    // next stream in its place), a page of the page tree kept in an object
+    // stream that lists it twice (QPDF reads the second place, past the
+    // end: nothing), a page QPDF read where the lost table was said to be
+    // (an object of another number, which QPDF marks as a page), a key
+    // given twice with different values (QPDF keeps the last, poppler takes
+    // a page's first font), any object QPDF read where the file says its
+    // cross-reference table starts while the table rebuilt from the file
+    // holds it elsewhere. The run refuses the file, naming the page or the
+    // object, and writes nothing; the same pages, sound, are stamped, every page that
+    // poppler shows, without a warning where nothing is damaged.
     void partsQpdfGivesUpOn_data()
     {
         QTest::addColumn<QByteArray>("source");
         QTest::addColumn<QStringList>("refusedFor");  // words of the message; empty: the copy is written
+        QTest::addColumn<bool>("warned");             // a copy written with a warning
         const QByteArray catalog = "<< /Type /Catalog /Pages 2 0 R >>";
         const QByteArray tree = "<< /Type /Pages /Kids [3 0 R] /Count 1 >>";
         const QByteArray page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources ";
@@ -1983,12 +1998,12 @@ private slots:
             const char* how = damaged ? "damaged" : "sound";
             QTest::addRow("resources in an object stream, %s", how)
                 << withObjectStream({catalog, tree, page + "5 0 R /Contents 4 0 R >>", rawStream(body)}, packed, damaged)
-                << refused;
+                << refused << false;
             QTest::addRow("a font in an object stream, %s", how)
                 << withObjectStream({catalog, tree, page + "<< /Font << /F1 6 0 R >> >> /Contents 4 0 R >>",
                                      rawStream(body)},
                                     packed, damaged)
-                << refused;
+                << refused << false;
             const QByteArray form = "<< /BBox [0 0 595 842] /Resources << /Font << /F1 7 0 R "
                                     + QByteArray(damaged ? "R" : ">>") + " /ProcSet [/PDF /Text] >> /Subtype /Form "
                                     + "/Length " + QByteArray::number(body.size()) + " >>\nstream\n" + body
@@ -2000,7 +2015,47 @@ private slots:
                                        "/Length " + QByteArray::number(body.size()) + " >>\nstream\n" + body
                                            + "\nendstream",
                                        font}))
-                << (damaged ? QStringList{"page 1", "form X1"} : QStringList());
+                << (damaged ? QStringList{"page 1", "form X1"} : QStringList()) << true;
+            // Page 1 under a node, both kept in the object stream with page
+            // 2 (read when the node is).
+            const QByteArray pageOf = "<< /Type /Page /MediaBox [0 0 595 842] /Resources << /Font << /F1 5 0 R >> >> ";
+            QTest::addRow("a page tree's page in an object stream, %s", how)
+                << withObjectStream({catalog, "<< /Type /Pages /Kids [7 0 R 8 0 R] /Count 2 >>", rawStream(body),
+                                     rawStream("BT /F1 12 Tf 72 400 Td (Body 2) Tj ET"), font,
+                                     pageOf + "/Parent 7 0 R /Contents 3 0 R >>"},
+                                    {"<< /Type /Pages /Parent 2 0 R /Kids [6 0 R] /Count 1 >>",
+                                     pageOf + "/Parent 2 0 R /Contents 4 0 R >>"},
+                                    false, damaged ? "8 999" : "")
+                << (damaged ? QStringList{"src.pdf", "page 2 cannot be read"} : QStringList()) << false;
+            // Object 13 is an action; the lost table was said to be at "3 0
+            // obj" within "13 0 obj".
+            QList<QByteArray> objects{catalog,
+                                      tree,
+                                      "<< /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 5 0 R >> >> "
+                                      "/Contents 4 0 R >>",
+                                      rawStream(body),
+                                      font};
+            while (objects.size() < 12)
+                objects << "<< /Unused true >>";
+            objects << "<< /S /GoTo /D (Unused) >>";
+            // A font name given twice: poppler draws with the first font,
+            // QPDF keeps the last.
+            const QByteArray courier = "<< /Type /Font /Subtype /Type1 /BaseFont /Courier /Encoding /WinAnsiEncoding >>";
+            QTest::addRow("a font named twice, %s", damaged ? "two fonts" : "the same font twice")
+                << rawPdf({catalog, tree,
+                           page + "<< /Font << /F1 5 0 R /F1 " + (damaged ? "6" : "5") + " 0 R >> >> /Contents 4 0 R >>",
+                           rawStream(body), font, courier})
+                << (damaged ? QStringList{"page 1", "/F1"} : QStringList()) << true;
+            QTest::addRow("a font named twice in an object stream, %s", damaged ? "two fonts" : "the same font twice")
+                << withObjectStream({catalog, tree, page + "5 0 R /Contents 4 0 R >>", rawStream(body)},
+                                    {"<< /Font << /F1 6 0 R /F1 " + QByteArray(damaged ? "7" : "6") + " 0 R >> >>", font,
+                                     courier},
+                                    false)
+                << (damaged ? QStringList{"page 1", "/F1"} : QStringList()) << true;
+            const QByteArray untyped = rawPdf(objects);
+            QTest::addRow("a page that does not say it is one, %s", how)
+                << (damaged ? withoutXref(untyped, untyped.indexOf("\n13 0 obj") + 2) : untyped)
+                << (damaged ? QStringList{"src.pdf", "page 1 cannot be read"} : QStringList()) << false;
         }
         // The file says its table starts inside the header "13 0 obj":
         // QPDF reads "3 0 obj" there and holds the number 42 as the page
@@ -2011,24 +2066,24 @@ private slots:
                                             font, rawStream(body), "null", "null", "null", "null", "null", "null",
                                             "null", "42", "null", rawStream("BT /F1 12 Tf 72 300 Td (Other) Tj ET")});
         const auto tableSaidAt = [&numbered](const QByteArray& header, int into) {
-            QByteArray pdf = numbered;
-            const qsizetype at = pdf.indexOf("\n" + header) + 1 + into;
-            const qsizetype number = pdf.lastIndexOf("startxref\n") + 10;
-            return pdf.replace(number, pdf.indexOf('\n', number) - number, QByteArray::number(at));
+            return withoutXref(numbered, numbered.indexOf("\n" + header) + 1 + into);
         };
         QTest::newRow("the table said to start inside another header, the page")
-            << tableSaidAt("13 0 obj", 1) << QStringList{"object 3 0", "cross-reference table"};
+            << tableSaidAt("13 0 obj", 1) << QStringList{"page 1 cannot be read", "3 0", "cross-reference table"} << false;
         QTest::newRow("the table said to start inside another header, the content")
-            << tableSaidAt("15 0 obj", 1) << QStringList{"object 5 0", "cross-reference table"};
-        QTest::newRow("the table said to start at an object's header") << tableSaidAt("13 0 obj", 0) << QStringList();
+            << tableSaidAt("15 0 obj", 1) << QStringList{"object 5 0", "cross-reference table"} << false;
+        QTest::newRow("the table said to start at an object's header")
+            << tableSaidAt("13 0 obj", 0) << QStringList() << true;
     }
     void partsQpdfGivesUpOn()
     {
         QFETCH(QByteArray, source);
         QFETCH(QStringList, refusedFor);
+        QFETCH(bool, warned);
         const QString src = tempPath("src.pdf");
         QVERIFY(vellox_test::writeFile(src, source));
         QVERIFY2(vellox_test::pdfText(src, 1).contains("Body 1"), qPrintable(vellox_test::pdfText(src, 1)));
+        const int shown = vellox_test::pdfPageCount(src);
         const QString out = tempPath("out.pdf");
         RecordingEngine e;
         const bool ok = stampFile(e, src, out, drawSmallStamp);
@@ -2040,8 +2095,8 @@ private slots:
             QVERIFY(!QFile::exists(out));
             return;
         }
-        const QString text = vellox_test::pdfText(out, 1);
-        QVERIFY2(text.contains("Body 1") && text.contains("STAMP1"), qPrintable(text));
+        QVERIFY(everyPageKeptAndStamped(out, shown));
+        QCOMPARE(e.hasWarning(), warned);
     }
 
     // An embedded font program whose stored length is wrong: where QPDF
