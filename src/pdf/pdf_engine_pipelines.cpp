@@ -3,6 +3,7 @@
 #include <QtGlobal>
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <cerrno>
 #include <stdexcept>
 #include <string_view>
@@ -181,49 +182,168 @@ JoinedContents::~JoinedContents()
         deflateEnd(&m_deflater);
 }
 
+namespace {
+
+// Where each line of `text` starts (a line ends after its newline), then the
+// text's size.
+void lineStarts(std::string_view text, std::vector<uint32_t>& starts)
+{
+    starts.clear();
+    for (size_t at = 0; at < text.size();) {
+        starts.push_back(uint32_t(at));
+        const void* nl = std::memchr(text.data() + at, '\n', text.size() - at);
+        at = nl ? size_t(static_cast<const char*>(nl) - text.data()) + 1 : text.size();
+    }
+    starts.push_back(uint32_t(text.size()));
+}
+
+// Own bytes of a page up to this size are kept as they are; more are packed.
+constexpr size_t kMostOwnKept = 256;
+// A page's stamp that differs from the others in more bytes than this is
+// one later pages are kept against, up to kMostLikes of them.
+constexpr size_t kMostOwnLike = 128;
+constexpr size_t kMostLikes = 16;
+// Changes a page's stamp keeps before they are taken as one.
+constexpr size_t kMostChanges = 16;
+// Runs of a kept stamp shorter than this are copied as they are:
+// compressing them on their own gains nothing.
+constexpr size_t kLeastPacked = 64;
+// Runs of kept stamps compressed once for all pages, at most.
+constexpr size_t kMostPacked = 64;
+// Bytes written as they are, at most, where compressing them costs more
+// than it saves.
+constexpr size_t kMostPlain = 256;
+
+}  // namespace
+
+void JoinedContents::diff(const Like& like, std::string_view stamp, std::string& own)
+{
+    const std::string_view first(like.text);
+    const std::vector<uint32_t>& fl = like.lines;
+    thread_local std::vector<uint32_t> sl;
+    lineStarts(stamp, sl);
+    const size_t n1 = fl.size() - 1;
+    const size_t n2 = sl.size() - 1;
+    const auto firstLine = [&](size_t i) { return first.substr(fl[i], fl[i + 1] - fl[i]); };
+    const auto stampLine = [&](size_t i) { return stamp.substr(sl[i], sl[i + 1] - sl[i]); };
+    const size_t begin = m_changes.size();
+    size_t stampFrom = 0;  // where the own bytes of the first change start in `stamp`
+    size_t stampTo = 0;    // and where those of the last one end
+    const auto change = [&](size_t from, size_t to, size_t stampAt, size_t length) {
+        if (m_changes.size() == begin)
+            stampFrom = stampAt;
+        stampTo = stampAt + length;
+        if (m_changes.size() > begin && m_changes.back().to == from) {
+            m_changes.back().to = uint32_t(to);
+            m_changes.back().length += uint32_t(length);
+        } else {
+            m_changes.push_back({uint32_t(from), uint32_t(to), uint32_t(length)});
+        }
+        own.append(stamp.substr(stampAt, length));
+    };
+    if (n1 == n2) {
+        // The same lines: each line that differs keeps the bytes it shares
+        // at its start and at its end with the kept stamp's.
+        for (size_t i = 0; i < n1; ++i) {
+            const std::string_view a = firstLine(i);
+            const std::string_view b = stampLine(i);
+            if (a == b)
+                continue;
+            const size_t most = std::min(a.size(), b.size());
+            size_t start = 0;
+            while (start < most && a[start] == b[start])
+                ++start;
+            size_t end = 0;
+            while (end < most - start && a[a.size() - 1 - end] == b[b.size() - 1 - end])
+                ++end;
+            change(fl[i] + start, fl[i + 1] - end, sl[i] + start, b.size() - start - end);
+        }
+    } else {
+        // Other lines: those between the lines both start and end with.
+        const size_t most = std::min(n1, n2);
+        size_t start = 0;
+        while (start < most && firstLine(start) == stampLine(start))
+            ++start;
+        size_t end = 0;
+        while (end < most - start && firstLine(n1 - 1 - end) == stampLine(n2 - 1 - end))
+            ++end;
+        change(fl[start], fl[n1 - end], sl[start], sl[n2 - end] - sl[start]);
+    }
+    if (m_changes.size() - begin > kMostChanges) {
+        // Many: one change, from the first to the last.
+        const Change whole{m_changes[begin].from, m_changes.back().to, uint32_t(stampTo - stampFrom)};
+        m_changes.resize(begin);
+        m_changes.push_back(whole);
+        own.assign(stamp.substr(stampFrom, stampTo - stampFrom));
+    }
+}
+
 bool JoinedContents::add(QPDFObjGen og, Page page, std::string_view stamp)
 {
-    if (m_pages.empty() && m_first.empty())
-        m_first.assign(stamp);
-    const std::string_view first(m_first);
-    const size_t most = std::min(first.size(), stamp.size());
-    size_t start = 0;
-    while (start < most && stamp[start] == first[start])
-        ++start;
-    size_t end = 0;
-    while (end < most - start && stamp[stamp.size() - 1 - end] == first[first.size() - 1 - end])
-        ++end;
-    page.sameStart = uint32_t(start);
-    page.sameEnd = uint32_t(end);
-    if (!m_deflaterOk || stamp.size() > (1u << 30) || !m_stamps.add(stamp.substr(start, stamp.size() - start - end), page.stamp))
+    if (!m_deflaterOk || stamp.size() > (1u << 30))
         return false;
+    page.firstChange = uint32_t(m_changes.size());
+    std::string own;
+    if (!m_likes.empty()) {
+        // Against the stamp the last page was kept against, or, when that
+        // one differs much, against the one that differs least.
+        diff(m_likes[m_lastLike], stamp, own);
+        size_t best = m_lastLike;
+        if (own.size() > kMostOwnLike) {
+            std::string other;
+            for (size_t i = 0; i < m_likes.size() && own.size() > kMostOwnLike; ++i) {
+                if (i == m_lastLike)
+                    continue;
+                const size_t mark = m_changes.size();
+                other.clear();
+                diff(m_likes[i], stamp, other);
+                if (other.size() < own.size()) {
+                    m_changes.erase(m_changes.begin() + page.firstChange, m_changes.begin() + mark);
+                    own.swap(other);
+                    best = i;
+                } else {
+                    m_changes.resize(mark);
+                }
+            }
+        }
+        m_lastLike = best;
+    }
+    if (m_likes.empty() || (own.size() > kMostOwnLike && m_likes.size() < kMostLikes)) {
+        // A stamp unlike the others: later pages are kept against it.
+        m_changes.resize(page.firstChange);
+        own.clear();
+        Like like{std::string(stamp), {}};
+        lineStarts(like.text, like.lines);
+        m_likes.push_back(std::move(like));
+        m_lastLike = m_likes.size() - 1;
+    }
+    page.like = uint32_t(m_lastLike);
+    page.changes = uint32_t(m_changes.size() - page.firstChange);
+    page.ownPacked = own.size() > kMostOwnKept;
+    if (page.ownPacked) {
+        if (!m_stamps.add(own, page.own)) {
+            m_changes.resize(page.firstChange);
+            return false;
+        }
+    } else {
+        page.ownAt = m_own.size();
+        m_own += own;
+    }
     m_pages[og] = std::move(page);
     return true;
 }
 
-// The start and the end of the first stamp that the pages share, compressed
-// once. Pages that share less than half of it are left out, so that a few
-// pages of another kind (another size, say) do not make it short for all.
-void JoinedContents::packShared()
+const PackedText* JoinedContents::packedRange(size_t like, size_t from, size_t to)
 {
-    m_packed = true;
-    size_t start = m_first.size();
-    size_t end = m_first.size();
-    for (const auto& [og, p] : m_pages) {
-        const size_t same = size_t(p.sameStart) + p.sameEnd;
-        if (same < m_first.size() / 2 || same == m_first.size())
-            continue;  // unlike it, or the same stamp (shares any start and end)
-        start = std::min<size_t>(start, p.sameStart);
-        end = std::min<size_t>(end, p.sameEnd);
-    }
-    if (start + end > m_first.size()) {
-        start = m_first.size();  // only stamps like the first one: all of it is shared
-        end = 0;
-    }
-    const std::string_view first(m_first);
-    if (!packText(m_deflater, first.substr(0, start), m_start) ||
-        !packText(m_deflater, first.substr(first.size() - end), m_end))
-        m_start = m_end = PackedText();
+    const auto key = std::make_tuple(like, from, to);
+    if (const auto it = m_packed.find(key); it != m_packed.end())
+        return &it->second;
+    if (m_packed.size() >= kMostPacked)
+        return nullptr;
+    PackedText packed;
+    if (!packText(m_deflater, std::string_view(m_likes[like].text).substr(from, to - from), packed))
+        return nullptr;
+    return &m_packed.emplace(key, std::move(packed)).first->second;
 }
 
 void JoinedContents::provideStreamData(QPDFObjGen const& og, Pipeline* pipeline)
@@ -255,11 +375,61 @@ void JoinedContents::provideStreamData(QPDFObjGen const& og, Pipeline* pipeline)
     if (p.flate && (size != p.layout.size || !(data[p.layout.finalByte] & p.layout.finalMask)))
         throw std::runtime_error(
             QT_TRANSLATE_NOOP("Engine", "the content of a page changed while the document was written"));
-    std::string differs;
-    if (!m_stamps.get(p.stamp, differs) || size_t(p.sameStart) + p.sameEnd > m_first.size())
-        throw std::runtime_error(QT_TRANSLATE_NOOP("Engine", "the stamp of a page could not be read back"));
-    if (!m_packed)
-        packShared();
+
+    // The stamp: the one it is kept against, with the page's changes. What
+    // it keeps of that one is copied compressed; the rest, a few bytes here
+    // and there, is gathered and copied as it is (compressing a short text
+    // costs as much as a long one), or compressed when long.
+    const char* const readBack = QT_TRANSLATE_NOOP("Engine", "the stamp of a page could not be read back");
+    std::string ownPacked;
+    std::string_view own;
+    if (p.ownPacked) {
+        if (!m_stamps.get(p.own, ownPacked))
+            throw std::runtime_error(readBack);
+        own = ownPacked;
+    } else {
+        own = std::string_view(m_own).substr(std::min(p.ownAt, m_own.size()));
+    }
+    if (size_t(p.firstChange) + p.changes > m_changes.size() || (p.changes && p.like >= m_likes.size()))
+        throw std::runtime_error(readBack);
+    struct Piece
+    {
+        const PackedText* packed = nullptr;  // or the bytes [from, to) of `gathered`
+        size_t from = 0;
+        size_t to = 0;
+    };
+    std::vector<Piece> pieces;
+    std::string gathered;
+    const std::string_view first = p.like < m_likes.size() ? std::string_view(m_likes[p.like].text) : std::string_view();
+    const auto put = [&](std::string_view bytes) {
+        if (bytes.empty())
+            return;
+        if (pieces.empty() || pieces.back().packed)
+            pieces.push_back({nullptr, gathered.size(), gathered.size()});
+        gathered += bytes;
+        pieces.back().to = gathered.size();
+    };
+    // The bytes [from, to) of the stamp it is kept against.
+    const auto keep = [&](size_t from, size_t to) {
+        const PackedText* packed = to - from >= kLeastPacked ? packedRange(p.like, from, to) : nullptr;
+        if (packed)
+            pieces.push_back({packed, 0, 0});
+        else
+            put(first.substr(from, to - from));
+    };
+    size_t at = 0;
+    size_t ownAt = 0;
+    for (size_t i = p.firstChange; i < size_t(p.firstChange) + p.changes; ++i) {
+        const Change& c = m_changes[i];
+        if (c.from < at || c.to < c.from || c.to > first.size() || c.length > own.size() - ownAt)
+            throw std::runtime_error(readBack);
+        keep(at, c.from);
+        put(own.substr(ownAt, c.length));
+        ownAt += c.length;
+        at = c.to;
+    }
+    keep(at, first.size());
+
     FlateWriter w(m_deflater, [pipeline](const unsigned char* d, size_t n) { pipeline->write(d, n); });
     std::string opened;
     for (uint32_t i = 0; i < p.opened; ++i)
@@ -269,29 +439,17 @@ void JoinedContents::provideStreamData(QPDFObjGen const& og, Pipeline* pipeline)
         w.splice(data, p.layout);
     else
         w.text(data, size);
-    // The stamp: the first page's start, what differs, the first page's end;
-    // what most pages share is copied compressed.
-    // A few bytes are copied as they are: compressing a short text costs as
-    // much as a long one.
-    const std::string_view first(m_first);
-    size_t sameStart = p.sameStart;
-    size_t sameEnd = p.sameEnd;
-    if (sameStart + sameEnd == first.size() && differs.empty()) {
-        sameEnd = std::max<size_t>(sameEnd, m_end.length);  // the first stamp again
-        sameStart = first.size() - sameEnd;
+    for (const Piece& piece : pieces) {
+        if (piece.packed) {
+            w.packed(*piece.packed);
+            continue;
+        }
+        const std::string_view bytes = std::string_view(gathered).substr(piece.from, piece.to - piece.from);
+        if (bytes.size() < kMostPlain)
+            w.plain(bytes);
+        else
+            w.text(bytes);
     }
-    const bool shared = sameStart >= m_start.length && sameEnd >= m_end.length;
-    if (shared)
-        w.packed(m_start);
-    std::string rest(first.substr(shared ? m_start.length : 0, sameStart - (shared ? m_start.length : 0)));
-    rest += differs;
-    rest += first.substr(first.size() - sameEnd, sameEnd - (shared ? m_end.length : 0));
-    if (rest.size() < 256)
-        w.plain(rest);
-    else
-        w.text(rest);
-    if (shared)
-        w.packed(m_end);
     if (!w.finish())
         throw std::runtime_error(QT_TRANSLATE_NOOP("Engine", "the content of a page could not be compressed"));
     pipeline->finish();

@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 #include <zlib.h>
@@ -181,9 +182,9 @@ extern const char* const kSourceChanged;
 
 // Page contents made when the document is written: the page's own content
 // between q and Q, then the stamp, in one stream. The page's own compressed
-// content is copied without being recompressed, and the stamp is kept packed
-// until then: a stamped page costs some hundred bytes here instead of its
-// stamp's content and a stream of its own.
+// content is copied without being recompressed, and the stamp is kept as
+// what it changes in the first page's stamp: a stamped page costs some dozen
+// bytes here instead of its stamp's content and a stream of its own.
 class JoinedContents : public QPDFObjectHandle::StreamDataProvider
 {
 public:
@@ -196,11 +197,15 @@ public:
         bool flate = false;
         FlateLayout layout;       // when it is compressed
         uint32_t opened = 1;      // q before the page's own content
-        // What follows it, the stamp: the bytes it shares at its start and
-        // at its end with the first page's stamp, and the rest between them.
-        uint32_t sameStart = 0;
-        uint32_t sameEnd = 0;
-        TextPack::Ref stamp;
+        // What follows it, the stamp: changes to the stamp of an earlier
+        // page (see Change), and the bytes they put in, kept as they are
+        // or, when there are many, packed.
+        uint32_t like = 0;        // that stamp, in m_likes
+        uint32_t firstChange = 0;
+        uint32_t changes = 0;
+        size_t ownAt = 0;         // in m_own, when kept as they are
+        bool ownPacked = false;
+        TextPack::Ref own;
     };
 
     explicit JoinedContents(std::shared_ptr<SourceFile> file);
@@ -211,21 +216,43 @@ public:
 
     void provideStreamData(QPDFObjGen const& og, Pipeline* pipeline) override;
 
-
 private:
-    void packShared();
+    // A page's stamp that later pages' stamps are kept against: its bytes,
+    // where each of its lines starts (then its size).
+    struct Like
+    {
+        std::string text;
+        std::vector<uint32_t> lines;
+    };
+    // The bytes [from, to) of a page's stamp of m_likes, replaced by the
+    // next `length` bytes of the page's own.
+    struct Change
+    {
+        uint32_t from = 0;
+        uint32_t to = 0;
+        uint32_t length = 0;
+    };
+    // The changes that turn `like` into `stamp`, added to m_changes; the
+    // bytes they put in are appended to `own`.
+    void diff(const Like& like, std::string_view stamp, std::string& own);
+    // The bytes [from, to) of m_likes[like], compressed once for all the
+    // pages that keep them; nullptr when too many runs are kept already.
+    const PackedText* packedRange(size_t like, size_t from, size_t to);
 
     std::shared_ptr<SourceFile> m_file;
     std::map<QPDFObjGen, Page> m_pages;
-    TextPack m_stamps;
-    // The stamps of a run differ from page to page in a few bytes (the
-    // number): each keeps only what differs from the first one, and the
-    // start and the end most pages share with it are compressed once, when
-    // the first page is written.
-    std::string m_first;
-    bool m_packed = false;
-    PackedText m_start;
-    PackedText m_end;
+    // The stamps of a run differ from page to page in a few bytes of a few
+    // lines (the number, a position that centres it): each page keeps only
+    // those, against the stamp of the first page or of a later page that
+    // differs much from it (a number of more digits that makes the stamp
+    // larger, another page size), and the runs it shares with that stamp
+    // between them are compressed once and copied into each page's stream.
+    std::vector<Like> m_likes;
+    size_t m_lastLike = 0;               // the one the last page was kept against
+    std::vector<Change> m_changes;
+    std::string m_own;                   // the short own bytes of all pages
+    TextPack m_stamps;                   // the long ones
+    std::map<std::tuple<size_t, size_t, size_t>, PackedText> m_packed;
     z_stream m_deflater{};
     bool m_deflaterOk = false;
 };

@@ -64,6 +64,15 @@ std::string contentText(size_t size, quint32 seed)
     return s;
 }
 
+// The stream `joined` makes for the page content `og`, as written.
+std::string joinedStream(pdf_internal::JoinedContents& joined, QPDFObjGen og)
+{
+    Pl_Buffer buffer("joined");
+    joined.provideStreamData(og, &buffer);
+    const std::shared_ptr<Buffer> data = buffer.getBufferSharedPointer();
+    return std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+}
+
 FlateReader::Result readAll(FlateReader& reader, const std::string& zlib, std::string& data, FlateLayout& layout)
 {
     data.clear();
@@ -205,13 +214,82 @@ private slots:
             pages.append({og, expected});
         }
         for (const auto& [og, expected] : pages) {
-            Pl_Buffer buffer("joined");
-            joined.provideStreamData(og, &buffer);
-            const std::shared_ptr<Buffer> data = buffer.getBufferSharedPointer();
             bool ok = false;
-            const std::string back = inflated(std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()), ok);
+            const std::string back = inflated(joinedStream(joined, og), ok);
             QVERIFY(ok);
             QVERIFY2(back == expected, qPrintable(QString::number(og.getObj())));
+        }
+    }
+
+    // Stamps of many lines, as a run draws them: each page's differs from
+    // the first page's in some lines, or in its lines themselves, or pages
+    // of two kinds take turns. Every page's stream holds its own content
+    // and its own stamp, whole; where the pages share most lines with an
+    // earlier one, those are copied compressed (a stream far smaller than
+    // the stamp), not as they are.
+    void joinsStampsByLines_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("compact");
+        QTest::newRow("the number in two lines") << "number" << true;
+        QTest::newRow("a number of more digits, a line moved to centre it") << "digits" << true;
+        QTest::newRow("a line more on some pages") << "extra" << true;
+        QTest::newRow("every line differs") << "all" << false;
+        QTest::newRow("pages of two kinds in turn") << "turns" << true;
+        QTest::newRow("the last line without its newline") << "unended" << true;
+        QTest::newRow("stamps shorter than the first") << "shorter" << false;
+        QTest::newRow("the first stamp empty") << "emptyfirst" << false;
+    }
+    void joinsStampsByLines()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, compact);
+        const std::string rim = contentText(3000, 5);
+        const auto stampOf = [&](int i) {
+            const std::string n = std::to_string(i);
+            std::string centre = std::to_string(300 - 3 * int(n.size())) + " 100 Td\n";
+            if (kind != "digits")
+                centre = "300 100 Td\n";
+            std::string s = "Q\nq\n1 0 0 RG\nBT /VxF1 20 Tf\n" + centre + "(" + n + ") Tj\nET\n" + rim +
+                            "BT /VxF1 10 Tf 262.5 54 Td (Piece " + n + " / 40) Tj ET\n" + rim.substr(0, 900) + "Q\n";
+            if (kind == "extra" && i % 3 == 0)
+                s.insert(s.find("ET\n") + 3, "0 0 1 rg\n");
+            if ((kind == "all" && i > 1) || (kind == "turns" && i % 2 == 0)) {
+                for (char& c : s)
+                    if (c == ' ')
+                        c = '\t';
+            }
+            if (kind == "unended")
+                s.pop_back();
+            if (kind == "shorter" && i > 1)
+                s.resize(s.size() / (1 + i % 3));
+            if (kind == "emptyfirst" && i == 1)
+                s.clear();
+            return s;
+        };
+        QPDF pdf;
+        pdf.emptyPDF();
+        pdf_internal::JoinedContents joined(nullptr);
+        QList<std::pair<QPDFObjGen, std::string>> pages;
+        for (int i = 1; i <= 40; ++i) {
+            const std::string stamp = stampOf(i);
+            const std::string own = "1 0 0 1 0 0 cm (page " + std::to_string(i) + ") Tj\n";
+            pdf_internal::JoinedContents::Page page;
+            page.source = QPDFObjectHandle::newStream(&pdf, own);
+            page.opened = 1;
+            const QPDFObjGen og(100 + i, 0);
+            QVERIFY(joined.add(og, page, stamp));
+            pages.append({og, "q\n" + own + stamp});
+        }
+        for (const auto& [og, expected] : pages) {
+            const std::string stream = joinedStream(joined, og);
+            bool ok = false;
+            const std::string back = inflated(stream, ok);
+            QVERIFY(ok);
+            QVERIFY2(back == expected, qPrintable(QString::number(og.getObj())));
+            if (compact)
+                QVERIFY2(stream.size() * 2 < expected.size(),
+                         qPrintable(QString("page %1: %2 bytes for %3").arg(og.getObj() - 100).arg(stream.size()).arg(expected.size())));
         }
     }
 
