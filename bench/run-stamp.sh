@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # The whole stamping run on 1,000 pages, every page stamped with the block
 # stamp and its own number, against qpdf --overlay of a fixed stamp page on the
-# same document, in the same run. Called by bench/run.sh with the build folder.
+# same document, in the same run; then the same on a mix of real files (the
+# PDFs under /usr/share/doc of 5 to 400 pages, one of each producer, up to
+# BENCH_REAL_FILES of them, default 8), dropped together as one run, against
+# qpdf --overlay of each. Called by bench/run.sh with the build folder.
 set -euo pipefail
 build=${1:-build}
 bench="$build/bench"
@@ -31,6 +34,38 @@ done
 awk -v ov="$best_ov" -v run="$best_run" -v mem="$best_mem" -v pages="$pages" 'BEGIN {
   printf "  qpdf --overlay (fixed stamp)   %7.3f s\n", ov
   printf "  stamping run (%d pages)      %7.3f s %8.1f MB peak\n", pages, run, mem
+  r = run / ov
+  printf "  time   %.2f x overlay (goal <= 0.50): %s\n", r, (r <= 0.5 ? "met" : "NOT MET")
+}'
+
+# A mix of real files: one of each producer (the first word of the producer
+# poppler reads), in name order, so that the same machine picks the same ones.
+mapfile -t real < <(find /usr/share/doc -name '*.pdf' -size +30k -size -8M 2>/dev/null | sort | head -600 |
+  while read -r f; do
+    pdfinfo "$f" 2>/dev/null | awk -v f="$f" '
+      /^Pages:/ { pages = $2 } /^Producer:/ { producer = $2 } /^Encrypted:/ { locked = ($2 != "no") }
+      END { if (pages >= 5 && pages <= 400 && !locked) print (producer == "" ? "?" : producer) "\t" f }'
+  done | awk -F'\t' '!seen[$1]++ { print $2 }' | head -"${BENCH_REAL_FILES:-8}")
+[ "${#real[@]}" -gt 0 ] && [ -x "$bench/engine_bench" ] || exit 0
+pages=0
+for f in "${real[@]}"; do pages=$((pages + $(pdfinfo "$f" 2>/dev/null | awk '/^Pages:/ { print $2 }'))); done
+echo "== Stamping run on ${#real[@]} real files ($pages pages), block stamp with its own number on every page"
+cpu() { "$bench/engine_bench" measure "$@" 2>/dev/null | tail -1 | awk '{ print $3 }'; }
+best_ov="" best_run=""
+for _ in 1 2 3; do
+  t=0
+  for f in "${real[@]}"; do
+    t=$(awk -v a="$t" -v b="$(cpu qpdf --overlay "$work/stamp.pdf" --repeat=1 -- "$f" "$work/overlay.pdf")" 'BEGIN { print a + b }')
+  done
+  if [ -z "$best_ov" ] || awk "BEGIN{exit !($t < $best_ov)}"; then best_ov=$t; fi
+  rm -rf "$work/out"
+  t=$(cpu "$bench/stamp_bench" --stamp-data "$here/block_stamp.vlxdt" --number 1 --all-pages --increment \
+      --out "$work/out" "${real[@]}")
+  if [ -z "$best_run" ] || awk "BEGIN{exit !($t < $best_run)}"; then best_run=$t; fi
+done
+awk -v ov="$best_ov" -v run="$best_run" 'BEGIN {
+  printf "  qpdf --overlay (fixed stamp), each file   %7.3f s processor time\n", ov
+  printf "  stamping run, the files dropped together  %7.3f s processor time\n", run
   r = run / ov
   printf "  time   %.2f x overlay (goal <= 0.50): %s\n", r, (r <= 0.5 ? "met" : "NOT MET")
 }'

@@ -223,6 +223,15 @@ struct PdfEngine::Impl
     // no fallback, and the reason stays true whatever the font.
     QHash<char32_t, QString> fallbackRefusals;
     text_shaping::LineCache shapedLines;  // see shapeLine()
+    // The units of the lines asked for lately (a circular stamp asks for
+    // those of its two rims on every page), by line and size.
+    struct LineUnits
+    {
+        std::shared_ptr<const text_shaping::Line> line;
+        double size = 0;
+        std::vector<PdfTextUnit> units;
+    };
+    std::vector<LineUnits> lineUnits;
     QString faceName;                  // family of the current font, for messages
     std::set<char32_t> missingReported;
     // Characters drawn as boxes on the open page and not reported yet, with

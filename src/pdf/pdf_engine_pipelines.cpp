@@ -203,6 +203,9 @@ constexpr size_t kMostOwnKept = 256;
 // one later pages are kept against, up to kMostLikes of them.
 constexpr size_t kMostOwnLike = 128;
 constexpr size_t kMostLikes = 16;
+// The other such stamps a page's stamp is held against, at most, when it
+// differs much from the last page's.
+constexpr size_t kMostTries = 4;
 // Changes a page's stamp keeps before they are taken as one.
 constexpr size_t kMostChanges = 16;
 // Runs of a kept stamp shorter than this are copied as they are:
@@ -286,14 +289,17 @@ bool JoinedContents::add(QPDFObjGen og, Page page, std::string_view stamp)
     std::string own;
     if (!m_likes.empty()) {
         // Against the stamp the last page was kept against, or, when that
-        // one differs much, against the one that differs least.
+        // one differs much, against the one of a few others, the latest
+        // first, that differs least.
         diff(m_likes[m_lastLike], stamp, own);
         size_t best = m_lastLike;
         if (own.size() > kMostOwnLike) {
             std::string other;
-            for (size_t i = 0; i < m_likes.size() && own.size() > kMostOwnLike; ++i) {
+            size_t tries = 0;
+            for (size_t i = m_likes.size(); i-- > 0 && own.size() > kMostOwnLike && tries < kMostTries;) {
                 if (i == m_lastLike)
                     continue;
+                ++tries;
                 const size_t mark = m_changes.size();
                 other.clear();
                 diff(m_likes[i], stamp, other);

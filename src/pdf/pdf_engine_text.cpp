@@ -757,7 +757,16 @@ std::vector<PdfTextUnit> PdfEngine::GetTextUnits(const QString& text)
 {
     if (text.isEmpty() || !d->needFont())
         return {};
-    return textUnits(*d->shapeLine(text), d->fontSize);
+    std::shared_ptr<const text_shaping::Line> line = d->shapeLine(text);
+    for (const Impl::LineUnits& known : d->lineUnits) {
+        if (known.line == line && known.size == d->fontSize)
+            return known.units;
+    }
+    std::vector<PdfTextUnit> units = textUnits(*line, d->fontSize);
+    if (d->lineUnits.size() >= 4)
+        d->lineUnits.erase(d->lineUnits.begin());
+    d->lineUnits.push_back({std::move(line), d->fontSize, units});
+    return units;
 }
 
 std::vector<PdfTextUnit> PdfEngine::TextUnits(const QString& family, int64_t style, double size, const QString& text)

@@ -236,6 +236,7 @@ private slots:
         QTest::newRow("a line more on some pages") << "extra" << true;
         QTest::newRow("every line differs") << "all" << false;
         QTest::newRow("pages of two kinds in turn") << "turns" << true;
+        QTest::newRow("every page of a kind of its own") << "own" << false;
         QTest::newRow("the last line without its newline") << "unended" << true;
         QTest::newRow("stamps shorter than the first") << "shorter" << false;
         QTest::newRow("the first stamp empty") << "emptyfirst" << false;
@@ -244,8 +245,8 @@ private slots:
     {
         QFETCH(QString, kind);
         QFETCH(bool, compact);
-        const std::string rim = contentText(3000, 5);
         const auto stampOf = [&](int i) {
+            const std::string rim = contentText(3000, kind == "own" ? quint32(i) : 5u);
             const std::string n = std::to_string(i);
             std::string centre = std::to_string(300 - 3 * int(n.size())) + " 100 Td\n";
             if (kind != "digits")

@@ -559,6 +559,15 @@ private slots:
         }
         QCOMPARE(seen, pieces);
         QVERIFY(std::abs(width - e.GetTextWidth(text)) < 1e-9);
+        // At twice the size, each unit is twice as wide; at the first size
+        // again, as wide as at first.
+        for (const double size : {28.0, 14.0}) {
+            e.SetFont(family, 0x19000000, size, true, 2);
+            double sized = 0;
+            for (const PdfTextUnit& u : e.GetTextUnits(text))
+                sized += u.width;
+            QVERIFY2(std::abs(sized - width * size / 14) < 1e-9, qPrintable(QString::number(size)));
+        }
         // The preview is given the same units.
         QStringList preview;
         for (const PdfTextUnit& u : PdfEngine::TextUnits(family, 0x19000000, 14, text))
