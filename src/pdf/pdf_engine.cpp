@@ -169,10 +169,12 @@ public:
 
     // The values the dictionary whose entries begin at the input's
     // position gives `key`, each as written (its tokens, one space apart);
-    // nullopt when the dictionary cannot be read to its end.
-    std::optional<std::vector<std::string>> valuesOf(const std::string& key)
+    // nullopt when the dictionary cannot be read to its end. `entries`
+    // counts its entries, those of a key given again included.
+    std::optional<std::vector<std::string>> valuesOf(const std::string& key, size_t& entries)
     {
         std::vector<std::string> values;
+        entries = 0;
         for (;;) {
             const QPDFTokenizer::Token t = next();
             if (t.getType() == QPDFTokenizer::tt_dict_close)
@@ -185,6 +187,7 @@ public:
             std::optional<std::string> value = valueFrom(next(), 0);
             if (!value)
                 return std::nullopt;
+            ++entries;
             if (t.getValue() == key)
                 values.push_back(std::move(*value));
         }
@@ -288,19 +291,38 @@ bool pdf_internal::keyGivenOtherValues(QPDF& pdf, const SourceFile* file, const 
     } else {
         if (!file)
             return true;
-        for (const size_t size : {size_t(1) << 20, size_t(1) << 16, size_t(1) << 12, size_t(1) << 8, size_t(16)}) {
-            if (file->read(offset, size, text))
-                break;
-            text.clear();
-        }
+        // (A dictionary of a page's parts longer than a megabyte is not
+        // read again: taken for written otherwise.)
+        if (!file->readUpTo(offset, size_t(1) << 20, text))
+            return true;
         offset = 0;
     }
     if (offset < 0 || size_t(offset) >= text.size())
         return true;
     auto input = std::make_shared<BufferInputSource>("dictionary", text);
     input->seek(offset, SEEK_SET);
-    const std::optional<std::vector<std::string>> values = WrittenDictionary(input).valuesOf(key);
-    return !values || std::adjacent_find(values->begin(), values->end(), std::not_equal_to<>()) != values->end();
+    size_t entries = 0;
+    const std::optional<std::vector<std::string>> values = WrittenDictionary(input).valuesOf(key, entries);
+    if (!values)
+        return true;
+    if (std::adjacent_find(values->begin(), values->end(), std::not_equal_to<>()) == values->end())
+        return false;
+    // Poppler looks a key up from the last entry in a dictionary of fewer
+    // than 32 entries, as QPDF keeps it; in a longer one, in the entries
+    // sorted, where either may come first. It takes a page's fonts in the
+    // order written, and draws with the first of a name.
+    if (entries >= 32)
+        return true;
+    return std::any_of(values->begin(), values->end(), [&](const std::string& value) {
+        int id = 0;
+        int generation = 0;
+        char r = 0;
+        if (std::sscanf(value.c_str(), "%d %d %c", &id, &generation, &r) == 3 && r == 'R' && id > 0) {
+            QPDFObjectHandle o = pdf.getObjectByID(id, generation);
+            return o.isDictionary() && o.getKey("/Type").isNameAndEquals("/Font");
+        }
+        return value.rfind("<<", 0) == 0 && value.find("/Type /Font") != std::string::npos;
+    });
 }
 
 // --- Reporting -------------------------------------------------------------------------

@@ -162,9 +162,9 @@ struct PageVerdict
 void noteWarned(std::set<int>& objects, const QPDFExc& w);
 
 // True when the dictionary that QPDF warned (`w`) gives a key twice does so
-// with values written otherwise (or cannot be read again to its end): QPDF
-// keeps the last, readers may take another (poppler takes the first in a
-// page's fonts). `file` is the file of `pdf`.
+// with values written otherwise that readers may take otherwise than QPDF,
+// which keeps the last: in a page's fonts, or in a long dictionary (or
+// when it cannot be read again to its end). `file` is the file of `pdf`.
 bool keyGivenOtherValues(QPDF& pdf, const SourceFile* file, const QPDFExc& w);
 
 struct GState

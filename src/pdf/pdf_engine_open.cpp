@@ -175,11 +175,13 @@ PageTreeShape pageTreeShape(QPDF& pdf, bool tableRebuilt, std::set<int>& warnedO
                 // An object the file holds that could not be read is
                 // damaged, not absent; so is a stream where a page should
                 // stand (in a damaged file, readers can find the page under
-                // that number where QPDF found the stream). An object read
-                // as null is passed by, as readers do.
+                // that number where QPDF found the stream), and any object
+                // that is no page where the table was rebuilt (QPDF keeps
+                // what it found where the lost table was said to be). An
+                // object read as null is passed by, as readers do.
                 if (!stored)
                     stored = pdf.getXRefTable();
-                if (stored->count(k.getObjGen()) && (k.isStream() || warned || inDamagedStream))
+                if (stored->count(k.getObjGen()) && (k.isStream() || warned || inDamagedStream || tableRebuilt))
                     next.push_back({k, depth + 1, true});
             }
         }
@@ -623,17 +625,16 @@ int PdfEngine::openImport(const QString& file, std::optional<int> held, const QS
             d->inFailed = true;
             const auto [warning, og] = *misread;
             const int page = pageListedAs(*pdf, og);
+            const QString offset = QString::number(warning.getFilePosition());
+            const QString object = QStringLiteral("%1 %2").arg(og.getObj()).arg(og.getGen());
             d->report(kErrDamaged,
-                      (page ? tr("%1 is damaged: page %5 cannot be read: where the file says its cross-reference "
-                                 "table starts (offset %2), it holds another object under the page's number (%3 %4).")
-                            : tr("%1 is damaged: where it says its cross-reference table starts (offset %2), it holds "
-                                 "object %3 %4, which the rest of the file places elsewhere; readers may take the "
-                                 "object otherwise than a copy would hold it."))
-                          .arg(what)
-                          .arg(warning.getFilePosition())
-                          .arg(og.getObj())
-                          .arg(og.getGen())
-                          .arg(page),
+                      page ? tr("%1 is damaged: page %2 cannot be read: where the file says its cross-reference "
+                                "table starts (offset %3), it holds another object under the page's number (%4).")
+                                 .arg(what, QString::number(page), offset, object)
+                           : tr("%1 is damaged: where it says its cross-reference table starts (offset %2), it holds "
+                                "object %3, which the rest of the file places elsewhere; readers may take the object "
+                                "otherwise than a copy would hold it.")
+                                 .arg(what, offset, object),
                       kTypeFile);
             return -1;
         }

@@ -404,11 +404,11 @@ bool PdfEngine::Impl::judgePages(QPDF& pdf, const SourceFile* file, const QStrin
             const PagePart* part = nullptr;
             const QString where = partOf(pdf, w, &part);
             const QString otherwise = part ? readOtherwise(pdf, file, w, what) : QString();
-            // A key given twice is read by QPDF as its last value: told,
-            // whatever the part, when the values are written alike (most
-            // writers that repeat a key repeat its value). Where they differ,
-            // readers may take another (poppler takes the first font of a
-            // page's fonts): the page is refused.
+            // A key given twice is read by QPDF as its last value, and so by
+            // readers mostly: told, whatever the part (most writers that
+            // repeat a key repeat its value). Where the values differ and
+            // readers may take another (poppler draws with the first of a
+            // page's fonts of one name), the page is refused.
             const bool repeatedKey = w.getMessageDetail().rfind("dictionary has duplicated key", 0) == 0;
             if (repeatedKey && part && keyGivenOtherValues(pdf, file, w)) {
                 const std::string& detail = w.getMessageDetail();

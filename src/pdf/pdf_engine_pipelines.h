@@ -133,6 +133,13 @@ public:
     // be read.
     bool read(int64_t offset, size_t size, std::string& bytes) const
     {
+        return (readUpTo(offset, size, bytes) && bytes.size() == size) || size == 0;
+    }
+
+    // Up to `size` bytes at `offset` (from the header): fewer at the end of
+    // the file; false when none can be read.
+    bool readUpTo(int64_t offset, size_t size, std::string& bytes) const
+    {
         bytes.resize(size);
         size_t done = 0;
         while (done < size) {
@@ -141,10 +148,11 @@ public:
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
-                return false;
+                break;
             done += size_t(n);
         }
-        return true;
+        bytes.resize(done);
+        return done > 0;
     }
 
     // True while the file read is the one at the path, with the size, the

@@ -2057,23 +2057,34 @@ private slots:
                 << (damaged ? withoutXref(untyped, untyped.indexOf("\n13 0 obj") + 2) : untyped)
                 << (damaged ? QStringList{"src.pdf", "page 1 cannot be read"} : QStringList()) << false;
         }
-        // The file says its table starts inside the header "13 0 obj":
-        // QPDF reads "3 0 obj" there and holds the number 42 as the page
-        // (inside "15 0 obj", another stream as the page's content), while
-        // readers take each object from its own place. At the header's own
-        // start stands the object the rebuilt table lists there: a repair.
-        const QByteArray numbered = rawPdf({catalog, tree, page + "<< /Font << /F1 4 0 R >> >> /Contents 5 0 R >>",
-                                            font, rawStream(body), "null", "null", "null", "null", "null", "null",
-                                            "null", "42", "null", rawStream("BT /F1 12 Tf 72 300 Td (Other) Tj ET")});
-        const auto tableSaidAt = [&numbered](const QByteArray& header, int into) {
-            return withoutXref(numbered, numbered.indexOf("\n" + header) + 1 + into);
-        };
-        QTest::newRow("the table said to start inside another header, the page")
-            << tableSaidAt("13 0 obj", 1) << QStringList{"page 1 cannot be read", "3 0", "cross-reference table"} << false;
-        QTest::newRow("the table said to start inside another header, the content")
-            << tableSaidAt("15 0 obj", 1) << QStringList{"object 5 0", "cross-reference table"} << false;
-        QTest::newRow("the table said to start at an object's header")
-            << tableSaidAt("13 0 obj", 0) << QStringList() << true;
+        // The same, where the lost table was said to be "3 0 obj" within
+        // "13 0 obj", a number.
+        QList<QByteArray> objects{catalog, tree, page + "<< /Font << /F1 5 0 R >> >> /Contents 4 0 R >>",
+                                  rawStream(body), font};
+        while (objects.size() < 12)
+            objects << "<< /Unused true >>";
+        objects << "42";
+        const QByteArray numbered = rawPdf(objects);
+        QTest::addRow("a number read for a page where the lost table was said to be")
+            << withoutXref(numbered, numbered.indexOf("\n13 0 obj") + 2) << QStringList{"src.pdf", "page 1 cannot be read"}
+            << false;
+        // Outside the fonts, readers take the last value, as QPDF does: told.
+        QTest::addRow("a page's content named twice")
+            << rawPdf({catalog, tree, page + "<< /Font << /F1 5 0 R >> >> /Contents 6 0 R /Contents 4 0 R >>",
+                       rawStream(body), font, rawStream("BT /F1 12 Tf 72 300 Td (Other) Tj ET")})
+            << QStringList() << true;
+        // The lost table said to be "5 0 obj" within "15 0 obj": QPDF holds
+        // another stream as the page's content, while readers take each
+        // object from its own place. At the header's own start stands the
+        // object the rebuilt table lists there: a repair.
+        const QByteArray twoStreams = rawPdf({catalog, tree, page + "<< /Font << /F1 4 0 R >> >> /Contents 5 0 R >>",
+                                              font, rawStream(body), "null", "null", "null", "null", "null", "null",
+                                              "null", "42", "null", rawStream("BT /F1 12 Tf 72 300 Td (Other) Tj ET")});
+        QTest::newRow("another stream read for the content where the lost table was said to be")
+            << withoutXref(twoStreams, twoStreams.indexOf("\n15 0 obj") + 2)
+            << QStringList{"object 5 0", "cross-reference table"} << false;
+        QTest::newRow("the lost table said to be at an object's own header")
+            << withoutXref(twoStreams, twoStreams.indexOf("\n13 0 obj") + 1) << QStringList() << true;
     }
     void partsQpdfGivesUpOn()
     {
