@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <climits>
 #include <cstring>
 #if defined(__x86_64__)
@@ -155,40 +156,19 @@ inline size_t nextNestingMark(const unsigned char* data, size_t j, size_t len)
 struct ByteKinds
 {
     uint64_t white = 0;
-    uint64_t numeric = 0;  // 0-9 and '.'
+    uint64_t numeric = 0;     // 0-9 and '.'
     uint64_t point = 0;
-    uint64_t sign = 0;     // + -
+    uint64_t sign = 0;        // + -
     uint64_t slash = 0;
     uint64_t less = 0;
     uint64_t greater = 0;
-    uint64_t other = 0;    // the other delimiters: ( ) [ ] { } %
+    uint64_t open = 0;        // (
+    uint64_t close = 0;       // )
+    uint64_t escape = 0;      // backslash
+    uint64_t openArray = 0;   // [
+    uint64_t closeArray = 0;  // ]
+    uint64_t other = 0;       // the other delimiters: { } %
 };
-
-inline ByteKinds byteKindsPlain(const unsigned char* p)
-{
-    ByteKinds k;
-    for (int b = 0; b < 64; ++b) {
-        const unsigned char c = p[b];
-        const uint64_t bit = uint64_t(1) << b;
-        switch (kTok[c]) {
-        case kTokWhite: k.white |= bit; break;
-        case kTokNumber:
-            if (c == '.')
-                k.point |= bit;
-            if (c == '+' || c == '-')
-                k.sign |= bit;
-            else
-                k.numeric |= bit;
-            break;
-        case kTokSlash: k.slash |= bit; break;
-        case kTokLess: k.less |= bit; break;
-        case kTokGreater: k.greater |= bit; break;
-        case kTokLetter: break;
-        default: k.other |= bit; break;
-        }
-    }
-    return k;
-}
 
 #if defined(__SSE2__)
 // Sixteen bytes at a time, with the instructions every x86-64 processor has.
@@ -196,63 +176,177 @@ inline ByteKinds byteKindsNarrow(const unsigned char* p)
 {
     ByteKinds k;
     const auto eq = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
-    const auto bits = [](__m128i v) { return uint64_t(uint32_t(_mm_movemask_epi8(v))); };
     for (int part = 0; part < 4; ++part) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
         const int shift = 16 * part;
-        const __m128i white = _mm_or_si128(_mm_or_si128(_mm_or_si128(eq(v, ' '), eq(v, '\n')), _mm_or_si128(eq(v, '\r'), eq(v, '\t'))),
-                                           _mm_or_si128(eq(v, '\f'), eq(v, '\0')));
+        const auto put = [shift](uint64_t& kind, __m128i m) { kind |= uint64_t(uint32_t(_mm_movemask_epi8(m))) << shift; };
         const __m128i point = eq(v, '.');
         const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(v, _mm_set1_epi8('9' + 1)));
-        const __m128i other = _mm_or_si128(
-            _mm_or_si128(_mm_or_si128(eq(v, '('), eq(v, ')')), _mm_or_si128(eq(v, '['), eq(v, ']'))),
-            _mm_or_si128(_mm_or_si128(eq(v, '{'), eq(v, '}')), eq(v, '%')));
-        k.white |= bits(white) << shift;
-        k.numeric |= bits(_mm_or_si128(digit, point)) << shift;
-        k.point |= bits(point) << shift;
-        k.sign |= bits(_mm_or_si128(eq(v, '+'), eq(v, '-'))) << shift;
-        k.slash |= bits(eq(v, '/')) << shift;
-        k.less |= bits(eq(v, '<')) << shift;
-        k.greater |= bits(eq(v, '>')) << shift;
-        k.other |= bits(other) << shift;
+        put(k.white, _mm_or_si128(_mm_or_si128(_mm_or_si128(eq(v, ' '), eq(v, '\n')), _mm_or_si128(eq(v, '\r'), eq(v, '\t'))),
+                                  _mm_or_si128(eq(v, '\f'), eq(v, '\0'))));
+        put(k.numeric, _mm_or_si128(digit, point));
+        put(k.point, point);
+        put(k.sign, _mm_or_si128(eq(v, '+'), eq(v, '-')));
+        put(k.slash, eq(v, '/'));
+        put(k.less, eq(v, '<'));
+        put(k.greater, eq(v, '>'));
+        put(k.open, eq(v, '('));
+        put(k.close, eq(v, ')'));
+        put(k.escape, eq(v, '\\'));
+        put(k.openArray, eq(v, '['));
+        put(k.closeArray, eq(v, ']'));
+        put(k.other, _mm_or_si128(_mm_or_si128(eq(v, '{'), eq(v, '}')), eq(v, '%')));
     }
     return k;
 }
 #endif
 
 #if defined(__x86_64__)
+// A byte in each of the 32 lanes of a vector, for the wide classifier to
+// compare with straight from memory.
+struct alignas(32) Lanes
+{
+    unsigned char b[32];
+};
+constexpr Lanes lanesOf(unsigned char c)
+{
+    Lanes l{};
+    for (unsigned char& x : l.b)
+        x = c;
+    return l;
+}
+constexpr Lanes kWhiteTable = [] {
+    // White space by its low four bits (the space apart): the byte itself
+    // comes back only for 0, 9, 10, 12 and 13.
+    Lanes l = lanesOf(0xff);
+    for (int half : {0, 16})
+        for (int c : {0, 9, 10, 12, 13})
+            l.b[half + c] = static_cast<unsigned char>(c);
+    return l;
+}();
+alignas(32) constexpr Lanes kLanes[] = {
+    lanesOf(' '), lanesOf('.'), lanesOf('0' - 1), lanesOf('9' + 1), lanesOf('+'), lanesOf('-'), lanesOf('/'),
+    lanesOf('<'), lanesOf('>'), lanesOf('('), lanesOf(')'), lanesOf('\\'), lanesOf('['), lanesOf(']'),
+    lanesOf('{'), lanesOf('}'), lanesOf('%'),
+};
+enum : int { kSpace, kPoint, kBelowDigits, kAboveDigits, kPlus, kMinus, kSlash, kLess, kGreater, kOpen, kClose,
+             kEscape, kOpenArray, kCloseArray, kOpenBrace, kCloseBrace, kPercent };
+
 // Thirty-two bytes at a time, where the processor has the instructions.
+__attribute__((target("avx2"))) inline __m256i lanes(int which)
+{
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(kLanes[which].b));
+}
+
+// The bits of the 64 bytes in two vectors, 32 in each.
+__attribute__((target("avx2"))) inline uint64_t bitsOf(__m256i lo, __m256i hi)
+{
+    return uint32_t(_mm256_movemask_epi8(lo)) | uint64_t(uint32_t(_mm256_movemask_epi8(hi))) << 32;
+}
+
+// The bits of the 64 bytes equal to the byte of `which`.
+__attribute__((target("avx2"))) inline uint64_t bitsEqual(__m256i lo, __m256i hi, int which)
+{
+    return bitsOf(_mm256_cmpeq_epi8(lo, lanes(which)), _mm256_cmpeq_epi8(hi, lanes(which)));
+}
+
+__attribute__((target("avx2"))) inline __m256i whiteOf(__m256i v)
+{
+    const __m256i table = _mm256_load_si256(reinterpret_cast<const __m256i*>(kWhiteTable.b));
+    return _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_shuffle_epi8(table, v), v), _mm256_cmpeq_epi8(v, lanes(kSpace)));
+}
+
+__attribute__((target("avx2"))) inline __m256i digitsOf(__m256i v)
+{
+    return _mm256_and_si256(_mm256_cmpgt_epi8(v, lanes(kBelowDigits)), _mm256_cmpgt_epi8(lanes(kAboveDigits), v));
+}
+
+// The delimiters seldom found in page text, ( ) [ ] { } % and the backslash, by the low
+// and the high four bits of each byte: a bit for each high half that has
+// some, set for the low halves it has them with.
+constexpr Lanes kRareLow = [] {
+    Lanes l{};
+    for (int half : {0, 16}) {
+        for (int c : {0x5, 0x8, 0x9})
+            l.b[half + c] = 1;  // % ( )
+        l.b[half + 0xB] = 2 | 4;  // [ {
+        l.b[half + 0xC] = 2;      // backslash
+        l.b[half + 0xD] = 2 | 4;  // ] }
+    }
+    return l;
+}();
+constexpr Lanes kRareHigh = [] {
+    Lanes l{};
+    for (int half : {0, 16}) {
+        l.b[half + 0x2] = 1;
+        l.b[half + 0x5] = 2;
+        l.b[half + 0x7] = 4;
+    }
+    return l;
+}();
+
+// The seldom delimiters among 32 bytes: bytes of all ones where they are.
+__attribute__((target("avx2"))) inline __m256i rareOf(__m256i v)
+{
+    const __m256i nibble = _mm256_set1_epi8(0x0f);
+    const __m256i low = _mm256_shuffle_epi8(_mm256_load_si256(reinterpret_cast<const __m256i*>(kRareLow.b)),
+                                            _mm256_and_si256(v, nibble));
+    const __m256i high = _mm256_shuffle_epi8(_mm256_load_si256(reinterpret_cast<const __m256i*>(kRareHigh.b)),
+                                             _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble));
+    return _mm256_xor_si256(_mm256_cmpeq_epi8(_mm256_and_si256(low, high), _mm256_setzero_si256()), _mm256_set1_epi8(-1));
+}
+
 __attribute__((target("avx2"))) ByteKinds byteKindsWide(const unsigned char* p)
 {
+    const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
     ByteKinds k;
-#define VX_EQ(v, c) _mm256_cmpeq_epi8(v, _mm256_set1_epi8(c))
-#define VX_BITS(v) uint64_t(uint32_t(_mm256_movemask_epi8(v)))
-    for (int part = 0; part < 2; ++part) {
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * part));
-        const int shift = 32 * part;
-        const __m256i white = _mm256_or_si256(
-            _mm256_or_si256(_mm256_or_si256(VX_EQ(v, ' '), VX_EQ(v, '\n')), _mm256_or_si256(VX_EQ(v, '\r'), VX_EQ(v, '\t'))),
-            _mm256_or_si256(VX_EQ(v, '\f'), VX_EQ(v, '\0')));
-        const __m256i point = VX_EQ(v, '.');
-        const __m256i digit = _mm256_and_si256(_mm256_cmpgt_epi8(v, _mm256_set1_epi8('0' - 1)),
-                                               _mm256_cmpgt_epi8(_mm256_set1_epi8('9' + 1), v));
-        const __m256i other = _mm256_or_si256(
-            _mm256_or_si256(_mm256_or_si256(VX_EQ(v, '('), VX_EQ(v, ')')), _mm256_or_si256(VX_EQ(v, '['), VX_EQ(v, ']'))),
-            _mm256_or_si256(_mm256_or_si256(VX_EQ(v, '{'), VX_EQ(v, '}')), VX_EQ(v, '%')));
-        k.white |= VX_BITS(white) << shift;
-        k.numeric |= VX_BITS(_mm256_or_si256(digit, point)) << shift;
-        k.point |= VX_BITS(point) << shift;
-        k.sign |= VX_BITS(_mm256_or_si256(VX_EQ(v, '+'), VX_EQ(v, '-'))) << shift;
-        k.slash |= VX_BITS(VX_EQ(v, '/')) << shift;
-        k.less |= VX_BITS(VX_EQ(v, '<')) << shift;
-        k.greater |= VX_BITS(VX_EQ(v, '>')) << shift;
-        k.other |= VX_BITS(other) << shift;
-    }
-#undef VX_EQ
-#undef VX_BITS
+    k.white = bitsOf(whiteOf(lo), whiteOf(hi));
+    k.point = bitsEqual(lo, hi, kPoint);
+    k.numeric = k.point | bitsOf(digitsOf(lo), digitsOf(hi));
+    k.sign = bitsEqual(lo, hi, kPlus) | bitsEqual(lo, hi, kMinus);
+    k.slash = bitsEqual(lo, hi, kSlash);
+    k.less = bitsEqual(lo, hi, kLess);
+    k.greater = bitsEqual(lo, hi, kGreater);
+    if (!bitsOf(rareOf(lo), rareOf(hi)))
+        return k;  // none of the rest
+    k.open = bitsEqual(lo, hi, kOpen);
+    k.close = bitsEqual(lo, hi, kClose);
+    k.escape = bitsEqual(lo, hi, kEscape);
+    k.openArray = bitsEqual(lo, hi, kOpenArray);
+    k.closeArray = bitsEqual(lo, hi, kCloseArray);
+    k.other = bitsEqual(lo, hi, kOpenBrace) | bitsEqual(lo, hi, kCloseBrace) | bitsEqual(lo, hi, kPercent);
     return k;
 }
 #endif
+
+inline ByteKinds byteKindsPlain(const unsigned char* p)
+{
+    ByteKinds k;
+    for (int b = 0; b < 64; ++b) {
+        const unsigned char c = p[b];
+        const uint64_t bit = uint64_t(1) << b;
+        if (kTok[c] == kTokWhite)
+            k.white |= bit;
+        else if (unsigned(c - '0') < 10u)
+            k.numeric |= bit;
+        switch (c) {
+        case '.': k.numeric |= bit; k.point |= bit; break;
+        case '+': case '-': k.sign |= bit; break;
+        case '/': k.slash |= bit; break;
+        case '<': k.less |= bit; break;
+        case '>': k.greater |= bit; break;
+        case '(': k.open |= bit; break;
+        case ')': k.close |= bit; break;
+        case '\\': k.escape |= bit; break;
+        case '[': k.openArray |= bit; break;
+        case ']': k.closeArray |= bit; break;
+        case '{': case '}': case '%': k.other |= bit; break;
+        default: break;
+        }
+    }
+    return k;
+}
 
 // Bit k set when an odd number of bits 0..k of `x` are.
 inline uint64_t prefixParity(uint64_t x)
@@ -271,32 +365,35 @@ inline int bitCount(uint64_t x)
     return __builtin_popcountll(x);
 }
 
-// The highest bit of `x` at or below `at` (x has one there).
+// The highest bit of `x` at or below `at`; -1 when it has none there.
 inline int lastBitUpTo(uint64_t x, int at)
 {
+    if (at < 0)
+        return -1;
     const uint64_t below = at >= 63 ? x : x & ((uint64_t(2) << at) - 1);
-    return 63 - __builtin_clzll(below);
+    return below ? 63 - __builtin_clzll(below) : -1;
 }
 
+// What an operator does besides taking its operands.
+enum OperatorAction : unsigned char { kNoAction, kSave, kRestore, kBeginImage, kBeginSection, kEndSection };
+
 // The standard operators, with the operands each takes (-1: as many as its
-// colour space has components; readers check no minimum). Looked up by the
-// word's bytes as one number, in a table where each is found at once or
-// after a few steps.
-struct OperatorOperands
+// colour space has components; readers check no minimum).
+struct OperatorInfo
 {
     const char* name;
     signed char operands;
+    OperatorAction action = kNoAction;
 };
-constexpr OperatorOperands kOperatorOperands[] = {
-    {"\"", 3}, {"'", 1},  {"B", 0},   {"B*", 0},  {"BDC", 2}, {"BI", 0}, {"BMC", 1}, {"BT", 0},  {"BX", 0},
-    {"CS", 1}, {"DP", 2}, {"Do", 1},  {"EI", 0},  {"EMC", 0}, {"ET", 0}, {"EX", 0},  {"F", 0},   {"G", 1},
-    {"ID", 0}, {"J", 1},  {"K", 4},   {"M", 1},   {"MP", 1},  {"Q", 0},  {"RG", 3},  {"S", 0},   {"SC", -1},
-    {"SCN", -1}, {"T*", 0}, {"TD", 2}, {"TJ", 1}, {"TL", 1},  {"Tc", 1}, {"Td", 2},  {"Tf", 2},  {"Tj", 1},
-    {"Tm", 6}, {"Tr", 1}, {"Ts", 1},  {"Tw", 1},  {"Tz", 1},  {"W", 0},  {"W*", 0},  {"b", 0},   {"b*", 0},
-    {"c", 6},  {"cm", 6}, {"cs", 1},  {"d", 2},   {"d0", 2},  {"d1", 6}, {"f", 0},   {"f*", 0},  {"g", 1},
-    {"gs", 1}, {"h", 0},  {"i", 1},   {"j", 1},   {"k", 4},   {"l", 2},  {"m", 2},   {"n", 0},   {"q", 0},
-    {"re", 4}, {"rg", 3}, {"ri", 1},  {"s", 0},   {"sc", -1}, {"scn", -1}, {"sh", 1}, {"v", 4},  {"w", 1},
-    {"y", 4},
+constexpr OperatorInfo kOperatorInfo[] = {
+    {"\"", 3}, {"'", 1},  {"B", 0},   {"B*", 0},  {"BDC", 2, kBeginSection}, {"BI", 0, kBeginImage}, {"BMC", 1, kBeginSection},
+    {"BT", 0}, {"BX", 0}, {"CS", 1},  {"DP", 2},  {"Do", 1}, {"EI", 0}, {"EMC", 0, kEndSection}, {"ET", 0}, {"EX", 0},
+    {"F", 0},  {"G", 1},  {"ID", 0},  {"J", 1},   {"K", 4},  {"M", 1},  {"MP", 1},  {"Q", 0, kRestore},  {"RG", 3},
+    {"S", 0},  {"SC", -1}, {"SCN", -1}, {"T*", 0}, {"TD", 2}, {"TJ", 1}, {"TL", 1}, {"Tc", 1}, {"Td", 2}, {"Tf", 2},
+    {"Tj", 1}, {"Tm", 6}, {"Tr", 1},  {"Ts", 1},  {"Tw", 1}, {"Tz", 1}, {"W", 0},   {"W*", 0},  {"b", 0},   {"b*", 0},
+    {"c", 6},  {"cm", 6}, {"cs", 1},  {"d", 2},   {"d0", 2}, {"d1", 6}, {"f", 0},   {"f*", 0},  {"g", 1},   {"gs", 1},
+    {"h", 0},  {"i", 1},  {"j", 1},   {"k", 4},   {"l", 2},  {"m", 2},  {"n", 0},   {"q", 0, kSave}, {"re", 4}, {"rg", 3},
+    {"ri", 1}, {"s", 0},  {"sc", -1}, {"scn", -1}, {"sh", 1}, {"v", 4},  {"w", 1},   {"y", 4},
 };
 
 // The bytes of a word of one to three bytes as one number (never 0).
@@ -310,44 +407,40 @@ inline uint32_t wordKey(const unsigned char* w, size_t n)
     return key;
 }
 
+// The operators by a word's bytes as one number: the multiplier gives each
+// operator a slot of its own, so that a word is looked up in one step.
 struct OperatorTable
 {
-    static constexpr size_t kSize = 256;
-    std::array<uint32_t, kSize> keys{};
-    std::array<signed char, kSize> operands{};
-    static constexpr size_t slot(uint32_t key) { return size_t((key * 2654435761u) >> 24); }
+    struct Entry
+    {
+        uint32_t key = 0;
+        signed char operands = -1;
+        OperatorAction action = kNoAction;
+    };
+    std::array<Entry, 256> entries{};
+    static constexpr size_t slot(uint32_t key) { return size_t((key * 4218859457u) >> 24); }
     constexpr OperatorTable()
     {
-        for (const OperatorOperands& op : kOperatorOperands) {
+        for (const OperatorInfo& op : kOperatorInfo) {
             uint32_t key = 0;
             for (size_t i = 0; op.name[i]; ++i)
                 key |= uint32_t(static_cast<unsigned char>(op.name[i])) << (8 * i);
-            size_t s = slot(key);
-            while (keys[s])
-                s = (s + 1) % kSize;
-            keys[s] = key;
-            operands[s] = op.operands;
+            Entry& e = entries[slot(key)];
+            if (e.key)
+                throw "two operators share a slot";
+            e = Entry{key, op.operands, op.action};
         }
     }
-    // The operands of the operator `key`; -1 for a word that is none.
-    int find(uint32_t key) const
+    // The operator `key`; for a word that is none, an entry that takes no
+    // operands and does nothing.
+    Entry find(uint32_t key) const
     {
-        for (size_t s = slot(key);; s = (s + 1) % kSize) {
-            if (keys[s] == key)
-                return operands[s];
-            if (!keys[s])
-                return -1;
-        }
+        const Entry e = entries[slot(key)];
+        return e.key == key ? e : Entry{};
     }
 };
 constexpr OperatorTable kOperators;
 
-constexpr uint32_t kWordq = 'q';
-constexpr uint32_t kWordQ = 'Q';
-constexpr uint32_t kWordBI = 'B' | 'I' << 8;
-constexpr uint32_t kWordBMC = 'B' | 'M' << 8 | 'C' << 16;
-constexpr uint32_t kWordBDC = 'B' | 'D' << 8 | 'C' << 16;
-constexpr uint32_t kWordEMC = 'E' | 'M' << 8 | 'C' << 16;
 constexpr uint32_t kWordID = 'I' | 'D' << 8;
 
 inline bool equals(const unsigned char* p, size_t n, std::string_view text)
@@ -409,7 +502,8 @@ int ContentScanner::operandsOf(std::string_view op)
 {
     if (op.empty() || op.size() > 3)
         return -1;
-    return kOperators.find(wordKey(reinterpret_cast<const unsigned char*>(op.data()), op.size()));
+    const OperatorTable::Entry e = kOperators.find(wordKey(reinterpret_cast<const unsigned char*>(op.data()), op.size()));
+    return e.key ? e.operands : -1;
 }
 
 void ContentScanner::open(bool dictionary)
@@ -471,33 +565,52 @@ __attribute__((always_inline)) inline void ContentScanner::word(const unsigned c
             m_operands = 0;  // no standard operator
         return;
     }
-    const uint32_t key = wordKey(w, n);
-    if (key == kWordq) {
+    const OperatorTable::Entry op = kOperators.find(wordKey(w, n));
+    operatorRead(op.operands, op.action, m_operands);
+}
+
+// An operator, or a word no reader knows (it takes no operands), after
+// `given` operands.
+inline void ContentScanner::operatorRead(int operands, unsigned action, int given)
+{
+    // Readers stop drawing at an operator given fewer than it takes.
+    if (operands > given)
+        found(MissingOperands);
+    m_operands = 0;
+    if (action != kNoAction)
+        act(action);
+}
+
+void ContentScanner::act(unsigned action)
+{
+    switch (action) {
+    case kSave:
         if (m_q < kLimit)
             ++m_q;
-    } else if (key == kWordQ) {
+        break;
+    case kRestore:
         if (m_q > -kLimit)
             --m_q;
         m_qMin = std::min(m_qMin, m_q);
-    } else if (key == kWordBI) {
+        break;
+    case kBeginImage:
         m_inImageDict = true;
         m_image = InlineImage();
-    } else if (n == 3) {
-        if (key == kWordBMC || key == kWordBDC) {
-            if (m_sections < kLimit)
-                ++m_sections;
-        } else if (key == kWordEMC) {
-            // Readers pass over an EMC that closes no section.
-            if (m_sections > 0)
-                --m_sections;
-            else if (m_strayEnds < kLimit)
-                ++m_strayEnds;
-        }
+        break;
+    case kBeginSection:
+        if (m_sections < kLimit)
+            ++m_sections;
+        break;
+    case kEndSection:
+        // Readers pass over an EMC that closes no section.
+        if (m_sections > 0)
+            --m_sections;
+        else if (m_strayEnds < kLimit)
+            ++m_strayEnds;
+        break;
+    default:
+        break;
     }
-    // Readers stop drawing at an operator given fewer than it takes.
-    if (kOperators.find(key) > m_operands)
-        found(MissingOperands);
-    m_operands = 0;
 }
 
 // A token of an inline image's dictionary: keys and values take turns (a
@@ -593,12 +706,14 @@ void ContentScanner::endHeldToken()
 
 // Reads the whole tokens of the 64 bytes from `i` on (the content goes on at
 // least that far) as far as they are of the common kinds: numbers of digits
-// and one point, names, words, hex strings, white space. Their operands are
-// counted by the bits of their first bytes, and only the words are looked
-// at one by one. Returns where it stopped, at the start of a token: one that
-// may go on past these bytes, or one the token reader must read (a string,
-// an array, a dictionary mark, a comment, a number glued to what follows
-// it); and right after "BI".
+// and one point, names, words, strings without escapes or nesting, hex
+// strings, arrays of these, white space. Their operands are counted by the
+// bits of their first bytes, and only the words are looked at one by one.
+// Returns where it stopped, at the start of a token: one that may go on past
+// these bytes, or one the token reader must read (a string with escapes, a
+// dictionary mark, a comment, an array in an array, a number glued to what
+// follows it); and right after "BI". Starts outside any array or directly
+// inside one, and leaves the depth where it stopped.
 template <bool Wide>
 inline size_t ContentScanner::readBlockWith(const unsigned char* data, size_t i)
 {
@@ -613,77 +728,176 @@ inline size_t ContentScanner::readBlockWith(const unsigned char* data, size_t i)
 #else
     k = byteKindsPlain(data + i);
 #endif
-    const uint64_t all = ~uint64_t(0);
-    int limit = 64;
-    const auto stopAt = [&limit](int at) { limit = std::min(limit, at); };
+    // Most blocks of page text hold no string, no array and none of the
+    // other seldom marks: they are read by a version of what follows that
+    // leaves these out.
+    const auto read = [&]<bool Full>(ByteKinds k) -> size_t {
+        if constexpr (!Full)
+            k.open = k.close = k.escape = k.openArray = k.closeArray = k.other = 0;
+        const uint64_t all = ~uint64_t(0);
+        int limit = 64;
+        const auto stopAt = [&limit](int at) { limit = std::min(limit, std::max(at, 0)); };
 
-    // Hex strings: where '<' and '>' take turns, each '<' opens one that the
-    // next '>' ends, and the bytes from '<' on have an odd parity. A '<'
-    // after a '<' ("<<") or a '>' after a '>' breaks the turns.
-    const uint64_t inHex = prefixParity(k.less | k.greater);
-    if (const uint64_t broken = (k.less & ~inHex) | (k.greater & inHex)) {
-        const int at = __builtin_ctzll(broken);
-        stopAt((k.less >> at) & 1 ? lastBitUpTo(k.less & ~(uint64_t(1) << at), at) : at);
-    } else if (inHex >> 63) {
-        stopAt(63 - __builtin_clzll(k.less));  // a hex string that goes on
-    }
-    const uint64_t outside = ~(inHex | k.greater);
-    if (const uint64_t other = k.other & outside)
-        stopAt(__builtin_ctzll(other));
+        // Strings: where '(' and ')' take turns, each '(' opens one that the
+        // next ')' ends, and the bytes from '(' on have an odd parity. A '('
+        // inside one (nesting) or a ')' outside any breaks the turns; an escape
+        // is for the token reader.
+        const uint64_t parens = k.open | k.close;
+        uint64_t inString = 0;
+        if (parens) {
+            inString = prefixParity(parens);
+            if (const uint64_t broken = (k.open & ~inString) | (k.close & inString)) {
+                const int at = __builtin_ctzll(broken);
+                stopAt((k.open >> at) & 1 ? lastBitUpTo(k.open, at - 1) : at);
+            }
+            if (inString >> 63)
+                stopAt(lastBitUpTo(k.open, 63));  // a string that goes on
+            if (const uint64_t escapes = k.escape & inString)
+                stopAt(lastBitUpTo(k.open, __builtin_ctzll(escapes)));
+        }
+        const uint64_t strings = inString | k.close;
 
-    // Runs of regular bytes: a number, a word, or the rest of a name.
-    const uint64_t regular = ~(k.white | k.slash | k.less | k.greater | k.other) & ~inHex;
-    const uint64_t starts = regular & ~(regular << 1);
-    const uint64_t slashes = k.slash & outside;
-    const uint64_t afterSlash = slashes << 1;
-    if (regular >> 63) {
-        // The last run may go on past these bytes.
-        const int at = lastBitUpTo(starts, 63);
-        stopAt(at > 0 && ((afterSlash >> at) & 1) ? at - 1 : at);
-    }
-    if (slashes >> 63)
-        stopAt(63);
-    const uint64_t numbers = starts & ~afterSlash & (k.numeric | k.sign);
-    // Runs that start a number: one number when the rest is digits with
-    // one point in all; else the token reader splits them.
-    const uint64_t numberRuns = regular & ~(regular + numbers);
-    const uint64_t points = k.point & numberRuns;
-    if (const uint64_t odd = (numberRuns & ~numbers & ~k.numeric) | ((regular + points) & points))
-        stopAt(lastBitUpTo(starts, __builtin_ctzll(odd)));
+        // Hex strings, outside strings, by the same turns of '<' and '>'. A '<'
+        // after a '<' ("<<") or a '>' after a '>' breaks them; so does a
+        // parenthesis inside a hex string or a '<' or '>' inside a string, where
+        // which of the two comes first decides.
+        const uint64_t less = k.less & ~strings, greater = k.greater & ~strings;
+        uint64_t inHex = 0;
+        if (less | greater) {
+            inHex = prefixParity(less | greater);
+            if (const uint64_t broken = (less & ~inHex) | (greater & inHex)) {
+                const int at = __builtin_ctzll(broken);
+                stopAt((less >> at) & 1 ? lastBitUpTo(less, at - 1) : at);
+            }
+            if (inHex >> 63)
+                stopAt(lastBitUpTo(less, 63));  // a hex string that goes on
+            if (const uint64_t mixed = (parens & inHex) | ((k.less | k.greater) & strings)) {
+                const int at = __builtin_ctzll(mixed);
+                stopAt(lastBitUpTo(k.open | k.less, at - 1));
+            }
+        }
+        const uint64_t outside = ~(strings | inHex | greater);
 
-    const uint64_t within = limit == 64 ? all : (uint64_t(1) << limit) - 1;
-    const uint64_t operands = (numbers | slashes | (k.less & inHex)) & within;
-    uint64_t words = starts & ~afterSlash & ~(k.numeric | k.sign) & within;
-    int from = 0;  // operands before this bit are counted
-    for (; words; words &= words - 1) {
-        const int at = __builtin_ctzll(words);
-        m_operands = std::min(64, m_operands + bitCount(operands & ~(all << at) & (all << from)));
-        const int n = __builtin_ctzll(~(regular >> at));
-        word(data + i + size_t(at), size_t(n));
-        from = at + n;
-        if (m_inImageDict)
-            return i + size_t(from);
+        // Arrays, by the turns of '[' and ']' outside strings: an array counts
+        // as one operand where it ends, and nothing inside it counts. A '['
+        // inside one or a ']' outside any is for the token reader.
+        const uint64_t opensArray = k.openArray & outside, closesArray = k.closeArray & outside;
+        uint64_t inArray = Full && m_depth > 0 ? all : 0;
+        if (opensArray | closesArray) {
+            inArray ^= prefixParity(opensArray | closesArray);
+            if (const uint64_t broken = (opensArray & ~inArray) | (closesArray & inArray))
+                stopAt(__builtin_ctzll(broken));
+        }
+        const uint64_t arrays = inArray | closesArray;
+        if (const uint64_t other = k.other & outside)
+            stopAt(__builtin_ctzll(other));
+
+        // Runs of regular bytes: a number, a word, or the rest of a name.
+        const uint64_t regular =
+            ~(k.white | k.slash | k.less | k.greater | k.open | k.close | k.openArray | k.closeArray | k.other) & outside;
+        const uint64_t starts = regular & ~(regular << 1);
+        const uint64_t slashes = k.slash & outside;
+        const uint64_t afterSlash = slashes << 1;
+        if (regular >> 63) {
+            // The last run may go on past these bytes.
+            const int at = lastBitUpTo(starts, 63);
+            stopAt(at > 0 && ((afterSlash >> at) & 1) ? at - 1 : at);
+        }
+        if (slashes >> 63)
+            stopAt(63);
+        const uint64_t numbers = starts & ~afterSlash & (k.numeric | k.sign);
+        // Runs that start a number: one number when the rest is digits with
+        // one point in all; else the token reader splits them.
+        const uint64_t numberRuns = regular & ~(regular + numbers);
+        const uint64_t points = k.point & numberRuns;
+        if (const uint64_t odd = ((numberRuns & ~numbers & ~k.numeric) | ((regular + points) & points)) & ~arrays)
+            stopAt(lastBitUpTo(starts, __builtin_ctzll(odd)));
+
+        const uint64_t within = limit == 64 ? all : (uint64_t(1) << limit) - 1;
+        uint64_t operands = ((((numbers | slashes | (k.open & inString) | (less & inHex)) & ~arrays) | closesArray) & within);
+        uint64_t words = starts & ~afterSlash & ~(k.numeric | k.sign) & ~arrays & within;
+        int given = m_operands;  // operands since the last operator, bounded at the end
+        for (; words; words &= words - 1) {
+            const int at = __builtin_ctzll(words);
+            const uint64_t before = (words & (0 - words)) - 1;
+            given += bitCount(operands & before);
+            operands &= ~before;
+            const int n = __builtin_ctzll(~(regular >> at));
+            const unsigned char* w = data + i + size_t(at);
+            if (n > 3) {
+                m_depth = 0;  // outside any array, as every word read here
+                m_operands = std::min(64, given);
+                word(w, size_t(n));  // true, false, null, or no standard operator
+                given = m_operands;
+                continue;
+            }
+            uint32_t key;
+            if (std::endian::native == std::endian::little && at <= 60) {
+                std::memcpy(&key, w, 4);
+                key &= ~(~uint32_t(0) << (8 * n));
+            } else {
+                key = wordKey(w, size_t(n));
+            }
+            const OperatorTable::Entry op = kOperators.find(key);
+            // Readers stop drawing at an operator given fewer than it takes.
+            if (op.operands > given)
+                found(MissingOperands);
+            given = 0;
+            if (op.action != kNoAction) {
+                m_operands = 0;
+                act(op.action);
+                if (op.action == kBeginImage) {
+                    m_depth = 0;  // as at any operator
+                    return i + size_t(at + n);  // the image's dictionary is read token by token
+                }
+            }
+        }
+        m_operands = std::min(64, given + bitCount(operands));
+        if (limit > 0) {
+            if ((inArray >> (limit - 1)) & 1) {
+                m_depth = 1;
+                m_kinds &= ~uint64_t(1);
+            } else {
+                m_depth = 0;
+            }
+        }
+        return i + size_t(limit);
+    };
+    if ((k.open | k.close | k.escape | k.openArray | k.closeArray | k.other) || m_depth > 0)
+        return read.template operator()<true>(k);
+    return read.template operator()<false>(k);
+}
+
+// Reads block after block as long as each is read for the most part.
+template <bool Wide>
+inline size_t ContentScanner::readBlocksWith(const unsigned char* data, size_t i, size_t len)
+{
+    while (i + 64 <= len) {
+        const size_t j = readBlockWith<Wide>(data, i);
+        if (j - i < 16 || m_inImageDict)
+            return j;
+        i = j;
     }
-    if (from < limit)
-        m_operands = std::min(64, m_operands + bitCount(operands & (all << from)));
-    return i + size_t(limit);
+    return i;
 }
 
 #if defined(__x86_64__)
-__attribute__((target("avx2,popcnt,bmi"), flatten)) size_t ContentScanner::readBlockWide(const unsigned char* data, size_t i)
+__attribute__((target("avx2,popcnt,bmi,bmi2"), flatten)) size_t ContentScanner::readBlocksWide(const unsigned char* data, size_t i,
+                                                                                         size_t len)
 {
-    return readBlockWith<true>(data, i);
+    return readBlocksWith<true>(data, i, len);
 }
 #endif
 
-size_t ContentScanner::readBlock(const unsigned char* data, size_t i)
+size_t ContentScanner::readBlocks(const unsigned char* data, size_t i, size_t len)
 {
 #if defined(__x86_64__)
-    static const bool wide = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi");
+    static const bool wide = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi")
+                          && __builtin_cpu_supports("bmi2");
     if (wide)
-        return readBlockWide(data, i);
+        return readBlocksWide(data, i, len);
 #endif
-    return readBlockWith<false>(data, i);
+    return readBlocksWith<false>(data, i, len);
 }
 
 // Reads whole tokens from `i` on, in the normal state, as long as each ends
@@ -691,21 +905,23 @@ size_t ContentScanner::readBlock(const unsigned char* data, size_t i)
 // token that goes on in the next piece, inline-image data), or `len`.
 size_t ContentScanner::readTokens(const unsigned char* data, size_t i, size_t len)
 {
-    size_t blockFrom = i;  // where the next block of common tokens may be read
+    size_t blockFrom = i;  // where the next blocks of common tokens may be read
     while (i < len) {
+        if (i >= blockFrom && i + 64 <= len && !m_inImageDict && (m_depth == 0 || (m_depth == 1 && !(m_kinds & 1)))) {
+            const size_t j = readBlocks(data, i, len);
+            // Where they stopped, the token reader reads on past the token
+            // they stopped at before blocks are tried again; where they read
+            // little, content of other kinds is read by the token reader for
+            // a while.
+            blockFrom = j - i < 64 ? j + 128 : j + 1;
+            i = j;
+            if (i == len)
+                return len;
+            continue;
+        }
         if (m_depth > 0) {
             // In an array or a dictionary: on to what nests or ends in it.
             i = nextNestingMark(data, i, len);
-            if (i == len)
-                return len;
-        } else if (i >= blockFrom && i + 64 <= len && !m_inImageDict) {
-            const size_t j = readBlock(data, i);
-            // Where it stopped short, the token reader reads on past the
-            // token it stopped at before the next block is tried; where it
-            // read little, content of other kinds (text in arrays of
-            // strings, say) is read by the token reader for a while.
-            blockFrom = j == i + 64 ? j : j - i < 32 ? j + 256 : j + 1;
-            i = j;
             if (i == len)
                 return len;
         }

@@ -107,10 +107,14 @@ private:
     void endHeldToken();
     void hold(const unsigned char* p, size_t n);
     size_t readTokens(const unsigned char* data, size_t i, size_t len);
-    size_t readBlock(const unsigned char* data, size_t i);
-    size_t readBlockWide(const unsigned char* data, size_t i);
+    size_t readBlocks(const unsigned char* data, size_t i, size_t len);
+    size_t readBlocksWide(const unsigned char* data, size_t i, size_t len);
+    template <bool Wide>
+    size_t readBlocksWith(const unsigned char* data, size_t i, size_t len);
     template <bool Wide>
     size_t readBlockWith(const unsigned char* data, size_t i);
+    void operatorRead(int operands, unsigned action, int given);
+    void act(unsigned action);
     void open(bool dictionary);
     void close(bool dictionary);
     void found(Fault fault)

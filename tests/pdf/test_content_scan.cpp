@@ -95,6 +95,15 @@ private slots:
             << line.repeated(3) + "[q (]) <5d> [Q] <</Q q>> %]\n] Q\n" + line.repeated(3) + "q" << 0 << -1;
         QTest::newRow("inline image among page text")
             << line.repeated(3) + "q BI /W 4 /H 1 /BPC 8 /CS /G ID EI Q EI Q " + line.repeated(3) + "BI ID q EIQ EI q" << 1 << 0;
+        // Text in arrays of kerned strings, as pdfTeX writes it: arrays and
+        // strings that run across the runs read at a time, what ends or
+        // nests in them, and the operators after them.
+        const QByteArray kerned("[(The)-333(q)-334(te)-1(Q)]TJ\n0 -11.955 Td\n");
+        QTest::newRow("text in arrays of strings") << "q " + kerned.repeated(8) + "Q Q" << -1 << -1;
+        QTest::newRow("nesting and escapes in arrays of strings")
+            << kerned.repeated(2) + "[(a (Q) b)-3(\\)Q)] TJ [1 [Q] (])] q " + kerned.repeated(2) + "[(<Q>) <51> (%Q)] TJ Q" << 0 << 0;
+        QTest::newRow("inline image after an array of strings")
+            << line.repeated(2) + "[(a) 1 (b) 2 (c) 3 (d)] TJ BI /W 2 /H 1 /BPC 8 /CS /G ID xx EI Q " + kerned.repeated(2) << -1 << -1;
     }
     void balance()
     {
@@ -209,6 +218,13 @@ private slots:
             << line.repeated(4) + "BI /W 40 /H 1 /BPC 8 /CS /G ID " + QByteArray(16, 'x') + " EI\n" + line.repeated(2) << open;
         QTest::newRow("operators in an array among page text")
             << line.repeated(4) + "[1 re (a) q <<>> /re]" + line.repeated(4) << none;
+        const QByteArray kerned("[(The)-333(exhibit)-334(te)-1(xt)]TJ\n0 -11.955 Td\n");
+        QTest::newRow("text in arrays of strings") << kerned.repeated(8) << none;
+        QTest::newRow("word of no operator after an array of strings")
+            << line.repeated(2) + "[(a) 1 (b) 2 (c) 3 (d)] 1 2 3 BDCx 4 re" + kerned.repeated(2) << missing;
+        QTest::newRow("array of strings left open") << kerned.repeated(4) + "[(a) 1 (b) 2 (c" << open;
+        QTest::newRow("string with an escaped parenthesis in an array, left open")
+            << kerned.repeated(4) + "[(a\\) 1] TJ" + kerned.repeated(2) << open;
     }
     void syntax()
     {
@@ -247,6 +263,8 @@ private slots:
             "ID",        "EI",        "BDC",        "\x80\xff",  "#",
             "6.265625 0 Td <0001> Tj\n", "/F7 10 Tf 1 0 0 -1 0 0 Tm\n", "0 0 m 5 5 l S\n", "1.2.3", "5-5",
             "1 2 3 4 re f\n", "q 1 0 0 1 5 5 cm\n", "<00<", "/A/B", "Tj/F1", "/A BMC", "EMC",
+            "[(The)-333(exhibit)-334(te)-1(xt)]TJ\n", "0 -11.955 Td\n", "(a<b)", "<41(>", "(x[y)", "(%)", "(\\\\)",
+            "[1 [2] 3]", "(a)(b)", "\\", "<>", "(\n)",
         };
         QRandomGenerator random(20261214);
         for (int sample = 0; sample < 400; ++sample) {
@@ -257,10 +275,12 @@ private slots:
             ContentScanner whole;
             whole.feed(std::string_view(content.constData(), size_t(content.size())));
             whole.finish();
-            for (int round = 0; round < 4; ++round) {
+            // Cut often (pieces too short to be read many bytes at a
+            // time), and seldom (long pieces that start anywhere).
+            for (int round = 0; round < 6; ++round) {
                 QList<int> cuts;
                 for (int at = 1; at < content.size(); ++at)
-                    if (random.bounded(round + 2) == 0)
+                    if (random.bounded(round < 4 ? round + 2 : 60 * (round - 3)) == 0)
                         cuts.append(at);
                 const ContentScanner pieces = scanOf(content, cuts);
                 QVERIFY2(pieces.fault() == whole.fault() && pieces.finalDepth() == whole.finalDepth()
