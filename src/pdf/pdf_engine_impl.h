@@ -36,6 +36,7 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 #include <zlib.h>
 
@@ -232,6 +233,22 @@ struct PdfEngine::Impl
         std::vector<PdfTextUnit> units;
     };
     std::vector<LineUnits> lineUnits;
+    // What writing a line or one of its units put on a page, for the same
+    // line, unit, angle, place and size in this document: a stamp writes
+    // the same texts in the same places on every page (the rim's units).
+    // Only its place in the page's texts differs; the fonts it uses are
+    // the page's too, and its glyphs read back as the fonts now map them.
+    struct WrittenText
+    {
+        std::shared_ptr<const text_shaping::Line> line;
+        size_t unit = 0;
+        double angle = 0, x = 0, y = 0, size = 0;
+        std::string ops;                       // between the span's places
+        std::u32string typed;
+        int direction = 0;                     // its weight, see copy_text::directionWeight
+        std::vector<pdf_internal::DocFont*> fonts;  // the document's font of each glyph written
+    };
+    std::unordered_map<const text_shaping::Line*, std::vector<WrittenText>> writtenTexts;
     QString faceName;                  // family of the current font, for messages
     std::set<char32_t> missingReported;
     // Characters drawn as boxes on the open page and not reported yet, with

@@ -581,6 +581,35 @@ bool PdfEngine::writeText(const QString& text, const size_t* unit, double angle,
                 d->splitPending.push_back({cluster, d->faceName});
         }
         std::string* s = d->ops();
+        const size_t unitIndex = unit ? *unit : SIZE_MAX;
+        const double size = d->fontSize;
+        if (d->writtenTexts.size() >= 512)
+            d->writtenTexts.clear();  // (lines written once, such as each page's number, pile up)
+        std::vector<Impl::WrittenText>& written = d->writtenTexts[&line];
+        for (const Impl::WrittenText& w : written) {
+            if (w.unit != unitIndex || w.angle != angle || w.x != x || w.y != y || w.size != size)
+                continue;
+            // Written before in this document: the same operators again.
+            const size_t textIndex = d->pageTexts.size();
+            d->pageTexts.push_back({w.typed, false});
+            d->pageDirection += w.direction;
+            putPlace(*s, kSpanStart, textIndex);
+            *s += w.ops;
+            putPlace(*s, kSpanEnd, textIndex);
+            std::u32string readBack;
+            for (size_t i = from; i < to; ++i) {
+                DocFont* df = w.fonts[i - from];
+                d->page->fonts.insert(df);
+                const text_shaping::Glyph& g = line.glyphs[i];
+                const auto [known, fresh] = df->used.try_emplace(g.gid, g.chars);
+                if (!fresh && known->second.empty())
+                    known->second = g.chars;
+                readBack += known->second;
+            }
+            d->pageTexts[textIndex].glyphsReadBack = (unit || line.plain) && readBack == w.typed;
+            return true;
+        }
+        Impl::WrittenText memo{shaped, unitIndex, angle, x, y, size, {}, {}, 0, {}};
         // A line whose glyphs do not read back as its characters in the
         // order typed (ligatures, marks, reordered vowels, right-to-left
         // runs, joiners, direction overrides, a glyph the font's map gives
@@ -590,8 +619,10 @@ bool PdfEngine::writeText(const QString& text, const size_t* unit, double angle,
         // page ends.
         const size_t textIndex = d->pageTexts.size();
         d->pageTexts.push_back({copiedText(unit ? unitText : line.text), false});
-        d->pageDirection += copy_text::directionWeight(d->pageTexts.back().typed);
+        memo.direction = copy_text::directionWeight(d->pageTexts.back().typed);
+        d->pageDirection += memo.direction;
         putPlace(*s, kSpanStart, textIndex);
+        const size_t opsStart = s->size();
         std::u32string readBack;  // what the glyphs give back through the fonts' maps
         const double a = angle * M_PI / 180.0;
         *s += "BT\n";
@@ -599,7 +630,6 @@ bool PdfEngine::writeText(const QString& text, const size_t* unit, double angle,
 
         // Glyphs of one font and one height are shown by one operator: Tj,
         // or TJ with the moves that put each glyph where the layout has it.
-        const double size = d->fontSize;
         FontFace* current = nullptr;
         DocFont* currentFont = nullptr;  // the document's font of `current`
         std::string shown;       // the operands being gathered
@@ -660,6 +690,7 @@ bool PdfEngine::writeText(const QString& text, const size_t* unit, double angle,
                 shown += '<';
             hexOpen = true;
             putHex4(shown, g.gid);
+            memo.fonts.push_back(currentFont);
             const auto [known, fresh] = currentFont->used.try_emplace(g.gid, g.chars);
             if (!fresh && known->second.empty())
                 known->second = g.chars;
@@ -674,11 +705,15 @@ bool PdfEngine::writeText(const QString& text, const size_t* unit, double angle,
         if (rise != 0)
             *s += "0 Ts\n";
         *s += "ET\n";
+        memo.ops.assign(*s, opsStart, s->size() - opsStart);
         putPlace(*s, kSpanEnd, textIndex);
         // A unit's glyphs are its own characters when they read back as them;
         // a line's, when each glyph is its character's own, in the order typed.
         auto& copied = d->pageTexts[textIndex];
         copied.glyphsReadBack = (unit || line.plain) && readBack == copied.typed;
+        memo.typed = copied.typed;
+        if (written.size() < 256)
+            written.push_back(std::move(memo));
         return true;
     } catch (const std::exception& e) {
         d->fail(e, tr("The text could not be written"));

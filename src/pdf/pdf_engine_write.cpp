@@ -23,6 +23,7 @@ void PdfEngine::Impl::resetOutput()
     adopted = false;
     adoptedPath.clear();
     outFd = -1;
+    writtenTexts.clear();
     docFonts.clear();
     docInfo.clear();
     missingReported.clear();

@@ -469,6 +469,60 @@ private slots:
         QCOMPARE(extracted(out), text);
     }
 
+    // A text written on one page and then on the next, as a stamp writes
+    // its rim on every page, the second time in the same place or at
+    // another size, angle or place: the second page shows it as a page
+    // given only that text shows it.
+    void textWrittenAgain_data()
+    {
+        QTest::addColumn<double>("size");
+        QTest::addColumn<double>("angle");
+        QTest::addColumn<double>("dx");
+        QTest::newRow("the same") << 14.0 << 30.0 << 0.0;
+        QTest::newRow("another size") << 28.0 << 30.0 << 0.0;
+        QTest::newRow("another angle") << 14.0 << -45.0 << 0.0;
+        QTest::newRow("another place") << 14.0 << 30.0 << 55.0;
+    }
+    void textWrittenAgain()
+    {
+        QFETCH(double, size);
+        QFETCH(double, angle);
+        QFETCH(double, dx);
+        const QString text = QStringLiteral("Exhibit office");
+        const auto write = [&](PdfEngine& en, double pointSize, double turn, double shift) {
+            en.SetFont(QStringLiteral("DejaVu Sans"), 0x19000000, pointSize, true, 2);
+            const std::vector<PdfTextUnit> units = en.GetTextUnits(text);
+            double x = 100 + shift;
+            for (size_t k = 0; k < units.size(); ++k) {
+                en.WriteTextUnit(text, k, turn, x, 400);
+                x += units[k].width;
+            }
+            en.WriteAngleText(text, turn, 100 + shift, 300, 0, 0);
+        };
+        ReportingEngine e;
+        const QString twice = tempPath(QStringLiteral("twice.pdf"));
+        QVERIFY(stampPdf(e, blank(2), twice, [&](PdfEngine& en, int page, int) {
+            if (page == 1)
+                write(en, 14, 30, 0);
+            else
+                write(en, size, angle, dx);
+        }));
+        const QString once = tempPath(QStringLiteral("once.pdf"));
+        QVERIFY(stampPdf(e, blank(), once, [&](PdfEngine& en, int, int) { write(en, size, angle, dx); }));
+        QVERIFY(e.reports.isEmpty());
+        const QList<Word> second = words(twice, 2);
+        const QList<Word> alone = words(once, 1);
+        QVERIFY(!alone.isEmpty());
+        QCOMPARE(wordsText(second), wordsText(alone));
+        for (qsizetype i = 0; i < alone.size(); ++i) {
+            const QRectF a = second[i].box;
+            const QRectF b = alone[i].box;
+            QVERIFY2(std::abs(a.x() - b.x()) < 0.01 && std::abs(a.y() - b.y()) < 0.01 && std::abs(a.width() - b.width()) < 0.01
+                         && std::abs(a.height() - b.height()) < 0.01,
+                     qPrintable(alone[i].text));
+        }
+    }
+
     // Each unit of the rim gives back its own characters, a letter with a
     // combining accent as typed beside the same letter precomposed, drawn
     // with the same glyph, whichever comes first.
