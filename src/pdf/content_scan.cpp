@@ -299,7 +299,7 @@ __attribute__((target("avx2"))) inline __m256i kindsOf(__m256i v)
     return _mm256_and_si256(low, high);
 }
 
-// The bytes of 64 that have the kind bit 1 << `bit`.
+// The bytes of 64 that have the kind bit 1 << `Bit`.
 template <int Bit>
 __attribute__((target("avx2"))) inline uint64_t bitsOfKind(__m256i lo, __m256i hi)
 {
@@ -867,17 +867,11 @@ inline size_t ContentScanner::readBlockWith(const unsigned char* data, size_t i)
                 key = wordKey(w, size_t(n));
             }
             const OperatorTable::Entry op = kOperators.find(key);
-            // Readers stop drawing at an operator given fewer than it takes.
-            if (op.operands > given)
-                found(MissingOperands);
+            operatorRead(op.operands, op.action, given);
             given = 0;
-            if (op.action != kNoAction) {
-                m_operands = 0;
-                act(op.action);
-                if (op.action == kBeginImage) {
-                    m_depth = 0;  // as at any operator
-                    return i + size_t(at + n);  // the image's dictionary is read token by token
-                }
+            if (op.action == kBeginImage) {
+                m_depth = 0;  // as at any operator
+                return i + size_t(at + n);  // the image's dictionary is read token by token
             }
         }
         m_operands = std::min(64, given + bitCount(operands));
