@@ -817,6 +817,14 @@ Continuer écrit la copie tamponnée avec ces réparations ; Annuler n&#x27;écr
         <translation>%1 est endommagé : la police %2 contient un mot illisible (« %3 », à la position %4), que les lecteurs comprennent autrement qu&#x27;une copie ne le contiendrait.</translation>
     </message>
     <message>
+        <source>%1 is damaged: where it says its cross-reference table starts (offset %2), it holds object %3, which the rest of the file places elsewhere; readers may take the object otherwise than a copy would hold it.</source>
+        <translation>%1 est endommagé : là où il dit que sa table des références croisées commence (position %2), il contient l&#x27;objet %3, que le reste du fichier place ailleurs ; les lecteurs peuvent comprendre l&#x27;objet autrement qu&#x27;une copie ne le contiendrait.</translation>
+    </message>
+    <message>
+        <source>%1 is damaged: page %2 cannot be read: where the file says its cross-reference table starts (offset %3), it holds another object under the page&#x27;s number (%4).</source>
+        <translation>%1 est endommagé : la page %2 est illisible : là où le fichier dit que sa table des références croisées commence (position %3), il contient un autre objet sous le numéro de la page (%4).</translation>
+    </message>
+    <message>
         <source>%1 is damaged: the length of the embedded font %2 is wrong, and readers may take the font otherwise than a copy would hold it.</source>
         <translation>%1 est endommagé : la longueur de la police incorporée %2 est fausse, et les lecteurs peuvent comprendre la police autrement qu&#x27;une copie ne la contiendrait.</translation>
     </message>

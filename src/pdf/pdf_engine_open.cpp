@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <qpdf/QPDFAnnotationObjectHelper.hh>
 #include <qpdf/QPDFExc.hh>
@@ -216,6 +217,110 @@ PageTreeShape pageTreeShape(QPDF& pdf, bool tableRebuilt, std::set<int>& warnedO
     for (const QPDFExc& w : held)
         pdf.warn(w);
     return shape;
+}
+
+// Where the header of an object ("12 0 obj") begins at `offset` of `file`,
+// past blanks, as the PDF library reads one there; the object it names.
+struct ObjectHeader
+{
+    int64_t at = -1;  // -1: no header there
+    QPDFObjGen og;
+};
+
+ObjectHeader objectHeaderAt(const SourceFile& file, int64_t offset)
+{
+    std::string bytes;
+    for (const size_t size : {size_t(64), size_t(16)}) {
+        if (file.read(offset, size, bytes))
+            break;
+        bytes.clear();
+    }
+    const auto blank = [&bytes](size_t i) { return i < bytes.size() && std::strchr(" \t\r\n\f", bytes[i]) && bytes[i]; };
+    const auto number = [&bytes](size_t& i, int64_t& value) {
+        const size_t from = i;
+        value = 0;
+        while (i < bytes.size() && i - from < 10 && bytes[i] >= '0' && bytes[i] <= '9')
+            value = value * 10 + (bytes[i++] - '0');
+        return i > from;
+    };
+    size_t i = 0;
+    while (blank(i) || (i < bytes.size() && bytes[i] == '\0'))
+        ++i;
+    const size_t start = i;
+    int64_t id = 0, generation = 0;
+    if (!number(i, id) || !blank(i))
+        return {};
+    while (blank(i))
+        ++i;
+    if (!number(i, generation) || !blank(i))
+        return {};
+    while (blank(i))
+        ++i;
+    if (bytes.compare(i, 3, "obj") != 0
+        || (i + 3 < bytes.size() && !blank(i + 3) && !std::strchr("<[(/%", bytes[i + 3])))
+        return {};
+    if (id < 1 || id > INT32_MAX || generation > 65535)
+        return {};
+    return {offset + int64_t(start), QPDFObjGen(int(id), int(generation))};
+}
+
+// An object that QPDF took from the place the file gives for its
+// cross-reference table, while the table rebuilt from the file holds it
+// elsewhere ("0 obj" where the file says the table starts, inside "13 0
+// obj"). QPDF looks there for a table kept as a stream, reads whatever
+// object stands there and keeps it under the number it bears, in place of
+// the object the rebuilt table lists: a page, content or a font readers
+// take from its own place. The warning (of QPDF's `warnings`) that it gave
+// at that place and the object, or nothing when there is none.
+std::optional<std::pair<QPDFExc, QPDFObjGen>> objectReadAtTheTablesPlace(QPDF& pdf, const SourceFile* file,
+                                                                         const std::vector<QPDFExc>& warnings)
+{
+    if (!file)
+        return std::nullopt;
+    std::optional<std::map<QPDFObjGen, QPDFXRefEntry>> table;
+    for (const QPDFExc& w : warnings) {
+        if (w.getMessageDetail() != "xref not found")
+            continue;
+        const ObjectHeader header = objectHeaderAt(*file, w.getFilePosition());
+        if (header.at < 0)
+            continue;
+        if (!table)
+            table = pdf.getXRefTable();
+        const auto entry = table->find(header.og);
+        if (entry != table->end() && entry->second.getType() == 1
+            && objectHeaderAt(*file, entry->second.getOffset()).at == header.at)
+            continue;  // the very object the table lists
+        return std::make_pair(w, header.og);
+    }
+    return std::nullopt;
+}
+
+// The page (from 1) that the page tree lists as the object `og`, its
+// entries counted in order; 0 when it lists no such page.
+int pageListedAs(QPDF& pdf, QPDFObjGen og)
+{
+    std::vector<std::pair<QPDFObjectHandle, int>> pending{{pdf.getRoot().getKey("/Pages"), 0}};
+    std::set<QPDFObjGen> seen;
+    int pages = 0;
+    while (!pending.empty()) {
+        auto [entry, depth] = pending.back();
+        pending.pop_back();
+        if (depth > 0 && entry.isIndirect() && entry.getObjGen() == og)
+            return pages + 1;
+        if (!entry.isDictionary())
+            continue;
+        QPDFObjectHandle kids = entry.getKey("/Kids");
+        if (!kids.isArray()) {
+            ++pages;
+            continue;
+        }
+        if (depth >= kMaxPageTreeDepth || (entry.isIndirect() && !seen.insert(entry.getObjGen()).second))
+            continue;
+        std::vector<QPDFObjectHandle> items = kids.getArrayAsVector();
+        for (auto it = items.rbegin(); it != items.rend(); ++it)
+            pending.emplace_back(*it, depth + 1);
+    }
+    return 0;
 }
 
 // The pages readers show by the count of the page tree's root: its whole
@@ -532,7 +637,31 @@ int PdfEngine::openImport(const QString& file, std::optional<int> held, const QS
         d->fail(e, what);
         return -1;
     }
-    if (!d->drain(*pdf, what)) {
+    std::vector<QPDFExc> warnings = pdf->getWarnings();
+    try {
+        if (const auto misread = objectReadAtTheTablesPlace(*pdf, second.get(), warnings)) {
+            d->inFailed = true;
+            const auto [warning, og] = *misread;
+            const int page = pageListedAs(*pdf, og);
+            const QString offset = QString::number(warning.getFilePosition());
+            const QString object = QStringLiteral("%1 %2").arg(og.getObj()).arg(og.getGen());
+            d->report(kErrDamaged,
+                      page ? tr("%1 is damaged: page %2 cannot be read: where the file says its cross-reference "
+                                "table starts (offset %3), it holds another object under the page's number (%4).")
+                                 .arg(what, QString::number(page), offset, object)
+                           : tr("%1 is damaged: where it says its cross-reference table starts (offset %2), it holds "
+                                "object %3, which the rest of the file places elsewhere; readers may take the object "
+                                "otherwise than a copy would hold it.")
+                                 .arg(what, offset, object),
+                      kTypeFile);
+            return -1;
+        }
+    } catch (const std::exception& e) {
+        d->inFailed = true;
+        d->fail(e, what);
+        return -1;
+    }
+    if (!d->repaired(*pdf, std::move(warnings), what)) {
         d->inFailed = true;
         return -1;
     }

@@ -1977,8 +1977,10 @@ private slots:
     // end: nothing), a page QPDF read where the lost table was said to be
     // (an object of another number, which QPDF marks as a page), a key
     // given twice with different values (QPDF keeps the last, poppler takes
-    // a page's first font). The run refuses the file, naming the page, and
-    // writes nothing; the same pages, sound, are stamped, every page that
+    // a page's first font), any object QPDF read where the file says its
+    // cross-reference table starts while the table rebuilt from the file
+    // holds it elsewhere. The run refuses the file, naming the page or the
+    // object, and writes nothing; the same pages, sound, are stamped, every page that
     // poppler shows, without a warning where nothing is damaged.
     void partsQpdfGivesUpOn_data()
     {
@@ -2082,6 +2084,18 @@ private slots:
             << rawPdf({catalog, tree, page + "<< /Font << /F1 5 0 R >> >> /Contents 6 0 R /Contents 4 0 R >>",
                        rawStream(body), font, rawStream("BT /F1 12 Tf 72 300 Td (Other) Tj ET")})
             << QStringList() << true;
+        // The lost table said to be "5 0 obj" within "15 0 obj": QPDF holds
+        // another stream as the page's content, while readers take each
+        // object from its own place. At the header's own start stands the
+        // object the rebuilt table lists there: a repair.
+        const QByteArray twoStreams = rawPdf({catalog, tree, page + "<< /Font << /F1 4 0 R >> >> /Contents 5 0 R >>",
+                                              font, rawStream(body), "null", "null", "null", "null", "null", "null",
+                                              "null", "42", "null", rawStream("BT /F1 12 Tf 72 300 Td (Other) Tj ET")});
+        QTest::newRow("another stream read for the content where the lost table was said to be")
+            << withoutXref(twoStreams, twoStreams.indexOf("\n15 0 obj") + 2)
+            << QStringList{"object 5 0", "cross-reference table"} << false;
+        QTest::newRow("the lost table said to be at an object's own header")
+            << withoutXref(twoStreams, twoStreams.indexOf("\n13 0 obj") + 1) << QStringList() << true;
     }
     void partsQpdfGivesUpOn()
     {
