@@ -233,15 +233,15 @@ struct PdfEngine::Impl
         std::vector<PdfTextUnit> units;
     };
     std::vector<LineUnits> lineUnits;
-    // What writing a line or one of its units put on a page, for the same
-    // line, unit, angle, place and size in this document: a stamp writes
-    // the same texts in the same places on every page (the rim's units).
-    // Only its place in the page's texts differs; the fonts it uses are
-    // the page's too, and its glyphs read back as the fonts now map them.
+    // What writing a line or one of its units put on a page last, for the
+    // same line, unit, angle, place and size in this document: a stamp
+    // writes the same texts in the same places on every page (the rim's
+    // units). Only its place in the page's texts differs; the fonts it uses
+    // are the page's too, and its glyphs read back as the fonts now map
+    // them. By line, then by unit (the whole line first).
     struct WrittenText
     {
-        std::shared_ptr<const text_shaping::Line> line;
-        size_t unit = 0;
+        std::shared_ptr<const text_shaping::Line> line;  // none: nothing kept
         double angle = 0, x = 0, y = 0, size = 0;
         std::string ops;                       // between the span's places
         std::u32string typed;

@@ -206,6 +206,9 @@ constexpr size_t kMostLikes = 16;
 // The other such stamps a page's stamp is held against, at most, when it
 // differs much from the last page's.
 constexpr size_t kMostTries = 4;
+// Pages in a row unlike every kept stamp, when no more can be kept, after
+// which the search for a like one stops until a page is like the last one.
+constexpr size_t kMostMisses = 8;
 // Changes a page's stamp keeps before they are taken as one.
 constexpr size_t kMostChanges = 16;
 // Runs of a kept stamp shorter than this are copied as they are:
@@ -293,7 +296,9 @@ bool JoinedContents::add(QPDFObjGen og, Page page, std::string_view stamp)
         // first, that differs least.
         diff(m_likes[m_lastLike], stamp, own);
         size_t best = m_lastLike;
-        if (own.size() > kMostOwnLike) {
+        // (Where the pages each differ from all the kept ones, as when no
+        // two pages have the same size, the search is given up.)
+        if (own.size() > kMostOwnLike && m_misses < kMostMisses) {
             std::string other;
             size_t tries = 0;
             for (size_t i = m_likes.size(); i-- > 0 && own.size() > kMostOwnLike && tries < kMostTries;) {
@@ -313,6 +318,10 @@ bool JoinedContents::add(QPDFObjGen og, Page page, std::string_view stamp)
             }
         }
         m_lastLike = best;
+        if (own.size() <= kMostOwnLike)
+            m_misses = 0;
+        else if (m_likes.size() >= kMostLikes)
+            ++m_misses;
     }
     if (m_likes.empty() || (own.size() > kMostOwnLike && m_likes.size() < kMostLikes)) {
         // A stamp unlike the others: later pages are kept against it.

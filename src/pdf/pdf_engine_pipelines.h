@@ -257,6 +257,7 @@ private:
     // between them are compressed once and copied into each page's stream.
     std::vector<Like> m_likes;
     size_t m_lastLike = 0;               // the one the last page was kept against
+    size_t m_misses = 0;                 // pages in a row unlike all of them, see add()
     std::vector<Change> m_changes;
     std::string m_own;                   // the short own bytes of all pages
     TextPack m_stamps;                   // the long ones

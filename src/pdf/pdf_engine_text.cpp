@@ -581,14 +581,15 @@ bool PdfEngine::writeText(const QString& text, const size_t* unit, double angle,
                 d->splitPending.push_back({cluster, d->faceName});
         }
         std::string* s = d->ops();
-        const size_t unitIndex = unit ? *unit : SIZE_MAX;
         const double size = d->fontSize;
         if (d->writtenTexts.size() >= 512)
             d->writtenTexts.clear();  // (lines written once, such as each page's number, pile up)
         std::vector<Impl::WrittenText>& written = d->writtenTexts[&line];
-        for (const Impl::WrittenText& w : written) {
-            if (w.unit != unitIndex || w.angle != angle || w.x != x || w.y != y || w.size != size)
-                continue;
+        const size_t slot = unit ? *unit + 1 : 0;
+        if (written.size() <= slot)
+            written.resize(line.clusters.size() + 1);
+        if (const Impl::WrittenText& w = written[slot];
+            w.line.get() == &line && w.angle == angle && w.x == x && w.y == y && w.size == size) {
             // Written before in this document: the same operators again.
             const size_t textIndex = d->pageTexts.size();
             d->pageTexts.push_back({w.typed, false});
@@ -609,7 +610,7 @@ bool PdfEngine::writeText(const QString& text, const size_t* unit, double angle,
             d->pageTexts[textIndex].glyphsReadBack = (unit || line.plain) && readBack == w.typed;
             return true;
         }
-        Impl::WrittenText memo{shaped, unitIndex, angle, x, y, size, {}, {}, 0, {}};
+        Impl::WrittenText memo{shaped, angle, x, y, size, {}, {}, 0, {}};
         // A line whose glyphs do not read back as its characters in the
         // order typed (ligatures, marks, reordered vowels, right-to-left
         // runs, joiners, direction overrides, a glyph the font's map gives
@@ -712,8 +713,7 @@ bool PdfEngine::writeText(const QString& text, const size_t* unit, double angle,
         auto& copied = d->pageTexts[textIndex];
         copied.glyphsReadBack = (unit || line.plain) && readBack == copied.typed;
         memo.typed = copied.typed;
-        if (written.size() < 256)
-            written.push_back(std::move(memo));
+        written[slot] = std::move(memo);
         return true;
     } catch (const std::exception& e) {
         d->fail(e, tr("The text could not be written"));
