@@ -225,12 +225,9 @@ constexpr Lanes kWhiteTable = [] {
     return l;
 }();
 alignas(32) constexpr Lanes kLanes[] = {
-    lanesOf(' '), lanesOf('.'), lanesOf('0' - 1), lanesOf('9' + 1), lanesOf('+'), lanesOf('-'), lanesOf('/'),
-    lanesOf('<'), lanesOf('>'), lanesOf('('), lanesOf(')'), lanesOf('\\'), lanesOf('['), lanesOf(']'),
-    lanesOf('{'), lanesOf('}'), lanesOf('%'),
+    lanesOf(' '), lanesOf('('), lanesOf(')'), lanesOf('\\'), lanesOf('['), lanesOf(']'), lanesOf('{'), lanesOf('}'), lanesOf('%'),
 };
-enum : int { kSpace, kPoint, kBelowDigits, kAboveDigits, kPlus, kMinus, kSlash, kLess, kGreater, kOpen, kClose,
-             kEscape, kOpenArray, kCloseArray, kOpenBrace, kCloseBrace, kPercent };
+enum : int { kSpace, kOpen, kClose, kEscape, kOpenArray, kCloseArray, kOpenBrace, kCloseBrace, kPercent };
 
 // Thirty-two bytes at a time, where the processor has the instructions.
 __attribute__((target("avx2"))) inline __m256i lanes(int which)
@@ -256,60 +253,75 @@ __attribute__((target("avx2"))) inline __m256i whiteOf(__m256i v)
     return _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_shuffle_epi8(table, v), v), _mm256_cmpeq_epi8(v, lanes(kSpace)));
 }
 
-__attribute__((target("avx2"))) inline __m256i digitsOf(__m256i v)
-{
-    return _mm256_and_si256(_mm256_cmpgt_epi8(v, lanes(kBelowDigits)), _mm256_cmpgt_epi8(lanes(kAboveDigits), v));
-}
-
-// The delimiters seldom found in page text, ( ) [ ] { } % and the backslash, by the low
-// and the high four bits of each byte: a bit for each high half that has
-// some, set for the low halves it has them with.
-constexpr Lanes kRareLow = [] {
+// The kinds page text is mostly made of, a bit each, by the low and the
+// high four bits of a byte: a byte is of a kind where the tables of both its
+// halves have the kind's bit. The seldom delimiters, ( ) [ ] { } % and the
+// backslash, are told apart later, where a block has any (the seldom bits
+// also take in '|').
+enum : unsigned char { kDigitBit = 1, kPointBit = 2, kSignBit = 4, kSlashBit = 8, kLessBit = 16, kGreaterBit = 32,
+                       kSeldomBit = 64, kSeldomBit2 = 128 };
+constexpr Lanes kKindsLow = [] {
     Lanes l{};
     for (int half : {0, 16}) {
+        unsigned char* t = l.b + half;
+        for (int c = 0; c <= 9; ++c)
+            t[c] |= kDigitBit;  // 0x30-0x39
+        t[0xE] |= kPointBit | kGreaterBit;  // 0x2E 0x3E
+        t[0xB] |= kSignBit | kSeldomBit2;  // 0x2B [ {
+        t[0xD] |= kSignBit | kSeldomBit2;  // 0x2D ] }
+        t[0xF] |= kSlashBit;
+        t[0xC] |= kLessBit | kSeldomBit2;  // 0x3C backslash |
         for (int c : {0x5, 0x8, 0x9})
-            l.b[half + c] = 1;  // % ( )
-        l.b[half + 0xB] = 2 | 4;  // [ {
-        l.b[half + 0xC] = 2;      // backslash
-        l.b[half + 0xD] = 2 | 4;  // ] }
+            t[c] |= kSeldomBit;  // % ( )
     }
     return l;
 }();
-constexpr Lanes kRareHigh = [] {
+constexpr Lanes kKindsHigh = [] {
     Lanes l{};
     for (int half : {0, 16}) {
-        l.b[half + 0x2] = 1;
-        l.b[half + 0x5] = 2;
-        l.b[half + 0x7] = 4;
+        unsigned char* t = l.b + half;
+        t[0x2] = kPointBit | kSignBit | kSlashBit | kSeldomBit;
+        t[0x3] = kDigitBit | kLessBit | kGreaterBit;
+        t[0x5] = kSeldomBit2;
+        t[0x7] = kSeldomBit2;
     }
     return l;
 }();
 
-// The seldom delimiters among 32 bytes: bytes of all ones where they are.
-__attribute__((target("avx2"))) inline __m256i rareOf(__m256i v)
+// The kind bits of 32 bytes.
+__attribute__((target("avx2"))) inline __m256i kindsOf(__m256i v)
 {
     const __m256i nibble = _mm256_set1_epi8(0x0f);
-    const __m256i low = _mm256_shuffle_epi8(_mm256_load_si256(reinterpret_cast<const __m256i*>(kRareLow.b)),
+    const __m256i low = _mm256_shuffle_epi8(_mm256_load_si256(reinterpret_cast<const __m256i*>(kKindsLow.b)),
                                             _mm256_and_si256(v, nibble));
-    const __m256i high = _mm256_shuffle_epi8(_mm256_load_si256(reinterpret_cast<const __m256i*>(kRareHigh.b)),
+    const __m256i high = _mm256_shuffle_epi8(_mm256_load_si256(reinterpret_cast<const __m256i*>(kKindsHigh.b)),
                                              _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble));
-    return _mm256_xor_si256(_mm256_cmpeq_epi8(_mm256_and_si256(low, high), _mm256_setzero_si256()), _mm256_set1_epi8(-1));
+    return _mm256_and_si256(low, high);
+}
+
+// The bytes of 64 that have the kind bit 1 << `bit`.
+template <int Bit>
+__attribute__((target("avx2"))) inline uint64_t bitsOfKind(__m256i lo, __m256i hi)
+{
+    // Each byte's bit moves to its top bit, which the mask takes.
+    return bitsOf(_mm256_slli_epi16(lo, 7 - Bit), _mm256_slli_epi16(hi, 7 - Bit));
 }
 
 __attribute__((target("avx2"))) ByteKinds byteKindsWide(const unsigned char* p)
 {
     const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    const __m256i kindsLo = kindsOf(lo), kindsHi = kindsOf(hi);
     ByteKinds k;
     k.white = bitsOf(whiteOf(lo), whiteOf(hi));
-    k.point = bitsEqual(lo, hi, kPoint);
-    k.numeric = k.point | bitsOf(digitsOf(lo), digitsOf(hi));
-    k.sign = bitsEqual(lo, hi, kPlus) | bitsEqual(lo, hi, kMinus);
-    k.slash = bitsEqual(lo, hi, kSlash);
-    k.less = bitsEqual(lo, hi, kLess);
-    k.greater = bitsEqual(lo, hi, kGreater);
-    if (!bitsOf(rareOf(lo), rareOf(hi)))
-        return k;  // none of the rest
+    k.point = bitsOfKind<1>(kindsLo, kindsHi);
+    k.numeric = k.point | bitsOfKind<0>(kindsLo, kindsHi);
+    k.sign = bitsOfKind<2>(kindsLo, kindsHi);
+    k.slash = bitsOfKind<3>(kindsLo, kindsHi);
+    k.less = bitsOfKind<4>(kindsLo, kindsHi);
+    k.greater = bitsOfKind<5>(kindsLo, kindsHi);
+    if (!(bitsOfKind<6>(kindsLo, kindsHi) | bitsOf(kindsLo, kindsHi)))
+        return k;  // none of the seldom delimiters
     k.open = bitsEqual(lo, hi, kOpen);
     k.close = bitsEqual(lo, hi, kClose);
     k.escape = bitsEqual(lo, hi, kEscape);
@@ -359,6 +371,15 @@ inline uint64_t prefixParity(uint64_t x)
     x ^= x << 32;
     return x;
 }
+
+#if defined(__x86_64__)
+// The same by one carry-less multiplication, where the processor has it.
+__attribute__((target("pclmul"))) inline uint64_t prefixParityWide(uint64_t x)
+{
+    const __m128i product = _mm_clmulepi64_si128(_mm_cvtsi64_si128(int64_t(x)), _mm_set1_epi8(-1), 0);
+    return uint64_t(_mm_cvtsi128_si64(product));
+}
+#endif
 
 inline int bitCount(uint64_t x)
 {
@@ -717,20 +738,27 @@ void ContentScanner::endHeldToken()
 template <bool Wide>
 inline size_t ContentScanner::readBlockWith(const unsigned char* data, size_t i)
 {
-    ByteKinds k;
+    ByteKinds kinds;
 #if defined(__x86_64__)
     if constexpr (Wide)
-        k = byteKindsWide(data + i);
+        kinds = byteKindsWide(data + i);
     else
-        k = byteKindsNarrow(data + i);
+        kinds = byteKindsNarrow(data + i);
 #elif defined(__SSE2__)
-    k = byteKindsNarrow(data + i);
+    kinds = byteKindsNarrow(data + i);
 #else
-    k = byteKindsPlain(data + i);
+    kinds = byteKindsPlain(data + i);
 #endif
     // Most blocks of page text hold no string, no array and none of the
     // other seldom marks: they are read by a version of what follows that
     // leaves these out.
+    const auto parity = [](uint64_t x) {
+#if defined(__x86_64__)
+        if constexpr (Wide)
+            return prefixParityWide(x);
+#endif
+        return prefixParity(x);
+    };
     const auto read = [&]<bool Full>(ByteKinds k) -> size_t {
         if constexpr (!Full)
             k.open = k.close = k.escape = k.openArray = k.closeArray = k.other = 0;
@@ -745,7 +773,7 @@ inline size_t ContentScanner::readBlockWith(const unsigned char* data, size_t i)
         const uint64_t parens = k.open | k.close;
         uint64_t inString = 0;
         if (parens) {
-            inString = prefixParity(parens);
+            inString = parity(parens);
             if (const uint64_t broken = (k.open & ~inString) | (k.close & inString)) {
                 const int at = __builtin_ctzll(broken);
                 stopAt((k.open >> at) & 1 ? lastBitUpTo(k.open, at - 1) : at);
@@ -764,7 +792,7 @@ inline size_t ContentScanner::readBlockWith(const unsigned char* data, size_t i)
         const uint64_t less = k.less & ~strings, greater = k.greater & ~strings;
         uint64_t inHex = 0;
         if (less | greater) {
-            inHex = prefixParity(less | greater);
+            inHex = parity(less | greater);
             if (const uint64_t broken = (less & ~inHex) | (greater & inHex)) {
                 const int at = __builtin_ctzll(broken);
                 stopAt((less >> at) & 1 ? lastBitUpTo(less, at - 1) : at);
@@ -784,7 +812,7 @@ inline size_t ContentScanner::readBlockWith(const unsigned char* data, size_t i)
         const uint64_t opensArray = k.openArray & outside, closesArray = k.closeArray & outside;
         uint64_t inArray = Full && m_depth > 0 ? all : 0;
         if (opensArray | closesArray) {
-            inArray ^= prefixParity(opensArray | closesArray);
+            inArray ^= parity(opensArray | closesArray);
             if (const uint64_t broken = (opensArray & ~inArray) | (closesArray & inArray))
                 stopAt(__builtin_ctzll(broken));
         }
@@ -863,9 +891,9 @@ inline size_t ContentScanner::readBlockWith(const unsigned char* data, size_t i)
         }
         return i + size_t(limit);
     };
-    if ((k.open | k.close | k.escape | k.openArray | k.closeArray | k.other) || m_depth > 0)
-        return read.template operator()<true>(k);
-    return read.template operator()<false>(k);
+    if ((kinds.open | kinds.close | kinds.escape | kinds.openArray | kinds.closeArray | kinds.other) || m_depth > 0)
+        return read.template operator()<true>(kinds);
+    return read.template operator()<false>(kinds);
 }
 
 // Reads block after block as long as each is read for the most part.
@@ -882,7 +910,7 @@ inline size_t ContentScanner::readBlocksWith(const unsigned char* data, size_t i
 }
 
 #if defined(__x86_64__)
-__attribute__((target("avx2,popcnt,bmi,bmi2"), flatten)) size_t ContentScanner::readBlocksWide(const unsigned char* data, size_t i,
+__attribute__((target("avx2,popcnt,bmi,bmi2,pclmul"), flatten)) size_t ContentScanner::readBlocksWide(const unsigned char* data, size_t i,
                                                                                          size_t len)
 {
     return readBlocksWith<true>(data, i, len);
@@ -893,7 +921,7 @@ size_t ContentScanner::readBlocks(const unsigned char* data, size_t i, size_t le
 {
 #if defined(__x86_64__)
     static const bool wide = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi")
-                          && __builtin_cpu_supports("bmi2");
+                          && __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("pclmul");
     if (wide)
         return readBlocksWide(data, i, len);
 #endif

@@ -264,7 +264,7 @@ private slots:
             "6.265625 0 Td <0001> Tj\n", "/F7 10 Tf 1 0 0 -1 0 0 Tm\n", "0 0 m 5 5 l S\n", "1.2.3", "5-5",
             "1 2 3 4 re f\n", "q 1 0 0 1 5 5 cm\n", "<00<", "/A/B", "Tj/F1", "/A BMC", "EMC",
             "[(The)-333(exhibit)-334(te)-1(xt)]TJ\n", "0 -11.955 Td\n", "(a<b)", "<41(>", "(x[y)", "(%)", "(\\\\)",
-            "[1 [2] 3]", "(a)(b)", "\\", "<>", "(\n)",
+            "[1 [2] 3]", "(a)(b)", "\\", "<>", "(\n)", "a|b",
         };
         QRandomGenerator random(20261214);
         for (int sample = 0; sample < 400; ++sample) {
