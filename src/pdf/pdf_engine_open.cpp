@@ -31,6 +31,9 @@ constexpr int kMaxPageTreeDepth = 1000;
 // page object thousands of times would cost time and memory out of all
 // proportion to its size.
 constexpr int kMaxRepeatedPages = 10000;
+// Bytes between where the table says an object is ("12 0 obj") and where
+// its value begins, at the most: the object's numbers, white space.
+constexpr qpdf_offset_t kObjectHeaderRoom = 64;
 
 // Annotations listed on one page, and in a whole document, beyond which the
 // document is taken for damaged or hostile: far more than any real one
@@ -89,6 +92,20 @@ PageTreeShape pageTreeShape(QPDF& pdf, bool tableRebuilt, std::set<int>& warnedO
     // stream is read once, with its warnings, for all the objects it
     // holds); they are given back after the walk.
     std::vector<QPDFExc> held;
+    // True when QPDF holds `o` as it read it elsewhere than where the
+    // rebuilt table has it: where the lost table was said to be, QPDF reads
+    // an object ("13 0 obj" read there as "3 0 obj", say) and keeps it.
+    const auto readElsewhere = [&](QPDFObjectHandle o) {
+        if (!o.isIndirect())
+            return false;
+        if (!stored)
+            stored = pdf.getXRefTable();
+        const auto entry = stored->find(o.getObjGen());
+        const qpdf_offset_t read = o.getParsedOffset();
+        if (entry == stored->end() || entry->second.getType() != 1 || read < 0)
+            return false;
+        return read < entry->second.getOffset() || read > entry->second.getOffset() + kObjectHeaderRoom;
+    };
     const auto takeWarnings = [&] {
         if (!pdf.anyWarnings())
             return false;
@@ -105,12 +122,13 @@ PageTreeShape pageTreeShape(QPDF& pdf, bool tableRebuilt, std::set<int>& warnedO
         // Readers take an entry without /Kids for a page whatever its /Type
         // says, and so does QPDF, which marks it as one: old writers leave
         // /Type out of sound pages. But where the table was rebuilt, such an
-        // object may not be the one readers read there (QPDF keeps what it
-        // found where the lost table was said to be, when that was an
-        // object): the page cannot be read.
+        // object, or one QPDF read elsewhere than where the table has it,
+        // may not be the one readers read there (QPDF keeps what it found
+        // where the lost table was said to be, when that was an object): the
+        // page cannot be read.
         if (unreadable
             || (tableRebuilt && depth > 1 && node.isDictionary() && !node.hasKey("/Kids")
-                && !node.getKey("/Type").isNameAndEquals("/Page"))) {
+                && (!node.getKey("/Type").isNameAndEquals("/Page") || readElsewhere(node)))) {
             ++pages;
             if (!shape.unreadablePage)
                 shape.unreadablePage = pages;

@@ -2068,6 +2068,17 @@ private slots:
         QTest::addRow("a number read for a page where the lost table was said to be")
             << withoutXref(numbered, numbered.indexOf("\n13 0 obj") + 2) << QStringList{"src.pdf", "page 1 cannot be read"}
             << false;
+        // The same, "13 0 obj" being page 2: QPDF would show it twice.
+        objects = {catalog, "<< /Type /Pages /Kids [3 0 R 13 0 R] /Count 2 >>",
+                   page + "<< /Font << /F1 5 0 R >> >> /Contents 4 0 R >>", rawStream(body), font,
+                   rawStream("BT /F1 12 Tf 72 400 Td (Body 2) Tj ET")};
+        while (objects.size() < 12)
+            objects << "<< /Unused true >>";
+        objects << page + "<< /Font << /F1 5 0 R >> >> /Contents 6 0 R >>";
+        const QByteArray twice = rawPdf(objects);
+        QTest::addRow("another page read for a page where the lost table was said to be")
+            << withoutXref(twice, twice.indexOf("\n13 0 obj") + 2) << QStringList{"src.pdf", "page 1 cannot be read"}
+            << false;
         // Outside the fonts, readers take the last value, as QPDF does: told.
         QTest::addRow("a page's content named twice")
             << rawPdf({catalog, tree, page + "<< /Font << /F1 5 0 R >> >> /Contents 6 0 R /Contents 4 0 R >>",
