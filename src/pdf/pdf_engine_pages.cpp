@@ -290,8 +290,20 @@ std::optional<QPDFObjGen> warnedObjGen(const QPDFExc& w)
 void PdfEngine::Impl::nameParts(QPDFObjectHandle page, int number)
 {
     // True when `o` was not named before (a direct object always is new).
+    // A stream's length kept as an object of its own is named with the
+    // stream: QPDF names that object when it finds the stream's end
+    // elsewhere than the length says.
     const auto name = [&](QPDFObjectHandle o, PagePart::Kind kind, const QString& text) {
-        return !o.isIndirect() || parts.try_emplace(o.getObjGen(), PagePart{kind, number, text}).second;
+        if (!o.isIndirect())
+            return true;
+        if (!parts.try_emplace(o.getObjGen(), PagePart{kind, number, text}).second)
+            return false;
+        if (o.isStream()) {
+            QPDFObjectHandle length = o.getDict().getKey("/Length");
+            if (length.isIndirect())
+                parts.try_emplace(length.getObjGen(), PagePart{kind, number, text});
+        }
+        return true;
     };
     name(page, PagePart::Page, tr("page %1").arg(number));
     const QString content = tr("the content of page %1").arg(number);

@@ -2016,6 +2016,20 @@ private slots:
                                            + "\nendstream",
                                        font}))
                 << (damaged ? QStringList{"page 1", "form X1"} : QStringList()) << true;
+            // A form whose length is an object of its own, its "endstream"
+            // damaged: QPDF ends it before "endobj" (naming the length's
+            // object), poppler reads on to the next stream's end and draws
+            // that as well.
+            QTest::addRow("a form with its length apart, %s", how)
+                << withoutXref(rawPdf(
+                       {catalog, tree,
+                        page + "<< /XObject << /X1 5 0 R >> /Font << /F1 7 0 R >> >> /Contents 4 0 R >>",
+                        rawStream("/X1 Do"),
+                        "<< /Subtype /Form /BBox [0 0 595 842] /Resources << /Font << /F1 7 0 R >> >> "
+                        "/Length 6 0 R >>\nstream\n" + body + "\n" + (damaged ? "end%" : "endstream"),
+                        QByteArray::number(body.size() + 1), font,
+                        rawStream("BT /F1 12 Tf 72 300 Td (Other) Tj ET")}))
+                << (damaged ? QStringList{"page 1", "form X1"} : QStringList()) << true;
             // Page 1 under a node, both kept in the object stream with page
             // 2 (read when the node is).
             const QByteArray pageOf = "<< /Type /Page /MediaBox [0 0 595 842] /Resources << /Font << /F1 5 0 R >> >> ";
