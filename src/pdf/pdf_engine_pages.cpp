@@ -80,9 +80,10 @@ bool tooSmallToShow(QPDFObjectHandle box)
 }
 
 // The page box of `page` (on the page or up its page tree) that is given
-// but cannot be read as a rectangle, a media box with no area, or a box too
-// small to show the stamp: readers take such a page each their own way, or
-// show nothing of the stamp on it, so where the stamp shows cannot be known.
+// but cannot be read as a rectangle, a media box with no area, a box too
+// small to show the stamp, or a crop box that readers bound each their own
+// way: readers take such a page each their own way, or show nothing of the
+// stamp on it, so where the stamp shows cannot be known.
 // Nullptr when the boxes can be read.
 const char* unreadableBox(QPDFObjectHandle page)
 {
@@ -103,6 +104,16 @@ const char* unreadableBox(QPDFObjectHandle page)
     QPDFObjectHandle media = ph.getAttribute("/MediaBox", false);
     if (!media.isNull() && !boxOf(media))
         return "MediaBox";
+    // A crop box wider (or higher) than the media box: poppler takes the
+    // media box's width (height) for it, other readers the part of it that
+    // lies on the media box. Where those differ, so does where the stamp
+    // shows.
+    const std::optional<Box> m = boxOf(media);
+    const std::optional<Box> c = boxOf(ph.getAttribute("/CropBox", false));
+    if (m && c
+        && ((c->x1 - c->x0 > m->x1 - m->x0 && (c->x0 > m->x0 || c->x1 < m->x1))
+            || (c->y1 - c->y0 > m->y1 - m->y0 && (c->y0 > m->y0 || c->y1 < m->y1))))
+        return "CropBox";
     return nullptr;
 }
 
@@ -201,11 +212,13 @@ bool unreadableContent(QPDFObjectHandle page)
 
 constexpr std::string_view kBlanks(" \t\r\n\f\0", 6);
 
-// True when "endstream" follows, past blanks, the byte `end` of `file`.
-// With `ownLine`, it must also begin a line, as readers find it when they
-// look for it in a damaged file: only blanks between it and an end of line,
-// none of the data's own bytes, which they would join with it into another
-// word or pass by.
+// True when the word "endstream" follows, past blanks, the byte `end` of
+// `file`: the keyword and nothing glued after it ("endstreamx" is another
+// word, which readers pass by, reading on to the next "endstream"). With
+// `ownLine`, it must also begin a line, as readers find it when they look
+// for it in a damaged file: only blanks between it and an end of line, none
+// of the data's own bytes, which they would join with it into another word
+// or pass by.
 bool endstreamAt(const SourceFile& file, int64_t end, bool ownLine)
 {
     static constexpr std::string_view keyword = "endstream";
@@ -216,6 +229,10 @@ bool endstreamAt(const SourceFile& file, int64_t end, bool ownLine)
             continue;
         const size_t start = tail.find_first_not_of(kBlanks, size_t(end - from));
         if (start == std::string::npos || !std::string_view(tail).substr(start).starts_with(keyword))
+            return false;
+        const size_t after = start + keyword.size();
+        static constexpr std::string_view kEndsWord(" \t\r\n\f\0()<>[]{}/%", 16);
+        if (after < tail.size() && kEndsWord.find(tail[after]) == std::string_view::npos)
             return false;
         return !ownLine || from == end || tail.find_first_of("\r\n") < start;
     }

@@ -1792,6 +1792,14 @@ private slots:
         QTest::newRow("content that is a dictionary") << page + " /Contents 5 0 R" << QByteArray() << "content";
         QTest::newRow("a box and fonts given up the tree") << content << a4 + font << QString();
         QTest::newRow("no box") << font + content << QByteArray() << QString();
+        // Poppler takes a crop box wider than the media box for the media
+        // box's width; other readers take the part on the media box.
+        QTest::newRow("a crop box wider than the media box, past one side")
+            << a4 + "/CropBox [300 0 1000 842]" + font + content << QByteArray() << "CropBox";
+        QTest::newRow("a crop box higher than the media box, turned around")
+            << a4 + "/CropBox [0 2000 595 100]" + font + content << QByteArray() << "CropBox";
+        QTest::newRow("a crop box around the media box") << a4 + "/CropBox [-10 -10 605 852]" + font + content
+                                                         << QByteArray() << QString();
         QTest::newRow("a box turned around") << "/MediaBox [595 842 0 0]" + font + content << QByteArray() << QString();
         QTest::newRow("annotations that are not a list") << page + content + " /Annots (none)" << QByteArray()
                                                          << QString();
@@ -1856,6 +1864,8 @@ private slots:
                                                                     << stamped << content;
             QTest::addRow("a length past the end, %s", how) << QByteArray("6 0 R") << QByteArray("13 0 R") << stamped
                                                             << content;
+            QTest::addRow("the end glued to a word, %s", how) << QByteArray("6 0 R") << QByteArray("14 0 R")
+                                                              << stamped << content;
             // Where the table is rebuilt, readers end streams where they
             // found "endstream" in rebuilding it, as QPDF does.
             QTest::addRow("a length past the end, table rebuilt, %s", how)
@@ -1912,6 +1922,13 @@ private slots:
                     << "<< /Length 150 >>\nstream\n" + body2 + "endstream"
                     << rawStream("BT /F1 12 Tf 72 300 Td (Other) Tj ET");
         }
+        if (contentRef == "14 0 R") {
+            // The right length, and "endstream" glued to another word:
+            // readers pass the word by and read on into the next object.
+            objects << "null" << "null"
+                    << "<< /Length " + QByteArray::number(body2.size()) + " >>\nstream\n" + body2 + "endstreameam"
+                    << rawStream("BT /F1 12 Tf 72 300 Td (Other) Tj ET");
+        }
         if (fontRef == "13 0 R") {
             // A word among the widths: poppler passes it by, and QPDF holds a
             // string there, for which poppler drops all the widths.
@@ -1935,7 +1952,7 @@ private slots:
         QVERIFY(vellox_test::writeFile(src, tableKept ? rawPdf(objects) : withoutXref(rawPdf(objects))));
         if (contentRef == "13 0 R" && !tableKept)
             QVERIFY2(!vellox_test::pdfText(src, 2).contains("Other"), qPrintable(vellox_test::pdfText(src, 2)));
-        if (contentRef == "8 0 R" || contentRef == "12 0 R" || tableKept) {
+        if (contentRef == "8 0 R" || contentRef == "12 0 R" || contentRef == "14 0 R" || tableKept) {
             // Poppler shows the next object's text on the page.
             QVERIFY2(vellox_test::pdfText(src, 2).contains("Other"), qPrintable(vellox_test::pdfText(src, 2)));
         }
