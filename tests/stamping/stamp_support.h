@@ -46,6 +46,21 @@ inline stamping::RunSettings settingsWith(const stamping::StampFields& f)
     return s;
 }
 
+// `s` as a stamp of `kind` (1 block, 2 circular) in `family`, regular, a
+// block stamp framed, at the top of the page in the middle, neither shifted
+// nor turned.
+inline void plainStampIn(stamping::RunSettings& s, const QString& family, int kind)
+{
+    s.myDynaPDFFont = family;
+    s.myDynaPDFStyle = 0x19000000;
+    s.type_Plomek = kind;
+    s.fl_withFrame = kind == 1;
+    s.positionH = 0;
+    s.positionV = 0;
+    s.delta_Y = 0;
+    s.angleRot = 0;
+}
+
 // A document of `pages` empty pages of the given size in points.
 inline bool blankPdf(const QString& path, int pages, QSizeF size = QSizeF(595, 842))
 {

@@ -316,14 +316,7 @@ private slots:
         QFETCH(QString, font);
         QFETCH(QStringList, texts);
         stamping::RunSettings s = settingsWith(fields(texts, {20, 14, 14, 12, 12, 12, 12}));
-        s.myDynaPDFFont = font;
-        s.myDynaPDFStyle = 0x19000000;
-        s.type_Plomek = kind;
-        s.positionH = 0;
-        s.positionV = 0;
-        s.delta_Y = 0;
-        s.angleRot = 0;
-        s.fl_withFrame = kind == 1;
+        plainStampIn(s, font, kind);
         stamping::StampLayout layout = stamping::layoutStamp(s);
         if (layout.widest >= 0)
             s.ind_Largeur_max = layout.widest;

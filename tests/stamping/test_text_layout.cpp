@@ -344,14 +344,7 @@ private slots:
         while (sizes.size() < 7)
             sizes << 12;
         stamping::RunSettings s = settingsWith(fields(texts, sizes));
-        s.myDynaPDFFont = family;
-        s.myDynaPDFStyle = 0x19000000;
-        s.type_Plomek = 1;
-        s.fl_withFrame = true;
-        s.angleRot = 0;
-        s.positionH = 0;
-        s.positionV = 0;
-        s.delta_Y = 0;
+        plainStampIn(s, family, 1);
         const stamping::StampLayout layout = stamping::layoutStamp(s);
         s.ind_Largeur_max = layout.widest;
 
