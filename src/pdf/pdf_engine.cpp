@@ -28,24 +28,6 @@ QString utf8(const std::string& s)
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
 
-// The token at `offset` of `file` (past blanks). With `number`, only when
-// readers take it for a number, at least in part: it begins with a digit,
-// a sign or a point ("-.", "1e308", "+.5"). Empty otherwise.
-std::string tokenAt(const SourceFile& file, int64_t offset, bool number)
-{
-    std::string bytes;
-    for (const size_t size : {size_t(64), size_t(16), size_t(1)}) {
-        if (file.read(offset, size, bytes))
-            break;
-        bytes.clear();
-    }
-    const size_t start = bytes.find_first_not_of(std::string_view(" \t\r\n\f\0", 6));
-    if (start == std::string::npos || (number && (!std::strchr("+-.0123456789", bytes[start]) || bytes[start] == '\0')))
-        return std::string();
-    const size_t end = bytes.find_first_of(std::string_view(" \t\r\n\f\0()<>[]{}/%", 16), start);
-    return bytes.substr(start, end == std::string::npos ? std::string::npos : end - start);
-}
-
 // The object that QPDF names in a warning ("object 12 0"); null when there
 // is none.
 QPDFObjectHandle warnedObject(QPDF& pdf, const std::string& object)
@@ -121,7 +103,7 @@ QString PdfEngine::Impl::readOtherwise(QPDF& pdf, const SourceFile* file, const 
                   "copy would hold it.")
             .arg(what, part->name, utf8(w.getObject()));
     }
-    const std::string number = tokenAt(*file, w.getFilePosition(), true);
+    const std::string number = file->tokenAt(w.getFilePosition(), true);
     if (!number.empty() && !inPageTree(o)) {
         return tr("%1 is damaged: %2 holds a number that cannot be read (\"%3\", at offset %4), which readers "
                   "take otherwise than a copy would hold it.")
@@ -132,13 +114,13 @@ QString PdfEngine::Impl::readOtherwise(QPDF& pdf, const SourceFile* file, const 
     if (part && part->kind == PagePart::Font) {
         return tr("%1 is damaged: %2 (%3) holds a word that cannot be read (\"%4\", at offset %5), which "
                   "readers take otherwise than a copy would hold it.")
-            .arg(what, part->name, utf8(w.getObject()), utf8(tokenAt(*file, w.getFilePosition(), false)))
+            .arg(what, part->name, utf8(w.getObject()), utf8(file->tokenAt(w.getFilePosition(), false)))
             .arg(w.getFilePosition());
     }
     if (isFont(o)) {
         return tr("%1 is damaged: the font %2 holds a word that cannot be read (\"%3\", at offset %4), which "
                   "readers take otherwise than a copy would hold it.")
-            .arg(what, utf8(w.getObject()), utf8(tokenAt(*file, w.getFilePosition(), false)))
+            .arg(what, utf8(w.getObject()), utf8(file->tokenAt(w.getFilePosition(), false)))
             .arg(w.getFilePosition());
     }
     return QString();

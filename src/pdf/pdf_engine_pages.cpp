@@ -221,22 +221,16 @@ constexpr std::string_view kBlanks(" \t\r\n\f\0", 6);
 // or pass by.
 bool endstreamAt(const SourceFile& file, int64_t end, bool ownLine)
 {
-    static constexpr std::string_view keyword = "endstream";
-    std::string tail;
-    const int64_t from = ownLine && end > 0 ? end - 1 : end;
-    for (const size_t size : {size_t(64), keyword.size() + size_t(end - from)}) {
-        if (!file.read(from, size, tail))
-            continue;
-        const size_t start = tail.find_first_not_of(kBlanks, size_t(end - from));
-        if (start == std::string::npos || !std::string_view(tail).substr(start).starts_with(keyword))
-            return false;
-        const size_t after = start + keyword.size();
-        static constexpr std::string_view kEndsWord(" \t\r\n\f\0()<>[]{}/%", 16);
-        if (after < tail.size() && kEndsWord.find(tail[after]) == std::string_view::npos)
-            return false;
-        return !ownLine || from == end || tail.find_first_of("\r\n") < start;
-    }
-    return false;
+    if (file.tokenAt(end, false) != "endstream")
+        return false;
+    if (!ownLine || end == 0)
+        return true;
+    // The byte before `end`, and the blanks up to the keyword, hold an end
+    // of line.
+    std::string head;
+    if (!file.readUpTo(end - 1, 64, head))
+        return false;
+    return head.find_first_of("\r\n") < head.find_first_not_of(kBlanks, 1);
 }
 
 // True when a content stream of `page`, read from `file` (the file of

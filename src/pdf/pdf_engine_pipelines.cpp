@@ -90,6 +90,19 @@ void scanContents(const std::vector<QPDFObjectHandle>& contents, ContentScanner&
     scan.fault = scanner.fault();
 }
 
+std::string SourceFile::tokenAt(int64_t offset, bool number) const
+{
+    std::string bytes;
+    if (!readUpTo(offset, 64, bytes))
+        return std::string();
+    const size_t start = bytes.find_first_not_of(std::string_view(" \t\r\n\f\0", 6));
+    if (start == std::string::npos
+        || (number && std::string_view("+-.0123456789").find(bytes[start]) == std::string_view::npos))
+        return std::string();
+    const size_t end = bytes.find_first_of(std::string_view(" \t\r\n\f\0()<>[]{}/%", 16), start);
+    return bytes.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
 std::string streamHead(QPDFObjectHandle stream, size_t size)
 {
     QPDFObjectHandle dict = stream.getDict();

@@ -155,6 +155,12 @@ public:
         return done > 0;
     }
 
+    // The word at `offset` (past blanks), up to the next blank or
+    // delimiter. With `number`, only when readers take it for a number, at
+    // least in part: it begins with a digit, a sign or a point ("-.",
+    // "1e308", "+.5"). Empty otherwise.
+    std::string tokenAt(int64_t offset, bool number) const;
+
     // True while the file read is the one at the path, with the size, the
     // change and the modification times it had when it was opened.
     bool unchanged() const
