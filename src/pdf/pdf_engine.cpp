@@ -101,7 +101,7 @@ QString PdfEngine::Impl::readOtherwise(QPDF& pdf, const SourceFile* file, const 
             return QString();
         return tr("%1 is damaged: %2 (%3) holds a word that cannot be read, which readers take otherwise than a "
                   "copy would hold it.")
-            .arg(what, part->name, utf8(w.getObject()));
+            .arg(what, part->name(), utf8(w.getObject()));
     }
     const std::string number = file->tokenAt(w.getFilePosition(), true);
     if (!number.empty() && !inPageTree(o)) {
@@ -114,7 +114,7 @@ QString PdfEngine::Impl::readOtherwise(QPDF& pdf, const SourceFile* file, const 
     if (part && part->kind == PagePart::Font) {
         return tr("%1 is damaged: %2 (%3) holds a word that cannot be read (\"%4\", at offset %5), which "
                   "readers take otherwise than a copy would hold it.")
-            .arg(what, part->name, utf8(w.getObject()), utf8(file->tokenAt(w.getFilePosition(), false)))
+            .arg(what, part->name(), utf8(w.getObject()), utf8(file->tokenAt(w.getFilePosition(), false)))
             .arg(w.getFilePosition());
     }
     if (isFont(o)) {
@@ -325,7 +325,7 @@ QString PdfEngine::Impl::partOf(QPDF& pdf, const QPDFExc& w, const PagePart** pa
             if (const auto it = parts.find(og); it != parts.end()) {
                 if (part)
                     *part = &it->second;
-                return it->second.name;
+                return it->second.name();
             }
         }
         try {

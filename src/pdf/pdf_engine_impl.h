@@ -140,12 +140,30 @@ struct OpenPage
 // it: the page itself, its content, its resources, one of its fonts (with
 // every object the font uses), a form its resources draw (with the form's
 // own resources) or one of its annotations.
+// What is kept is what names the part; the text is made only when a
+// message needs it.
 struct PagePart
 {
     enum Kind { Page, Content, Resources, Font, Form, Annotation };
     Kind kind = Page;
-    int page = 0;     // from 1
-    QString name;     // "the font F1 of page 3"
+    int page = 0;          // from 1
+    int annotation = 0;    // one annotation, from 1 in the page's list; 0: the list itself
+    std::string resource;  // the font's or the form's name in the resources, without the slash ("F1")
+
+    PagePart(Kind kind, int page) : kind(kind), page(page) {}
+    PagePart(Kind kind, int page, std::string resource) : kind(kind), page(page), resource(std::move(resource)) {}
+    PagePart(Kind kind, int page, int annotation) : kind(kind), page(page), annotation(annotation) {}
+
+    // The part as messages name it: "the font F1 of page 3".
+    QString name() const;
+};
+
+struct ObjGenHash
+{
+    size_t operator()(const QPDFObjGen& og) const
+    {
+        return std::hash<long long>()((static_cast<long long>(og.getObj()) << 16) ^ og.getGen());
+    }
 };
 
 // What a page of the source was found to be when the file was read, before
@@ -304,7 +322,7 @@ struct PdfEngine::Impl
     std::map<QPDFObjGen, pdf_internal::PageVerdict> inVerdicts;
     std::map<QPDFObjGen, pdf_internal::PageVerdict> verdicts;
     // The parts of the import document's pages, by object.
-    std::map<QPDFObjGen, pdf_internal::PagePart> parts;
+    std::unordered_map<QPDFObjGen, pdf_internal::PagePart, pdf_internal::ObjGenHash> parts;
     const QPDF* partsOf = nullptr;
     bool tableRebuilt = false;               // the last file opened had its cross-reference table rebuilt
     std::set<int> warnedObjects;             // objects (and object streams) QPDF warned about in that file

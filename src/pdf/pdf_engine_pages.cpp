@@ -55,15 +55,20 @@ int pageRotation(QPDFObjectHandle page, bool& agreed)
     return turn % 90 == 0 ? int(turn) : 0;
 }
 
-std::optional<Box> boxOf(QPDFObjectHandle h)
+// The box the rectangle `r` encloses; none when it has no area.
+std::optional<Box> enclosedBy(const QPDFObjectHandle::Rectangle& r)
 {
-    if (!h.isRectangle())
-        return std::nullopt;
-    const QPDFObjectHandle::Rectangle r = h.getArrayAsRectangle();
     Box b{std::min(r.llx, r.urx), std::min(r.lly, r.ury), std::max(r.llx, r.urx), std::max(r.lly, r.ury)};
     if (b.x1 - b.x0 <= 0 || b.y1 - b.y0 <= 0)
         return std::nullopt;
     return b;
+}
+
+std::optional<Box> boxOf(QPDFObjectHandle h)
+{
+    if (!h.isRectangle())
+        return std::nullopt;
+    return enclosedBy(h.getArrayAsRectangle());
 }
 
 // The least width and height of a page box that shows anything: a box
@@ -71,12 +76,41 @@ std::optional<Box> boxOf(QPDFObjectHandle h)
 // stamp, however it is placed.
 constexpr double kLeastShownSize = 1.0;
 
-// True when `box` can be read and is narrower or lower than a page can be
-// and still show the stamp.
-bool tooSmallToShow(QPDFObjectHandle box)
+// A page box as the page gives it, on the page or up its page tree.
+struct GivenBox
 {
-    const std::optional<Box> b = boxOf(box);
-    return b && (b->x1 - b->x0 < kLeastShownSize || b->y1 - b->y0 < kLeastShownSize);
+    QPDFObjectHandle value;   // null when none is given
+    bool rectangle = false;   // four numbers
+    std::optional<Box> box;   // what they enclose, when that has an area
+};
+
+GivenBox givenBox(QPDFPageObjectHelper& page, const char* key)
+{
+    GivenBox given;
+    given.value = page.getAttribute(key, false);
+    given.rectangle = given.value.isRectangle();
+    if (given.rectangle)
+        given.box = enclosedBy(given.value.getArrayAsRectangle());
+    return given;
+}
+
+// True when a page box is given but cannot be read as a rectangle, is too
+// small to show the stamp, or holds a whole number beyond 32 bits (which
+// poppler does not take for a coordinate, and keeps another in its place).
+bool unreadable(GivenBox& given)
+{
+    if (given.value.isNull())
+        return false;
+    if (!given.rectangle)
+        return true;
+    const std::optional<Box>& b = given.box;
+    if (b && (b->x1 - b->x0 < kLeastShownSize || b->y1 - b->y0 < kLeastShownSize))
+        return true;
+    for (QPDFObjectHandle n : given.value.getArrayAsVector()) {
+        if (n.isInteger() && (n.getIntValue() > INT32_MAX || n.getIntValue() < INT32_MIN))
+            return true;
+    }
+    return false;
 }
 
 // The page box of `page` (on the page or up its page tree) that is given
@@ -88,28 +122,20 @@ bool tooSmallToShow(QPDFObjectHandle box)
 const char* unreadableBox(QPDFObjectHandle page)
 {
     QPDFPageObjectHelper ph(page);
-    for (const char* key : {"/MediaBox", "/CropBox"}) {
-        QPDFObjectHandle box = ph.getAttribute(key, false);
-        if (!box.isNull() && (!box.isRectangle() || tooSmallToShow(box)))
-            return key + 1;
-        // A whole number beyond 32 bits: poppler does not take it for a
-        // coordinate, and keeps another in its place.
-        if (box.isArray()) {
-            for (QPDFObjectHandle n : box.getArrayAsVector()) {
-                if (n.isInteger() && (n.getIntValue() > INT32_MAX || n.getIntValue() < INT32_MIN))
-                    return key + 1;
-            }
-        }
-    }
-    QPDFObjectHandle media = ph.getAttribute("/MediaBox", false);
-    if (!media.isNull() && !boxOf(media))
+    GivenBox media = givenBox(ph, "/MediaBox");
+    if (unreadable(media))
+        return "MediaBox";
+    GivenBox crop = givenBox(ph, "/CropBox");
+    if (unreadable(crop))
+        return "CropBox";
+    if (!media.value.isNull() && !media.box)
         return "MediaBox";
     // A crop box wider (or higher) than the media box: poppler takes the
     // media box's width (height) for it, other readers the part of it that
     // lies on the media box. Where those differ, so does where the stamp
     // shows.
-    const std::optional<Box> m = boxOf(media);
-    const std::optional<Box> c = boxOf(ph.getAttribute("/CropBox", false));
+    const std::optional<Box>& m = media.box;
+    const std::optional<Box>& c = crop.box;
     if (m && c
         && ((c->x1 - c->x0 > m->x1 - m->x0 && (c->x0 > m->x0 || c->x1 < m->x1))
             || (c->y1 - c->y0 > m->y1 - m->y0 && (c->y0 > m->y0 || c->y1 < m->y1))))
@@ -154,17 +180,54 @@ bool absent(QPDFObjectHandle o, const std::set<QPDFObjGen>& warned)
     return o.isNull() && !(o.isIndirect() && warned.count(o.getObjGen()));
 }
 
-// True when the fonts `page` names in its resources (or the resources
-// themselves) cannot be read, or only as QPDF rebuilt them (`warned` are
-// the objects QPDF warned about). Such a font is damaged: readers show its
-// text in a font of their own, while a copy that keeps only what can be
-// read, or QPDF's rebuilding, would lose the text.
-bool unreadableFonts(QPDFObjectHandle page, const std::set<QPDFObjGen>& warned)
+// What was found of the resources and the fonts pages share, by object:
+// each is judged once, whatever the number of pages that show it.
+struct JudgedFonts
 {
-    QPDFObjectHandle own = page.getKey("/Resources");
-    if (own.isNull() && !absent(own, warned))
+    std::unordered_map<QPDFObjGen, bool, ObjGenHash> resources;
+    std::unordered_map<QPDFObjGen, bool, ObjGenHash> fonts;
+};
+
+// What `judge` finds of `o`, found once for an object of its own (one
+// that pages may share).
+template<typename Judge>
+bool judgedOnce(QPDFObjectHandle o, std::unordered_map<QPDFObjGen, bool, ObjGenHash>& known, Judge judge)
+{
+    if (!o.isIndirect())
+        return judge();
+    const QPDFObjGen og = o.getObjGen();
+    if (const auto it = known.find(og); it != known.end())
+        return it->second;
+    const bool found = judge();
+    known.emplace(og, found);
+    return found;
+}
+
+// True when `font`, an entry of a page's fonts, cannot be read, or only as
+// QPDF rebuilt it, or names an embedded program that reads as nothing.
+bool unreadableFont(QPDFObjectHandle font, const std::set<QPDFObjGen>& warned)
+{
+    if (absent(font, warned))
+        return false;
+    if (!font.isDictionary() || rebuiltByQpdf(font) || unreadableProgram(font))
         return true;
-    QPDFObjectHandle resources = QPDFPageObjectHelper(page).getAttribute("/Resources", false);
+    // A composite font draws with the font it lists as its descendant.
+    QPDFObjectHandle descendants = font.getKey("/DescendantFonts");
+    if (descendants.isNull())
+        return false;
+    if (!descendants.isArray())
+        return true;
+    for (QPDFObjectHandle d : descendants.getArrayAsVector()) {
+        if (!d.isDictionary() || rebuiltByQpdf(d) || unreadableProgram(d))
+            return true;
+    }
+    return false;
+}
+
+// The same for the fonts `resources` (a page's resources) lists, and for
+// the resources themselves.
+bool unreadableFontsIn(QPDFObjectHandle resources, const std::set<QPDFObjGen>& warned, JudgedFonts& judged)
+{
     if (resources.isNull())
         return !absent(resources, warned);
     if (!resources.isDictionary() || rebuiltByQpdf(resources))
@@ -175,39 +238,46 @@ bool unreadableFonts(QPDFObjectHandle page, const std::set<QPDFObjGen>& warned)
     if (!fonts.isDictionary() || rebuiltByQpdf(fonts))
         return true;
     for (auto& [name, font] : fonts.getDictAsMap()) {
-        if (absent(font, warned))
-            continue;
-        if (!font.isDictionary() || rebuiltByQpdf(font) || unreadableProgram(font))
+        if (judgedOnce(font, judged.fonts, [&] { return unreadableFont(font, warned); }))
             return true;
-        // A composite font draws with the font it lists as its descendant.
-        QPDFObjectHandle descendants = font.getKey("/DescendantFonts");
-        if (descendants.isNull())
-            continue;
-        if (!descendants.isArray())
-            return true;
-        for (QPDFObjectHandle d : descendants.getArrayAsVector()) {
-            if (!d.isDictionary() || rebuiltByQpdf(d) || unreadableProgram(d))
-                return true;
-        }
     }
     return false;
 }
 
-// True when the page lists content that cannot be read: an object that is
-// missing, damaged beyond reading, or not a stream. Readers show such a
-// page each their own way (nothing of it, or what they make of the damaged
-// object), and a copy would keep neither.
-bool unreadableContent(QPDFObjectHandle page)
+// True when the fonts `page` names in its resources (or the resources
+// themselves) cannot be read, or only as QPDF rebuilt them (`warned` are
+// the objects QPDF warned about). Such a font is damaged: readers show its
+// text in a font of their own, while a copy that keeps only what can be
+// read, or QPDF's rebuilding, would lose the text.
+bool unreadableFonts(QPDFObjectHandle page, const std::set<QPDFObjGen>& warned, JudgedFonts& judged)
+{
+    QPDFObjectHandle own = page.getKey("/Resources");
+    if (own.isNull() && !absent(own, warned))
+        return true;
+    QPDFObjectHandle resources = QPDFPageObjectHelper(page).getAttribute("/Resources", false);
+    return judgedOnce(resources, judged.resources, [&] { return unreadableFontsIn(resources, warned, judged); });
+}
+
+// The content streams of `page`; none when it lists content that cannot be
+// read: an object that is missing, damaged beyond reading, or not a stream.
+// Readers show such a page each their own way (nothing of it, or what they
+// make of the damaged object), and a copy would keep neither.
+std::optional<std::vector<QPDFObjectHandle>> readableContent(QPDFObjectHandle page)
 {
     QPDFObjectHandle contents = page.getKey("/Contents");
     if (contents.isArray()) {
-        for (QPDFObjectHandle& item : contents.getArrayAsVector()) {
+        std::vector<QPDFObjectHandle> items = contents.getArrayAsVector();
+        for (QPDFObjectHandle& item : items) {
             if (!item.isStream())
-                return true;
+                return std::nullopt;
         }
-        return false;
+        return items;
     }
-    return !contents.isStream() && (contents.isIndirect() || !contents.isNull());
+    if (contents.isStream())
+        return std::vector<QPDFObjectHandle>{contents};
+    if (contents.isIndirect() || !contents.isNull())
+        return std::nullopt;
+    return std::vector<QPDFObjectHandle>();
 }
 
 constexpr std::string_view kBlanks(" \t\r\n\f\0", 6);
@@ -233,8 +303,8 @@ bool endstreamAt(const SourceFile& file, int64_t end, bool ownLine)
     return head.find_first_of("\r\n") < head.find_first_not_of(kBlanks, 1);
 }
 
-// True when a content stream of `page`, read from `file` (the file of
-// `pdf`), has a wrong stored length and readers may end it elsewhere than
+// True when one of a page's content streams `contents`, read from `file`
+// (the file of `pdf`), has a wrong stored length and readers may end it elsewhere than
 // QPDF: QPDF looks for the end from the start of the data, and ends the
 // stream at the first "endstream" or "endobj"; readers look for
 // "endstream" from where the length points, or, in a file whose table
@@ -242,11 +312,12 @@ bool endstreamAt(const SourceFile& file, int64_t end, bool ownLine)
 // Where the length points past QPDF's end in a sound table, or the keyword
 // there is damaged, or does not begin a line, readers read on, into
 // another object's stream, and draw that as well.
-bool unsureContentEnd(QPDFObjectHandle page, QPDF& pdf, const SourceFile* file, bool tableRebuilt)
+bool unsureContentEnd(const std::vector<QPDFObjectHandle>& contents, QPDF& pdf, const SourceFile* file,
+                      bool tableRebuilt)
 {
     if (!file)
         return false;
-    for (QPDFObjectHandle s : QPDFPageObjectHelper(page).getPageContents()) {
+    for (QPDFObjectHandle s : contents) {
         // (A stream made here has no offset, or 0, where no object starts.)
         const int64_t offset = s.getParsedOffset();
         if (s.getOwningQPDF() != &pdf || offset <= 0)
@@ -293,6 +364,26 @@ std::optional<QPDFObjGen> warnedObjGen(const QPDFExc& w)
 
 }  // namespace
 
+QString PagePart::name() const
+{
+    switch (kind) {
+    case Page:
+        return tr("page %1").arg(page);
+    case Content:
+        return tr("the content of page %1").arg(page);
+    case Resources:
+        return tr("the resources of page %1").arg(page);
+    case Font:
+        return tr("the font %1 of page %2").arg(QString::fromStdString(resource)).arg(page);
+    case Form:
+        return tr("the form %1 of page %2").arg(QString::fromStdString(resource)).arg(page);
+    case Annotation:
+        return annotation ? tr("annotation %1 of page %2").arg(annotation).arg(page)
+                          : tr("the annotations of page %1").arg(page);
+    }
+    return QString();
+}
+
 // Names the parts of page `number` (from 1) by their objects: its content,
 // its resources, each font with every object it draws with (widths,
 // encoding, descendants, descriptor and program, ToUnicode map), each
@@ -304,96 +395,98 @@ void PdfEngine::Impl::nameParts(QPDFObjectHandle page, int number)
     // A stream's length kept as an object of its own is named with the
     // stream: QPDF names that object when it finds the stream's end
     // elsewhere than the length says.
-    const auto name = [&](QPDFObjectHandle o, PagePart::Kind kind, const QString& text) {
+    const auto name = [&](QPDFObjectHandle o, const PagePart& part) {
         if (!o.isIndirect())
             return true;
-        if (!parts.try_emplace(o.getObjGen(), PagePart{kind, number, text}).second)
+        if (!parts.try_emplace(o.getObjGen(), part).second)
             return false;
         if (o.isStream()) {
             QPDFObjectHandle length = o.getDict().getKey("/Length");
             if (length.isIndirect())
-                parts.try_emplace(length.getObjGen(), PagePart{kind, number, text});
+                parts.try_emplace(length.getObjGen(), part);
         }
         return true;
     };
-    name(page, PagePart::Page, tr("page %1").arg(number));
-    const QString content = tr("the content of page %1").arg(number);
+    name(page, PagePart(PagePart::Page, number));
+    const PagePart content(PagePart::Content, number);
     QPDFObjectHandle contents = page.getKey("/Contents");
-    if (name(contents, PagePart::Content, content) && contents.isArray()) {
+    if (name(contents, content) && contents.isArray()) {
         for (QPDFObjectHandle item : contents.getArrayAsVector())
-            name(item, PagePart::Content, content);
+            name(item, content);
     }
-    // The resources, and those of every form they draw (`inside` names
-    // the form, empty for the page's own).
-    const auto nameResources = [&](const auto& self, QPDFObjectHandle resources, const QString& inside,
+    // The resources, and those of every form they draw: `owner` is the
+    // page's resources, or the form.
+    const auto nameResources = [&](const auto& self, QPDFObjectHandle resources, const PagePart& owner,
                                    int depth) -> void {
-        const PagePart::Kind kind = inside.isEmpty() ? PagePart::Resources : PagePart::Form;
-        const QString inResources = inside.isEmpty() ? tr("the resources of page %1").arg(number) : inside;
-        if (!name(resources, kind, inResources) || !resources.isDictionary())
+        if (!name(resources, owner) || !resources.isDictionary())
             return;
         for (auto& [key, group] : resources.getDictAsMap()) {
-            if (!name(group, kind, inResources) || !group.isDictionary())
+            if (!name(group, owner) || !group.isDictionary())
                 continue;
             for (auto& [entry, value] : group.getDictAsMap()) {
                 if (key == "/XObject") {
                     // A form is drawn as part of the page: what QPDF
                     // repaired in it (or gave up on), readers may draw
                     // otherwise. Only an image is taken for none.
-                    const bool image = value.isStream() && value.getDict().getKey("/Subtype").isNameAndEquals("/Image");
-                    const QString named = tr("the form %1 of page %2")
-                                              .arg(QString::fromStdString(entry.substr(1)))
-                                              .arg(number);
-                    if (name(value, image ? kind : PagePart::Form, image ? inResources : named) && value.isStream()
-                        && !image && depth < 16)
-                        self(self, value.getDict().getKey("/Resources"), named, depth + 1);
+                    if (value.isStream() && value.getDict().getKey("/Subtype").isNameAndEquals("/Image")) {
+                        name(value, owner);
+                        continue;
+                    }
+                    const PagePart form(PagePart::Form, number, entry.substr(1));
+                    if (name(value, form) && value.isStream() && depth < 16)
+                        self(self, value.getDict().getKey("/Resources"), form, depth + 1);
                     continue;
                 }
                 if (key != "/Font") {
-                    name(value, kind, inResources);
+                    name(value, owner);
                     continue;
                 }
-                // The font and the fonts it lists as descendants.
-                const QString font = tr("the font %1 of page %2").arg(QString::fromStdString(entry.substr(1))).arg(number);
+                // The font and the fonts it lists as descendants (a font
+                // named before has had its own named).
+                const PagePart font(PagePart::Font, number, entry.substr(1));
+                if (!name(value, font) || !value.isDictionary())
+                    continue;
                 std::vector<QPDFObjectHandle> fonts{value};
                 for (size_t i = 0; i < fonts.size() && i < 8; ++i) {
-                    if (!name(fonts[i], PagePart::Font, font) || !fonts[i].isDictionary())
+                    if (i > 0 && (!name(fonts[i], font) || !fonts[i].isDictionary()))
                         continue;
                     for (const char* uses : {"/Widths", "/W", "/W2", "/Encoding", "/ToUnicode", "/FontDescriptor",
                                              "/DescendantFonts", "/CharProcs", "/Resources"}) {
                         QPDFObjectHandle used = fonts[i].getKey(uses);
-                        if (!name(used, PagePart::Font, font))
+                        if (!name(used, font))
                             continue;
                         if (used.isArray() && std::string_view(uses) == "/DescendantFonts") {
                             for (QPDFObjectHandle d : used.getArrayAsVector())
                                 fonts.push_back(d);
                         } else if (used.isDictionary() && std::string_view(uses) == "/FontDescriptor") {
                             for (const char* program : {"/FontFile", "/FontFile2", "/FontFile3"})
-                                name(used.getKey(program), PagePart::Font, font);
+                                name(used.getKey(program), font);
                         }
                     }
                 }
             }
         }
     };
-    nameResources(nameResources, QPDFPageObjectHelper(page).getAttribute("/Resources", false), QString(), 0);
+    const PagePart resources(PagePart::Resources, number);
+    nameResources(nameResources, QPDFPageObjectHelper(page).getAttribute("/Resources", false), resources, 0);
     // (Resources of its own that read as nothing give way to those up the
     // tree, and are named too.)
-    name(page.getKey("/Resources"), PagePart::Resources, tr("the resources of page %1").arg(number));
+    name(page.getKey("/Resources"), resources);
     QPDFObjectHandle annots = page.getKey("/Annots");
-    if (!name(annots, PagePart::Annotation, tr("the annotations of page %1").arg(number)) || !annots.isArray())
+    if (!name(annots, PagePart(PagePart::Annotation, number)) || !annots.isArray())
         return;
     int index = 0;
     for (QPDFObjectHandle a : annots.getArrayAsVector()) {
-        const QString annotation = tr("annotation %1 of page %2").arg(++index).arg(number);
-        if (!name(a, PagePart::Annotation, annotation) || !a.isDictionary())
+        const PagePart annotation(PagePart::Annotation, number, ++index);
+        if (!name(a, annotation) || !a.isDictionary())
             continue;
         QPDFObjectHandle appearances = a.getKey("/AP");
-        if (!name(appearances, PagePart::Annotation, annotation) || !appearances.isDictionary())
+        if (!name(appearances, annotation) || !appearances.isDictionary())
             continue;
         for (auto& [kind, look] : appearances.getDictAsMap()) {
-            if (name(look, PagePart::Annotation, annotation) && look.isDictionary()) {
+            if (name(look, annotation) && look.isDictionary()) {
                 for (auto& [state, stream] : look.getDictAsMap())
-                    name(stream, PagePart::Annotation, annotation);
+                    name(stream, annotation);
             }
         }
     }
@@ -479,30 +572,40 @@ bool PdfEngine::Impl::judgePages(QPDF& pdf, const SourceFile* file, const QStrin
     // (Only a file QPDF found damaged is looked at.)
     if (pdf.anyWarnings()) {
         const std::map<QPDFObjGen, QPDFXRefEntry> table = pdf.getXRefTable();
+        // (Read in the order of their numbers: a page refused for several
+        // is named by the first.)
+        std::vector<QPDFObjGen> inStreams;
         for (const auto& [og, part] : parts) {
             const auto entry = table.find(og);
-            if (entry == table.end() || entry->second.getType() != 2 || !pdf.getObject(og).isNull())
+            if (entry != table.end() && entry->second.getType() == 2)
+                inStreams.push_back(og);
+        }
+        std::sort(inStreams.begin(), inStreams.end());
+        for (const QPDFObjGen& og : inStreams) {
+            if (!pdf.getObject(og).isNull())
                 continue;
+            const PagePart& part = parts.at(og);
             warned.insert(og);
             refused.try_emplace(part.page, tr("Page %1 cannot be read: object %2 %3 (%4) is kept in object stream "
                                               "%5, which is damaged.")
                                                .arg(part.page)
                                                .arg(og.getObj())
                                                .arg(og.getGen())
-                                               .arg(part.name)
-                                               .arg(entry->second.getObjStreamNumber()));
+                                               .arg(part.name())
+                                               .arg(table.at(og).getObjStreamNumber()));
         }
     }
     sort(pdf.getWarnings());
+    JudgedFonts judgedFonts;
     for (size_t i = 0; i < pages.size(); ++i) {
         QPDFObjectHandle p = pages[i];
         const int number = int(i + 1);
         PageVerdict verdict;
         if (const auto it = refused.find(number); it != refused.end())
             verdict.refusal = it->second;
-        else if (unreadableFonts(p, warned))
+        else if (unreadableFonts(p, warned, judgedFonts))
             verdict.refusal = fontsDamaged(number);
-        else if (unreadableContent(p) || unsureContentEnd(p, pdf, file, tableRebuilt))
+        else if (const auto contents = readableContent(p); !contents || unsureContentEnd(*contents, pdf, file, tableRebuilt))
             verdict.refusal = contentDamaged(number);
         if (const char* box = unreadableBox(p))
             verdict.refusalIfStamped = boxDamaged(number, box);
