@@ -138,11 +138,13 @@ PageTreeShape pageTreeShape(QPDF& pdf, bool tableRebuilt, std::set<int>& warnedO
         // Readers take an entry whose /Type is /Page for a page, whatever
         // else it holds; QPDF would take one that has /Kids for a node, drop
         // it as a page and list what its /Kids hold instead.
-        if (depth > 1 && node.isDictionary() && node.hasKey("/Kids")
-            && node.getKey("/Type").isNameAndEquals("/Page"))
+        bool listsKids = node.isDictionary() && node.hasKey("/Kids");
+        if (depth > 1 && listsKids && node.getKey("/Type").isNameAndEquals("/Page")) {
             node.removeKey("/Kids");
-        const bool isPage = node.isDictionary() && !node.hasKey("/Kids");
-        QPDFObjectHandle kids = node.isDictionary() ? node.getKey("/Kids") : QPDFObjectHandle();
+            listsKids = false;
+        }
+        const bool isPage = node.isDictionary() && !listsKids;
+        QPDFObjectHandle kids = listsKids ? node.getKey("/Kids") : QPDFObjectHandle();
         if (isPage) {
             // A page: each place it is listed shows its annotations.
             ++pages;

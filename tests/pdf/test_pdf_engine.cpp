@@ -2021,6 +2021,21 @@ private slots:
                                      rawStream(body)},
                                     packed, damaged)
                 << refused << false;
+            // Of several objects of a page lost with the stream, the first
+            // by number is named, with the part it belongs to.
+            QTest::addRow("resources and annotations in an object stream, %s", how)
+                << withObjectStream({catalog, tree, page + "5 0 R /Annots 6 0 R /Contents 4 0 R >>", rawStream(body)},
+                                    {"<< /Font << /F1 7 0 R >> >>", "[]", font}, damaged)
+                << (damaged ? QStringList{"Page 1", "object 5 0 (the resources of page 1)", "object stream"}
+                            : QStringList())
+                << false;
+            QTest::addRow("annotations in an object stream, %s", how)
+                << withObjectStream({catalog, tree, page + "<< /Font << /F1 5 0 R >> >> /Annots 6 0 R /Contents 4 0 R >>",
+                                     rawStream(body), font},
+                                    {"[]"}, damaged)
+                << (damaged ? QStringList{"Page 1", "object 6 0 (the annotations of page 1)", "object stream"}
+                            : QStringList())
+                << false;
             const QByteArray form = "<< /BBox [0 0 595 842] /Resources << /Font << /F1 7 0 R "
                                     + QByteArray(damaged ? "R" : ">>") + " /ProcSet [/PDF /Text] >> /Subtype /Form "
                                     + "/Length " + QByteArray::number(body.size()) + " >>\nstream\n" + body
@@ -2150,6 +2165,124 @@ private slots:
         }
         QVERIFY(everyPageKeptAndStamped(out, shown));
         QCOMPARE(e.hasWarning(), warned);
+    }
+
+    // A warning QPDF gives about an object of a page names the part the
+    // object belongs to: the page, its content, its resources, a font (with
+    // the fonts it lists as descendants), a form, an annotation. Each part
+    // of page 2 in turn gives a key twice with one value: told, and stamped.
+    void damagedPartNamed_data()
+    {
+        QTest::addColumn<int>("damagedObject");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("the page") << 5 << "page 2";
+        QTest::newRow("its content") << 8 << "the content of page 2";
+        QTest::newRow("its resources") << 6 << "the resources of page 2";
+        QTest::newRow("a font") << 9 << "the font F1 of page 2";
+        QTest::newRow("a font's descendant") << 13 << "the font F2 of page 2";
+        QTest::newRow("a form") << 11 << "the form X1 of page 2";
+        QTest::newRow("an annotation") << 15 << "annotation 2 of page 2";
+    }
+    void damagedPartNamed()
+    {
+        QFETCH(int, damagedObject);
+        QFETCH(QString, named);
+        const QByteArray helvetica = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding";
+        const QByteArray body2 = "/X1 Do BT /F1 12 Tf 72 400 Td (Body 2) Tj ET";
+        QList<QByteArray> objects{
+            "<< /Type /Catalog /Pages 2 0 R",
+            "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 /MediaBox [0 0 595 842]",
+            "<< /Type /Page /Parent 2 0 R /Resources << /Font << /F1 7 0 R >> >> /Contents 4 0 R",
+            "",
+            "<< /Type /Page /Parent 2 0 R /Resources 6 0 R /Contents 8 0 R /Annots 12 0 R",
+            "<< /Font << /F1 9 0 R /F2 10 0 R >> /XObject << /X1 11 0 R >>",
+            helvetica,
+            "<< /Length " + QByteArray::number(body2.size()),
+            helvetica,
+            "<< /Type /Font /Subtype /Type0 /BaseFont /Helvetica /Encoding /Identity-H /DescendantFonts [13 0 R]",
+            "<< /Type /XObject /Subtype /Form /BBox [0 0 595 842] /Length 0",
+            "[14 0 R 15 0 R]",
+            "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Helvetica "
+            "/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>",
+            "<< /Type /Annot /Subtype /Link /Rect [10 10 20 20] /Border [0 0 0]",
+            "<< /Type /Annot /Subtype /Link /Rect [30 30 40 40] /Border [0 0 0]"};
+        QByteArray& damaged = objects[damagedObject - 1];
+        damaged += " /X 1 /X 1";
+        for (QByteArray& o : objects) {
+            if (o.startsWith("<<"))
+                o += " >>";
+        }
+        objects[3] = rawStream("BT /F1 12 Tf 72 400 Td (Body 1) Tj ET");
+        objects[7] += "\nstream\n" + body2 + "\nendstream";
+        objects[10] += "\nstream\n\nendstream";
+        const QString src = tempPath("src.pdf");
+        QVERIFY(vellox_test::writeFile(src, rawPdf(objects)));
+        const QString out = tempPath("out.pdf");
+        RecordingEngine e;
+        QVERIFY2(stampFile(e, src, out, drawSmallStamp), qPrintable(e.GetErrorMessage()));
+        QVERIFY(everyPageKeptAndStamped(out, 2));
+        QStringList warnings;
+        for (const RecordingEngine::Report& r : e.reports)
+            warnings << r.message;
+        QVERIFY2(warnings.join('\n').contains("repaired: " + named + " (dictionary has duplicated key /X"),
+                 qPrintable(warnings.join('\n')));
+    }
+
+    // Resources and fonts that pages share are judged for every page that
+    // shows them: a damaged font refuses each of them, naming it, a sound
+    // one lets each of them take the stamp.
+    void sharedFontsJudgedForEveryPage_data()
+    {
+        QTest::addColumn<QByteArray>("resources");  // every page's
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("a font whose program cannot be read") << QByteArray("<< /Font << /F1 6 0 R >> >>") << true;
+        QTest::newRow("resources with that font") << QByteArray("8 0 R") << true;
+        QTest::newRow("a composite font whose descendant cannot be read") << QByteArray("<< /Font << /F1 7 0 R >> >>")
+                                                                          << true;
+        QTest::newRow("a sound font") << QByteArray("<< /Font << /F1 5 0 R >> >>") << false;
+        QTest::newRow("resources with a sound font") << QByteArray("9 0 R") << false;
+    }
+    void sharedFontsJudgedForEveryPage()
+    {
+        QFETCH(QByteArray, resources);
+        QFETCH(bool, damaged);
+        QList<QByteArray> objects{
+            "<< /Type /Catalog /Pages 2 0 R >>",
+            "<< /Type /Pages /Kids [3 0 R 10 0 R 11 0 R] /Count 3 /MediaBox [0 0 595 842] >>",
+            "<< /Type /Page /Parent 2 0 R /Resources " + resources + " /Contents 4 0 R >>",
+            rawStream("BT /F1 12 Tf 72 400 Td (Body 1) Tj ET"),
+            "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+            "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /FontDescriptor << /Type /FontDescriptor "
+            "/FontName /Helvetica /FontFile 8 0 R >> >>",
+            "<< /Type /Font /Subtype /Type0 /BaseFont /Helvetica /Encoding /Identity-H /DescendantFonts [99 0 R] >>",
+            "<< /Font << /F1 6 0 R >> >>",
+            "<< /Font << /F1 5 0 R >> >>"};
+        for (int page = 2; page <= 3; ++page)
+            objects << "<< /Type /Page /Parent 2 0 R /Resources " + resources + " /Contents "
+                           + QByteArray::number(10 + page) + " 0 R >>";
+        for (int page = 2; page <= 3; ++page)
+            objects << rawStream("BT /F1 12 Tf 72 400 Td (Body " + QByteArray::number(page) + ") Tj ET");
+        const QString src = tempPath("src.pdf");
+        QVERIFY(vellox_test::writeFile(src, rawPdf(objects)));
+        const QString out = tempPath("out.pdf");
+        RecordingEngine e;
+        QVERIFY(e.CreateNewPDF(out));
+        QVERIFY(e.OpenImportFile(src, 0, QString()) >= 0);
+        QCOMPARE(e.ImportPDFFile(1, 1.0, 1.0), 3);
+        e.CloseImportFile();
+        for (int page = 1; page <= 3; ++page) {
+            QCOMPARE(e.EditPage(page), !damaged);
+            if (damaged) {
+                QVERIFY2(e.GetErrorMessage() == QString("The fonts of page %1 cannot be read: the file is damaged.").arg(page),
+                         qPrintable(e.GetErrorMessage()));
+                continue;
+            }
+            drawSmallStamp(e, page);
+            QVERIFY(e.EndPage());
+        }
+        QCOMPARE(e.CloseFile(), !damaged);
+        if (!damaged)
+            QVERIFY(everyPageKeptAndStamped(out, 3));
     }
 
     // An embedded font program whose stored length is wrong: where QPDF
