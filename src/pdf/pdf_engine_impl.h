@@ -250,6 +250,15 @@ struct PdfEngine::Impl
     };
     std::unordered_map<const text_shaping::Line*, std::vector<WrittenText>> writtenTexts;
     QString faceName;                  // family of the current font, for messages
+    // The installed font asked for last and the face chosen for it; none
+    // once another face is chosen.
+    struct FontAsked
+    {
+        QString name;
+        int64_t style = 0;
+        std::shared_ptr<FontFace> face;
+    };
+    FontAsked installedAsked;
     std::set<char32_t> missingReported;
     // Characters drawn as boxes on the open page and not reported yet, with
     // the family of the font they were asked in and why the installed faces

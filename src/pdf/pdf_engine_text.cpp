@@ -70,9 +70,11 @@ const char kSpanEnd = ']';
 
 void putPlace(std::string& s, char kind, size_t text)
 {
-    s += kPlace;
-    s += std::to_string(text);
-    s += kind;
+    char buf[24];
+    buf[0] = kPlace;
+    char* end = std::to_chars(buf + 1, buf + sizeof buf - 1, text).ptr;
+    *end++ = kind;
+    s.append(buf, size_t(end - buf));
 }
 
 // The characters a unit of `line` draws, as typed, without the format
@@ -255,6 +257,8 @@ void PdfEngine::Impl::settleTexts(std::string& ops)
             continue;
         }
         const PageText& t = texts[index];
+        if (t.glyphsReadBack && copy_text::turnsNothing(t.typed, reading))
+            continue;
         const std::u32string stored = copy_text::stored(t.typed, reading);
         if (t.glyphsReadBack && stored == t.typed)
             continue;
@@ -506,6 +510,7 @@ bool PdfEngine::Impl::finishFonts()
 
 bool PdfEngine::Impl::selectFace(const PdfSysFont& font)
 {
+    installedAsked = {};
     QString error;
     std::shared_ptr<FontFace> f = FontFace::load(font.FilePath, font.FaceIndex, &error);
     if (!f) {
@@ -563,14 +568,12 @@ bool PdfEngine::writeText(const QString& text, const size_t* unit, double angle,
         // The glyphs written: the whole line, or one unit of it.
         size_t from = 0;
         size_t to = line.glyphs.size();
-        std::u32string unitText;
         if (unit) {
             if (*unit >= line.clusters.size())
                 return true;
             const text_shaping::Cluster& c = line.clusters[*unit];
             from = c.firstGlyph;
             to = c.endGlyph;
-            unitText = unitCharacters(line, c);
         }
         for (char32_t cp : line.missing) {
             if (d->missingReported.insert(cp).second)
@@ -598,9 +601,12 @@ bool PdfEngine::writeText(const QString& text, const size_t* unit, double angle,
             *s += w.ops;
             putPlace(*s, kSpanEnd, textIndex);
             std::u32string readBack;
+            DocFont* last = nullptr;
             for (size_t i = from; i < to; ++i) {
                 DocFont* df = w.fonts[i - from];
-                d->page->fonts.insert(df);
+                if (df != last)
+                    d->page->fonts.insert(df);
+                last = df;
                 const text_shaping::Glyph& g = line.glyphs[i];
                 const auto [known, fresh] = df->used.try_emplace(g.gid, g.chars);
                 if (!fresh && known->second.empty())
@@ -619,7 +625,7 @@ bool PdfEngine::writeText(const QString& text, const size_t* unit, double angle,
         // around. Which it is, and how the text is stored, is known when the
         // page ends.
         const size_t textIndex = d->pageTexts.size();
-        d->pageTexts.push_back({copiedText(unit ? unitText : line.text), false});
+        d->pageTexts.push_back({copiedText(unit ? unitCharacters(line, line.clusters[*unit]) : line.text), false});
         memo.direction = copy_text::directionWeight(d->pageTexts.back().typed);
         d->pageDirection += memo.direction;
         putPlace(*s, kSpanStart, textIndex);
@@ -727,11 +733,19 @@ int PdfEngine::SetFont(const QString& name, int64_t style, double size, bool emb
     Q_UNUSED(codePage);
     d->fontSize = size;
     d->fontStyle = style;
+    // The font asked for last, installed: its face is the current one still
+    // (a stamp asks for its font again for each line of each page).
+    if (d->face && d->face == d->installedAsked.face && style == d->installedAsked.style &&
+        name == d->installedAsked.name)
+        return 0;
     bool close = false;
     const std::optional<PdfSysFont> nearest = font_files::matchFamily(name, style, &close);
     PdfSysFont chosen;
     if (close && nearest) {
-        chosen = *nearest;
+        if (!d->selectFace(*nearest))
+            return -1;
+        d->installedAsked = {name, style, d->face};
+        return 0;
     } else {
         d->fontRequest += 1;
         d->replacement.reset();
