@@ -26,6 +26,7 @@
 #include <QSizeF>
 #include <QString>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <initializer_list>
 #include <map>
@@ -97,8 +98,20 @@ inline void putNums(std::string& s, std::initializer_list<double> values, const 
 
 inline void putColor(std::string& s, int64_t color, const char* op)
 {
-    putNums(s, {double((color >> 16) & 0xFF) / 255.0, double((color >> 8) & 0xFF) / 255.0, double(color & 0xFF) / 255.0},
-            op);
+    // The 256 levels of a component, each written once as putNum writes it.
+    static const std::array<std::string, 256> levels = [] {
+        std::array<std::string, 256> written;
+        for (size_t i = 0; i < written.size(); ++i) {
+            putNum(written[i], double(i) / 255.0);
+            written[i] += ' ';
+        }
+        return written;
+    }();
+    s += levels[size_t((color >> 16) & 0xFF)];
+    s += levels[size_t((color >> 8) & 0xFF)];
+    s += levels[size_t(color & 0xFF)];
+    s += op;
+    s += '\n';
 }
 
 // The engine's messages reach the user, as the reason a file was not stamped,
@@ -210,6 +223,15 @@ struct PdfEngine::Impl
     std::optional<pdf_internal::OpenPage> page;
     pdf_internal::GState gs;
     std::vector<pdf_internal::GState> gsStack;
+    // The paths of the circles drawn lately, by centre and radius: a stamp
+    // draws the same circles in the same places on every page.
+    struct CirclePath
+    {
+        double x = 0, y = 0, radius = 0;
+        std::string ops;
+    };
+    std::array<CirclePath, 4> circlePaths;
+    size_t nextCirclePath = 0;
 
     // Fonts
     std::shared_ptr<FontFace> face;

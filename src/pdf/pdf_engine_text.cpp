@@ -20,10 +20,9 @@ const char* hexDigits = "0123456789ABCDEF";
 
 void putHex4(std::string& s, uint32_t v)
 {
-    s += hexDigits[(v >> 12) & 0xF];
-    s += hexDigits[(v >> 8) & 0xF];
-    s += hexDigits[(v >> 4) & 0xF];
-    s += hexDigits[v & 0xF];
+    const char digits[4] = {hexDigits[(v >> 12) & 0xF], hexDigits[(v >> 8) & 0xF], hexDigits[(v >> 4) & 0xF],
+                            hexDigits[v & 0xF]};
+    s.append(digits, sizeof digits);
 }
 
 // UTF-16 big-endian hex of a code point (for ToUnicode).
@@ -237,7 +236,9 @@ std::shared_ptr<const text_shaping::Line> PdfEngine::Impl::shapeLine(const QStri
 // as typed, nothing where they would.
 void PdfEngine::Impl::settleTexts(std::string& ops)
 {
-    const std::vector<PageText> texts = std::exchange(pageTexts, {});
+    const std::vector<PageText> texts = std::move(pageTexts);
+    pageTexts.clear();
+    pageTexts.reserve(texts.size());  // the next page writes as many, most likely
     const copy_text::Reading reading = copy_text::readingFor(std::exchange(pageDirection, 0));
     if (texts.empty())
         return;
@@ -590,7 +591,7 @@ bool PdfEngine::writeText(const QString& text, const size_t* unit, double angle,
         std::vector<Impl::WrittenText>& written = d->writtenTexts[&line];
         const size_t slot = unit ? *unit + 1 : 0;
         if (written.size() <= slot)
-            written.resize(line.clusters.size() + 1);
+            written.resize(unit ? line.clusters.size() + 1 : 1);
         if (const Impl::WrittenText& w = written[slot];
             w.line.get() == &line && w.angle == angle && w.x == x && w.y == y && w.size == size) {
             // Written before in this document: the same operators again.
