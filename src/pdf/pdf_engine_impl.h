@@ -269,6 +269,13 @@ struct PdfEngine::Impl
         std::u32string typed;
         int direction = 0;                     // its weight, see copy_text::directionWeight
         std::vector<pdf_internal::DocFont*> fonts;  // the document's font of each glyph written
+        // 1 when `typed` is stored as it stands whichever way readers take
+        // the page (see copy_text::stored), 0 when not, -1 not known yet.
+        int storedAsTyped = -1;
+        // 1 when its glyphs read back as `typed` through the fonts' maps, 0
+        // when not, once the characters of each glyph there are known (a
+        // glyph's characters, once known, stay); -1 until then.
+        int glyphsReadBack = -1;
     };
     std::unordered_map<const text_shaping::Line*, std::vector<WrittenText>> writtenTexts;
     QString faceName;                  // family of the current font, for messages

@@ -592,32 +592,50 @@ bool PdfEngine::writeText(const QString& text, const size_t* unit, double angle,
         const size_t slot = unit ? *unit + 1 : 0;
         if (written.size() <= slot)
             written.resize(unit ? line.clusters.size() + 1 : 1);
-        if (const Impl::WrittenText& w = written[slot];
+        if (Impl::WrittenText& w = written[slot];
             w.line.get() == &line && w.angle == angle && w.x == x && w.y == y && w.size == size) {
             // Written before in this document: the same operators again.
-            const size_t textIndex = d->pageTexts.size();
-            d->pageTexts.push_back({w.typed, false});
             d->pageDirection += w.direction;
-            putPlace(*s, kSpanStart, textIndex);
-            *s += w.ops;
-            putPlace(*s, kSpanEnd, textIndex);
-            std::u32string readBack;
             DocFont* last = nullptr;
-            for (size_t i = from; i < to; ++i) {
-                DocFont* df = w.fonts[i - from];
+            for (DocFont* df : w.fonts) {
                 if (df != last)
                     d->page->fonts.insert(df);
                 last = df;
-                const text_shaping::Glyph& g = line.glyphs[i];
-                const auto [known, fresh] = df->used.try_emplace(g.gid, g.chars);
-                if (!fresh && known->second.empty())
-                    known->second = g.chars;
-                readBack += known->second;
             }
-            d->pageTexts[textIndex].glyphsReadBack = (unit || line.plain) && readBack == w.typed;
+            bool glyphsReadBack = w.glyphsReadBack > 0;
+            if (w.glyphsReadBack < 0) {
+                std::u32string readBack;
+                bool settled = true;
+                for (size_t i = from; i < to; ++i) {
+                    const text_shaping::Glyph& g = line.glyphs[i];
+                    const auto [known, fresh] = w.fonts[i - from]->used.try_emplace(g.gid, g.chars);
+                    if (!fresh && known->second.empty())
+                        known->second = g.chars;
+                    readBack += known->second;
+                    settled = settled && !known->second.empty();
+                }
+                glyphsReadBack = (unit || line.plain) && readBack == w.typed;
+                if (settled)
+                    w.glyphsReadBack = glyphsReadBack;
+            }
+            // Text that is stored as typed whichever way readers take the
+            // page (a single character) needs no span when its glyphs read
+            // back as it: the span's places are left out.
+            if (w.storedAsTyped < 0)
+                w.storedAsTyped = copy_text::stored(w.typed, copy_text::Reading::LeftToRight) == w.typed &&
+                                  copy_text::stored(w.typed, copy_text::Reading::RightToLeft) == w.typed;
+            if (glyphsReadBack && w.storedAsTyped) {
+                *s += w.ops;
+                return true;
+            }
+            const size_t textIndex = d->pageTexts.size();
+            d->pageTexts.push_back({w.typed, glyphsReadBack});
+            putPlace(*s, kSpanStart, textIndex);
+            *s += w.ops;
+            putPlace(*s, kSpanEnd, textIndex);
             return true;
         }
-        Impl::WrittenText memo{shaped, angle, x, y, size, {}, {}, 0, {}};
+        Impl::WrittenText memo{shaped, angle, x, y, size, {}, {}, 0, {}, -1, -1};
         // A line whose glyphs do not read back as its characters in the
         // order typed (ligatures, marks, reordered vowels, right-to-left
         // runs, joiners, direction overrides, a glyph the font's map gives
@@ -632,6 +650,7 @@ bool PdfEngine::writeText(const QString& text, const size_t* unit, double angle,
         putPlace(*s, kSpanStart, textIndex);
         const size_t opsStart = s->size();
         std::u32string readBack;  // what the glyphs give back through the fonts' maps
+        bool settled = true;      // every glyph's characters in those maps are known for good
         const double a = angle * M_PI / 180.0;
         *s += "BT\n";
         putNums(*s, {std::cos(a), std::sin(a), -std::sin(a), std::cos(a), x, y}, "Tm");
@@ -703,6 +722,7 @@ bool PdfEngine::writeText(const QString& text, const size_t* unit, double angle,
             if (!fresh && known->second.empty())
                 known->second = g.chars;
             readBack += known->second;
+            settled = settled && !known->second.empty();
             // The page moves by the glyph's own width (the font's /W).
             at += g.face->advance(g.gid) * em;
             pen += g.advance * em;
@@ -719,6 +739,8 @@ bool PdfEngine::writeText(const QString& text, const size_t* unit, double angle,
         // a line's, when each glyph is its character's own, in the order typed.
         auto& copied = d->pageTexts[textIndex];
         copied.glyphsReadBack = (unit || line.plain) && readBack == copied.typed;
+        if (settled)
+            memo.glyphsReadBack = copied.glyphsReadBack;
         memo.typed = copied.typed;
         written[slot] = std::move(memo);
         return true;
@@ -803,10 +825,11 @@ double PdfEngine::GetTextWidth(const QString& text)
     return total;
 }
 
-std::vector<PdfTextUnit> PdfEngine::GetTextUnits(const QString& text)
+const std::vector<PdfTextUnit>& PdfEngine::GetTextUnits(const QString& text)
 {
+    static const std::vector<PdfTextUnit> none;
     if (text.isEmpty() || !d->needFont())
-        return {};
+        return none;
     std::shared_ptr<const text_shaping::Line> line = d->shapeLine(text);
     for (const Impl::LineUnits& known : d->lineUnits) {
         if (known.line == line && known.size == d->fontSize)
@@ -815,8 +838,8 @@ std::vector<PdfTextUnit> PdfEngine::GetTextUnits(const QString& text)
     std::vector<PdfTextUnit> units = textUnits(*line, d->fontSize);
     if (d->lineUnits.size() >= 4)
         d->lineUnits.erase(d->lineUnits.begin());
-    d->lineUnits.push_back({std::move(line), d->fontSize, units});
-    return units;
+    d->lineUnits.push_back({std::move(line), d->fontSize, std::move(units)});
+    return d->lineUnits.back().units;
 }
 
 std::vector<PdfTextUnit> PdfEngine::TextUnits(const QString& family, int64_t style, double size, const QString& text)
