@@ -35,7 +35,7 @@ export UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1
 
 sanitize-build: deps
 	cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE_FLAGS)"
+	  -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE_FLAGS)" -DVELLOX_MIMALLOC=OFF
 	cmake --build $(SANITIZE_DIR)
 
 sanitize: sanitize-build

@@ -14,6 +14,8 @@ PACKAGES=(
   libxcb1-dev
   # PDF structure and fonts embedded in the PDF
   libqpdf-dev qpdf libfontconfig-dev libharfbuzz-dev libfribidi-dev zlib1g-dev
+  # the memory allocator every program is linked with
+  libmimalloc-dev
   # fonts present on a fresh machine ("Arial" is matched by Liberation Sans)
   fonts-liberation2 fonts-dejavu-core
   # colour profiles

@@ -75,6 +75,14 @@ int directionWeight(const std::u32string& text)
     return weight;
 }
 
+bool turnsNothing(const std::u32string& typed, Reading reading)
+{
+    // No letter below the Hebrew block runs right to left.
+    return reading == Reading::LeftToRight && std::none_of(typed.begin(), typed.end(), [](char32_t cp) {
+        return cp >= 0x590 && kindOf(cp) == Kind::RightToLeft;
+    });
+}
+
 std::u32string stored(const std::u32string& typed, Reading reading)
 {
     if (reading == Reading::LeftToRight)

@@ -43,4 +43,9 @@ inline Reading readingFor(int pageWeight)
 // back, apart from direction marks.
 std::u32string stored(const std::u32string& typed, Reading reading);
 
+// True when `typed` holds nothing that a page read in `reading` turns
+// around, so that stored() gives it as it stands: a page read left to
+// right, a text without right-to-left letters. False when it may not.
+bool turnsNothing(const std::u32string& typed, Reading reading);
+
 }  // namespace copy_text

@@ -246,8 +246,9 @@ public:
     double GetTextWidth(const QString& text);
     // `text` laid out in the current font as for GetTextWidth, cut into the
     // units that stay together, in display order from left to right; their
-    // widths add up to the line's width.
-    std::vector<PdfTextUnit> GetTextUnits(const QString& text);
+    // widths add up to the line's width. The units are kept by the engine
+    // until the next call.
+    const std::vector<PdfTextUnit>& GetTextUnits(const QString& text);
     // The font size in points (the em), whatever the text: the height the
     // preview also uses for a line of that size. `align` is accepted.
     double GetTextHeight(int align, const QString& text);

@@ -152,13 +152,26 @@ bool PdfEngine::DrawCircle(double x, double y, double radius, int mode)
     std::string* s = d->shapeOps(mode, op);
     if (!s)
         return false;
-    const double r = std::fabs(radius);
-    const double k = 0.5522847498 * r;
-    putNums(*s, {x + r, y}, "m");
-    putNums(*s, {x + r, y + k, x + k, y + r, x, y + r}, "c");
-    putNums(*s, {x - k, y + r, x - r, y + k, x - r, y}, "c");
-    putNums(*s, {x - r, y - k, x - k, y - r, x, y - r}, "c");
-    putNums(*s, {x + k, y - r, x + r, y - k, x + r, y}, "c");
+    const auto drawn = std::find_if(d->circlePaths.begin(), d->circlePaths.end(), [&](const Impl::CirclePath& c) {
+        return !c.ops.empty() && c.x == x && c.y == y && c.radius == radius;
+    });
+    if (drawn != d->circlePaths.end()) {
+        *s += drawn->ops;
+    } else {
+        Impl::CirclePath& c = d->circlePaths[d->nextCirclePath++ % d->circlePaths.size()];
+        c.x = x;
+        c.y = y;
+        c.radius = radius;
+        c.ops.clear();
+        const double r = std::fabs(radius);
+        const double k = 0.5522847498 * r;
+        putNums(c.ops, {x + r, y}, "m");
+        putNums(c.ops, {x + r, y + k, x + k, y + r, x, y + r}, "c");
+        putNums(c.ops, {x - k, y + r, x - r, y + k, x - r, y}, "c");
+        putNums(c.ops, {x - r, y - k, x - k, y - r, x, y - r}, "c");
+        putNums(c.ops, {x + k, y - r, x + r, y - k, x + r, y}, "c");
+        *s += c.ops;
+    }
     *s += "h ";
     *s += op;
     *s += '\n';

@@ -26,6 +26,7 @@
 #include <QSizeF>
 #include <QString>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <initializer_list>
 #include <map>
@@ -97,8 +98,20 @@ inline void putNums(std::string& s, std::initializer_list<double> values, const 
 
 inline void putColor(std::string& s, int64_t color, const char* op)
 {
-    putNums(s, {double((color >> 16) & 0xFF) / 255.0, double((color >> 8) & 0xFF) / 255.0, double(color & 0xFF) / 255.0},
-            op);
+    // The 256 levels of a component, each written once as putNum writes it.
+    static const std::array<std::string, 256> levels = [] {
+        std::array<std::string, 256> written;
+        for (size_t i = 0; i < written.size(); ++i) {
+            putNum(written[i], double(i) / 255.0);
+            written[i] += ' ';
+        }
+        return written;
+    }();
+    s += levels[size_t((color >> 16) & 0xFF)];
+    s += levels[size_t((color >> 8) & 0xFF)];
+    s += levels[size_t(color & 0xFF)];
+    s += op;
+    s += '\n';
 }
 
 // The engine's messages reach the user, as the reason a file was not stamped,
@@ -228,6 +241,15 @@ struct PdfEngine::Impl
     std::optional<pdf_internal::OpenPage> page;
     pdf_internal::GState gs;
     std::vector<pdf_internal::GState> gsStack;
+    // The paths of the circles drawn lately, by centre and radius: a stamp
+    // draws the same circles in the same places on every page.
+    struct CirclePath
+    {
+        double x = 0, y = 0, radius = 0;
+        std::string ops;
+    };
+    std::array<CirclePath, 4> circlePaths;
+    size_t nextCirclePath = 0;
 
     // Fonts
     std::shared_ptr<FontFace> face;
@@ -265,9 +287,25 @@ struct PdfEngine::Impl
         std::u32string typed;
         int direction = 0;                     // its weight, see copy_text::directionWeight
         std::vector<pdf_internal::DocFont*> fonts;  // the document's font of each glyph written
+        // 1 when `typed` is stored as it stands whichever way readers take
+        // the page (see copy_text::stored), 0 when not, -1 not known yet.
+        int storedAsTyped = -1;
+        // 1 when its glyphs read back as `typed` through the fonts' maps, 0
+        // when not, once the characters of each glyph there are known (a
+        // glyph's characters, once known, stay); -1 until then.
+        int glyphsReadBack = -1;
     };
     std::unordered_map<const text_shaping::Line*, std::vector<WrittenText>> writtenTexts;
     QString faceName;                  // family of the current font, for messages
+    // The installed font asked for last and the face chosen for it; none
+    // once another face is chosen.
+    struct FontAsked
+    {
+        QString name;
+        int64_t style = 0;
+        std::shared_ptr<FontFace> face;
+    };
+    FontAsked installedAsked;
     std::set<char32_t> missingReported;
     // Characters drawn as boxes on the open page and not reported yet, with
     // the family of the font they were asked in and why the installed faces

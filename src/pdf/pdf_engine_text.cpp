@@ -20,10 +20,9 @@ const char* hexDigits = "0123456789ABCDEF";
 
 void putHex4(std::string& s, uint32_t v)
 {
-    s += hexDigits[(v >> 12) & 0xF];
-    s += hexDigits[(v >> 8) & 0xF];
-    s += hexDigits[(v >> 4) & 0xF];
-    s += hexDigits[v & 0xF];
+    const char digits[4] = {hexDigits[(v >> 12) & 0xF], hexDigits[(v >> 8) & 0xF], hexDigits[(v >> 4) & 0xF],
+                            hexDigits[v & 0xF]};
+    s.append(digits, sizeof digits);
 }
 
 // UTF-16 big-endian hex of a code point (for ToUnicode).
@@ -70,9 +69,11 @@ const char kSpanEnd = ']';
 
 void putPlace(std::string& s, char kind, size_t text)
 {
-    s += kPlace;
-    s += std::to_string(text);
-    s += kind;
+    char buf[24];
+    buf[0] = kPlace;
+    char* end = std::to_chars(buf + 1, buf + sizeof buf - 1, text).ptr;
+    *end++ = kind;
+    s.append(buf, size_t(end - buf));
 }
 
 // The characters a unit of `line` draws, as typed, without the format
@@ -235,7 +236,9 @@ std::shared_ptr<const text_shaping::Line> PdfEngine::Impl::shapeLine(const QStri
 // as typed, nothing where they would.
 void PdfEngine::Impl::settleTexts(std::string& ops)
 {
-    const std::vector<PageText> texts = std::exchange(pageTexts, {});
+    const std::vector<PageText> texts = std::move(pageTexts);
+    pageTexts.clear();
+    pageTexts.reserve(texts.size());  // the next page writes as many, most likely
     const copy_text::Reading reading = copy_text::readingFor(std::exchange(pageDirection, 0));
     if (texts.empty())
         return;
@@ -255,6 +258,8 @@ void PdfEngine::Impl::settleTexts(std::string& ops)
             continue;
         }
         const PageText& t = texts[index];
+        if (t.glyphsReadBack && copy_text::turnsNothing(t.typed, reading))
+            continue;
         const std::u32string stored = copy_text::stored(t.typed, reading);
         if (t.glyphsReadBack && stored == t.typed)
             continue;
@@ -506,6 +511,7 @@ bool PdfEngine::Impl::finishFonts()
 
 bool PdfEngine::Impl::selectFace(const PdfSysFont& font)
 {
+    installedAsked = {};
     QString error;
     std::shared_ptr<FontFace> f = FontFace::load(font.FilePath, font.FaceIndex, &error);
     if (!f) {
@@ -563,14 +569,12 @@ bool PdfEngine::writeText(const QString& text, const size_t* unit, double angle,
         // The glyphs written: the whole line, or one unit of it.
         size_t from = 0;
         size_t to = line.glyphs.size();
-        std::u32string unitText;
         if (unit) {
             if (*unit >= line.clusters.size())
                 return true;
             const text_shaping::Cluster& c = line.clusters[*unit];
             from = c.firstGlyph;
             to = c.endGlyph;
-            unitText = unitCharacters(line, c);
         }
         for (char32_t cp : line.missing) {
             if (d->missingReported.insert(cp).second)
@@ -587,30 +591,51 @@ bool PdfEngine::writeText(const QString& text, const size_t* unit, double angle,
         std::vector<Impl::WrittenText>& written = d->writtenTexts[&line];
         const size_t slot = unit ? *unit + 1 : 0;
         if (written.size() <= slot)
-            written.resize(line.clusters.size() + 1);
-        if (const Impl::WrittenText& w = written[slot];
+            written.resize(unit ? line.clusters.size() + 1 : 1);
+        if (Impl::WrittenText& w = written[slot];
             w.line.get() == &line && w.angle == angle && w.x == x && w.y == y && w.size == size) {
             // Written before in this document: the same operators again.
-            const size_t textIndex = d->pageTexts.size();
-            d->pageTexts.push_back({w.typed, false});
             d->pageDirection += w.direction;
+            DocFont* last = nullptr;
+            for (DocFont* df : w.fonts) {
+                if (df != last)
+                    d->page->fonts.insert(df);
+                last = df;
+            }
+            bool glyphsReadBack = w.glyphsReadBack > 0;
+            if (w.glyphsReadBack < 0) {
+                std::u32string readBack;
+                bool settled = true;
+                for (size_t i = from; i < to; ++i) {
+                    const text_shaping::Glyph& g = line.glyphs[i];
+                    const auto [known, fresh] = w.fonts[i - from]->used.try_emplace(g.gid, g.chars);
+                    if (!fresh && known->second.empty())
+                        known->second = g.chars;
+                    readBack += known->second;
+                    settled = settled && !known->second.empty();
+                }
+                glyphsReadBack = (unit || line.plain) && readBack == w.typed;
+                if (settled)
+                    w.glyphsReadBack = glyphsReadBack;
+            }
+            // Text that is stored as typed whichever way readers take the
+            // page (a single character) needs no span when its glyphs read
+            // back as it: the span's places are left out.
+            if (w.storedAsTyped < 0)
+                w.storedAsTyped = copy_text::stored(w.typed, copy_text::Reading::LeftToRight) == w.typed &&
+                                  copy_text::stored(w.typed, copy_text::Reading::RightToLeft) == w.typed;
+            if (glyphsReadBack && w.storedAsTyped) {
+                *s += w.ops;
+                return true;
+            }
+            const size_t textIndex = d->pageTexts.size();
+            d->pageTexts.push_back({w.typed, glyphsReadBack});
             putPlace(*s, kSpanStart, textIndex);
             *s += w.ops;
             putPlace(*s, kSpanEnd, textIndex);
-            std::u32string readBack;
-            for (size_t i = from; i < to; ++i) {
-                DocFont* df = w.fonts[i - from];
-                d->page->fonts.insert(df);
-                const text_shaping::Glyph& g = line.glyphs[i];
-                const auto [known, fresh] = df->used.try_emplace(g.gid, g.chars);
-                if (!fresh && known->second.empty())
-                    known->second = g.chars;
-                readBack += known->second;
-            }
-            d->pageTexts[textIndex].glyphsReadBack = (unit || line.plain) && readBack == w.typed;
             return true;
         }
-        Impl::WrittenText memo{shaped, angle, x, y, size, {}, {}, 0, {}};
+        Impl::WrittenText memo{shaped, angle, x, y, size, {}, {}, 0, {}, -1, -1};
         // A line whose glyphs do not read back as its characters in the
         // order typed (ligatures, marks, reordered vowels, right-to-left
         // runs, joiners, direction overrides, a glyph the font's map gives
@@ -619,12 +644,13 @@ bool PdfEngine::writeText(const QString& text, const size_t* unit, double angle,
         // around. Which it is, and how the text is stored, is known when the
         // page ends.
         const size_t textIndex = d->pageTexts.size();
-        d->pageTexts.push_back({copiedText(unit ? unitText : line.text), false});
+        d->pageTexts.push_back({copiedText(unit ? unitCharacters(line, line.clusters[*unit]) : line.text), false});
         memo.direction = copy_text::directionWeight(d->pageTexts.back().typed);
         d->pageDirection += memo.direction;
         putPlace(*s, kSpanStart, textIndex);
         const size_t opsStart = s->size();
         std::u32string readBack;  // what the glyphs give back through the fonts' maps
+        bool settled = true;      // every glyph's characters in those maps are known for good
         const double a = angle * M_PI / 180.0;
         *s += "BT\n";
         putNums(*s, {std::cos(a), std::sin(a), -std::sin(a), std::cos(a), x, y}, "Tm");
@@ -696,6 +722,7 @@ bool PdfEngine::writeText(const QString& text, const size_t* unit, double angle,
             if (!fresh && known->second.empty())
                 known->second = g.chars;
             readBack += known->second;
+            settled = settled && !known->second.empty();
             // The page moves by the glyph's own width (the font's /W).
             at += g.face->advance(g.gid) * em;
             pen += g.advance * em;
@@ -712,6 +739,8 @@ bool PdfEngine::writeText(const QString& text, const size_t* unit, double angle,
         // a line's, when each glyph is its character's own, in the order typed.
         auto& copied = d->pageTexts[textIndex];
         copied.glyphsReadBack = (unit || line.plain) && readBack == copied.typed;
+        if (settled)
+            memo.glyphsReadBack = copied.glyphsReadBack;
         memo.typed = copied.typed;
         written[slot] = std::move(memo);
         return true;
@@ -727,11 +756,19 @@ int PdfEngine::SetFont(const QString& name, int64_t style, double size, bool emb
     Q_UNUSED(codePage);
     d->fontSize = size;
     d->fontStyle = style;
+    // The font asked for last, installed: its face is the current one still
+    // (a stamp asks for its font again for each line of each page).
+    if (d->face && d->face == d->installedAsked.face && style == d->installedAsked.style &&
+        name == d->installedAsked.name)
+        return 0;
     bool close = false;
     const std::optional<PdfSysFont> nearest = font_files::matchFamily(name, style, &close);
     PdfSysFont chosen;
     if (close && nearest) {
-        chosen = *nearest;
+        if (!d->selectFace(*nearest))
+            return -1;
+        d->installedAsked = {name, style, d->face};
+        return 0;
     } else {
         d->fontRequest += 1;
         d->replacement.reset();
@@ -788,10 +825,11 @@ double PdfEngine::GetTextWidth(const QString& text)
     return total;
 }
 
-std::vector<PdfTextUnit> PdfEngine::GetTextUnits(const QString& text)
+const std::vector<PdfTextUnit>& PdfEngine::GetTextUnits(const QString& text)
 {
+    static const std::vector<PdfTextUnit> none;
     if (text.isEmpty() || !d->needFont())
-        return {};
+        return none;
     std::shared_ptr<const text_shaping::Line> line = d->shapeLine(text);
     for (const Impl::LineUnits& known : d->lineUnits) {
         if (known.line == line && known.size == d->fontSize)
@@ -800,8 +838,8 @@ std::vector<PdfTextUnit> PdfEngine::GetTextUnits(const QString& text)
     std::vector<PdfTextUnit> units = textUnits(*line, d->fontSize);
     if (d->lineUnits.size() >= 4)
         d->lineUnits.erase(d->lineUnits.begin());
-    d->lineUnits.push_back({std::move(line), d->fontSize, units});
-    return units;
+    d->lineUnits.push_back({std::move(line), d->fontSize, std::move(units)});
+    return d->lineUnits.back().units;
 }
 
 std::vector<PdfTextUnit> PdfEngine::TextUnits(const QString& family, int64_t style, double size, const QString& text)

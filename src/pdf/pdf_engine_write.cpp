@@ -2,6 +2,7 @@
 // target, then moved into place.
 #include "pdf/pdf_engine_impl.h"
 
+#include "base/memory.h"
 #include "pdf/local_file.h"
 
 #include <atomic>
@@ -10,9 +11,6 @@
 #include <ctime>
 #include <qpdf/QPDFWriter.hh>
 #include <unistd.h>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 using namespace pdf_internal;
 
@@ -300,11 +298,8 @@ bool PdfEngine::CloseFile()
     d->resetOutput();
     if (!d->globalImp)
         d->closeInput();
-#ifdef __GLIBC__
-    // The document's objects are freed now. The C library keeps freed memory
-    // for later use, so a run over many files would hold on to the memory of
-    // the largest one until it ends: give it back.
-    malloc_trim(0);
-#endif
+    // The document's objects are freed now: what the allocator keeps of them
+    // goes back to the system.
+    base::releaseFreedMemory();
     return ok;
 }

@@ -75,6 +75,7 @@ void toDisplayOrder(std::vector<Run>& runs)
 Line shape(const QString& input, FontFace& primary, const Fallback& fallback)
 {
     Line line;
+    line.text.reserve(size_t(input.size()));
     for (uint u : input.toUcs4()) {
         if (!isControl(char32_t(u)))
             line.text.push_back(char32_t(u));
@@ -82,6 +83,10 @@ Line shape(const QString& input, FontFace& primary, const Fallback& fallback)
     const int n = int(line.text.size());
     if (n == 0)
         return line;
+    // The chosen face's glyph of every character, asked once.
+    std::vector<uint32_t> own(line.text.size());
+    for (size_t i = 0; i < line.text.size(); ++i)
+        own[i] = primary.glyphFor(line.text[i]);
 
     // The face of every character, cluster by cluster (a letter with its
     // marks, an emoji sequence: what the text's grapheme boundaries keep
@@ -97,7 +102,7 @@ Line shape(const QString& input, FontFace& primary, const Fallback& fallback)
             faces[size_t(i)] = i > 0 ? faces[size_t(i - 1)] : &primary;
             return true;
         }
-        if (primary.glyphFor(cp) != 0)
+        if (own[size_t(i)] != 0)
             return true;
         // A character no face has is drawn as a box: the fallback's, when
         // it gives a face for the box.
@@ -110,23 +115,37 @@ Line shape(const QString& input, FontFace& primary, const Fallback& fallback)
             line.missing.push_back(cp);
         return false;
     };
-    const QString utf16 = QString::fromUcs4(line.text.data(), qsizetype(line.text.size()));
-    std::vector<int> characterAt(size_t(utf16.size()) + 1, n);  // UTF-16 offset -> character index
-    for (int i = 0, u = 0; i < n; u += line.text[size_t(i)] >= 0x10000 ? 2 : 1, ++i)
-        characterAt[size_t(u)] = i;
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, utf16);
+    // Below U+0300 (the combining marks) every character is a grapheme of
+    // its own: the boundaries are only looked for in text that goes higher.
+    const bool oneCharacterClusters =
+        std::all_of(line.text.begin(), line.text.end(), [](char32_t cp) { return cp < 0x300; });
+    QString utf16;
+    std::vector<int> characterAt;  // UTF-16 offset -> character index
+    QTextBoundaryFinder graphemes;
+    if (!oneCharacterClusters) {
+        utf16 = QString::fromUcs4(line.text.data(), qsizetype(line.text.size()));
+        characterAt.assign(size_t(utf16.size()) + 1, n);
+        for (int i = 0, u = 0; i < n; u += line.text[size_t(i)] >= 0x10000 ? 2 : 1, ++i)
+            characterAt[size_t(u)] = i;
+        graphemes = QTextBoundaryFinder(QTextBoundaryFinder::Grapheme, utf16);
+    }
+    std::u32string drawn;
     for (int start = 0; start < n;) {
         // The cluster's characters [start, end).
-        const qsizetype boundary = graphemes.toNextBoundary();
-        const int end = boundary < 0 ? n : std::clamp(characterAt[size_t(boundary)], start + 1, n);
-        std::u32string drawn;
-        for (int i = start; i < end; ++i) {
-            if (!isFormat(line.text[size_t(i)]))
-                drawn.push_back(line.text[size_t(i)]);
+        int end = start + 1;
+        if (!oneCharacterClusters) {
+            const qsizetype boundary = graphemes.toNextBoundary();
+            end = boundary < 0 ? n : std::clamp(characterAt[size_t(boundary)], start + 1, n);
         }
-        const bool chosenHasAll = !drawn.empty() && std::all_of(drawn.begin(), drawn.end(), [&](char32_t cp) {
-            return primary.glyphFor(cp) != 0;
-        });
+        drawn.clear();
+        bool chosenHasAll = true;
+        for (int i = start; i < end; ++i) {
+            if (!isFormat(line.text[size_t(i)])) {
+                drawn.push_back(line.text[size_t(i)]);
+                chosenHasAll = chosenHasAll && own[size_t(i)] != 0;
+            }
+        }
+        chosenHasAll = chosenHasAll && !drawn.empty();
         if (!chosenHasAll && drawn.size() > 1) {
             if (FontFace* f = fallback(drawn)) {
                 std::fill(faces.begin() + start, faces.begin() + end, f);
@@ -194,9 +213,22 @@ Line shape(const QString& input, FontFace& primary, const Fallback& fallback)
     }
     toDisplayOrder(runs);
 
-    hb_feature_t noKerning;
-    hb_feature_from_string("-kern", -1, &noKerning);
-    hb_buffer_t* buf = hb_buffer_create();
+    static const hb_feature_t noKerning = [] {
+        hb_feature_t f;
+        hb_feature_from_string("-kern", -1, &f);
+        return f;
+    }();
+    // One buffer per thread, kept from line to line: its room is reused.
+    struct Buffer
+    {
+        hb_buffer_t* buf = hb_buffer_create();
+        ~Buffer() { hb_buffer_destroy(buf); }
+    };
+    thread_local Buffer buffer;
+    hb_buffer_t* buf = buffer.buf;
+    line.glyphs.reserve(line.text.size());
+    line.clusters.reserve(line.text.size());
+    std::vector<int> starts;
     for (const Run& r : runs) {
         hb_buffer_clear_contents(buf);
         // The whole line is given, so that joining sees the characters
@@ -212,7 +244,7 @@ Line shape(const QString& input, FontFace& primary, const Fallback& fallback)
         const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, nullptr);
 
         // Where each cluster of the run ends: the next cluster start above it.
-        std::vector<int> starts;
+        starts.clear();
         for (unsigned k = 0; k < count; ++k)
             starts.push_back(int(info[k].cluster));
         std::sort(starts.begin(), starts.end());
@@ -239,10 +271,10 @@ Line shape(const QString& input, FontFace& primary, const Fallback& fallback)
             std::u32string rest;
             for (int i = c; i < end; ++i) {
                 const char32_t cp = line.text[size_t(i)];
-                const uint32_t own = r.face->glyphFor(cp);
+                const uint32_t ownGlyph = r.face == &primary ? own[size_t(i)] : r.face->glyphFor(cp);
                 bool drawn = false;
                 for (size_t j = k; j < e; ++j) {
-                    if (own != 0 && line.glyphs[j].gid == own && line.glyphs[j].chars.empty()) {
+                    if (ownGlyph != 0 && line.glyphs[j].gid == ownGlyph && line.glyphs[j].chars.empty()) {
                         line.glyphs[j].chars = std::u32string(1, cp);
                         drawn = true;
                         break;
@@ -268,7 +300,6 @@ Line shape(const QString& input, FontFace& primary, const Fallback& fallback)
         if (r.rtl())
             line.rightToLeft = true;
     }
-    hb_buffer_destroy(buf);
 
     // Plain: one glyph per character, in the order typed, each the face's
     // own glyph at its own advance.
@@ -276,7 +307,8 @@ Line shape(const QString& input, FontFace& primary, const Fallback& fallback)
     for (size_t i = 0; line.plain && i < line.glyphs.size(); ++i) {
         const Glyph& g = line.glyphs[i];
         line.plain = g.cluster == int(i) && g.chars.size() == 1 && g.chars[0] == line.text[i] && g.dx == 0 &&
-                     g.dy == 0 && g.gid == g.face->glyphFor(line.text[i]) && g.advance == g.face->advance(g.gid);
+                     g.dy == 0 && g.gid == (g.face == &primary ? own[i] : g.face->glyphFor(line.text[i])) &&
+                     g.advance == g.face->advance(g.gid);
     }
     return line;
 }
@@ -285,19 +317,30 @@ std::shared_ptr<const Line> LineCache::get(const QString& text, FontFace& face, 
                                            const Fallback& fallback)
 {
     ++m_clock;
-    for (Entry& e : m_entries) {
-        if (e.face == &face && e.variant == variant && e.text == text) {
-            e.used = m_clock;
-            return e.line;
+    const auto matches = [&](const Entry& e) { return e.face == &face && e.variant == variant && e.text == text; };
+    // The line asked for last is looked at first: a rim asks for its line
+    // once for each of its units.
+    if (m_last < m_entries.size() && matches(m_entries[m_last])) {
+        m_entries[m_last].used = m_clock;
+        return m_entries[m_last].line;
+    }
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        if (matches(m_entries[i])) {
+            m_entries[i].used = m_clock;
+            m_last = i;
+            return m_entries[i].line;
         }
     }
     auto line = std::make_shared<const Line>(shape(text, face, fallback));
     Entry fresh{text, &face, variant, line, m_clock};
     if (m_entries.size() < m_capacity) {
+        m_last = m_entries.size();
         m_entries.push_back(std::move(fresh));
     } else if (!m_entries.empty()) {
-        *std::min_element(m_entries.begin(), m_entries.end(),
-                          [](const Entry& a, const Entry& b) { return a.used < b.used; }) = std::move(fresh);
+        const auto oldest = std::min_element(m_entries.begin(), m_entries.end(),
+                                             [](const Entry& a, const Entry& b) { return a.used < b.used; });
+        m_last = size_t(oldest - m_entries.begin());
+        *oldest = std::move(fresh);
     }
     return line;
 }

@@ -93,6 +93,7 @@ private:
     };
     std::vector<Entry> m_entries;
     size_t m_capacity;
+    size_t m_last = 0;  // the entry found or made last
     uint64_t m_clock = 0;
 };
 

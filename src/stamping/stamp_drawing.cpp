@@ -107,7 +107,7 @@ double fieldSize(const StampFields& f, int64_t index)
 void writeRim(PdfEngine& e, const QString& text, double cx, double cy, double radius, double alpha, int sense)
 {
     PdfMatrix m;
-    const std::vector<PdfTextUnit> units = e.GetTextUnits(text);
+    const std::vector<PdfTextUnit>& units = e.GetTextUnits(text);
     for (size_t k = 0; k < units.size(); ++k) {
         const double cw = units[k].width;
         m.a = std::cos(alpha);

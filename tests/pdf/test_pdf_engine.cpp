@@ -2492,6 +2492,83 @@ private slots:
         QCOMPARE(plain.GetTextWidth("abc"), 0.0);
     }
 
+    // A font asked for again is the one asked for, whichever font came
+    // between: an installed family, another style of it, or a family that
+    // is not installed and is replaced (asked about each time).
+    void fontAskedAgain()
+    {
+        const QString text = QString::fromUtf8("Pièce n° 12");
+        const auto widthAlone = [&](const QString& family, int64_t style) {
+            RecordingEngine e;
+            e.replaceWith = "DejaVu Serif";
+            e.SetFont(family, style, 12, true, 2);
+            return e.GetTextWidth(text);
+        };
+        const int64_t bold = PdfEngine::StyleFromWeight(700, false, true);
+        const double sans = widthAlone("Liberation Sans", 0x19000000);
+        const double sansBold = widthAlone("Liberation Sans", bold);
+        const double serif = widthAlone("DejaVu Serif", 0x19000000);
+        QVERIFY(sans != sansBold && sans != serif);
+        RecordingEngine e;
+        e.replaceWith = "DejaVu Serif";
+        const QList<std::tuple<QString, int64_t, double>> asked = {
+            {"Liberation Sans", 0x19000000, sans}, {"No Such Family Anywhere", 0x19000000, serif},
+            {"Liberation Sans", 0x19000000, sans}, {"Liberation Sans", bold, sansBold},
+            {"Liberation Sans", 0x19000000, sans}, {"No Such Family Anywhere", 0x19000000, serif},
+            {"Liberation Sans", 0x19000000, sans}};
+        for (const auto& [family, style, width] : asked) {
+            QVERIFY(e.SetFont(family, style, 12, true, 2) >= 0);
+            QVERIFY2(e.GetTextWidth(text) == width, qPrintable(family));
+        }
+        QCOMPARE(e.fontsAsked, QStringList({"No Such Family Anywhere", "No Such Family Anywhere"}));
+        QVERIFY(e.reports.isEmpty());
+    }
+
+    // Circles drawn again in the places of earlier ones, on the same page and
+    // on the next, among more circles than a stamp draws, each in its own
+    // colour: poppler shows each filled where it was asked for, in its colour.
+    void circlesDrawnAgain()
+    {
+        struct Circle
+        {
+            double x, y, radius;
+            QColor colour;
+        };
+        const QList<Circle> circles = {{100, 700, 20, QColor(255, 0, 0)},    {200, 700, 20, QColor(0, 128, 0)},
+                                       {300, 700, 30, QColor(0, 0, 255)},    {100, 500, 30, QColor(200, 100, 50)},
+                                       {200, 500, 25, QColor(1, 254, 127)},  {300, 500, 25, QColor(90, 90, 90)},
+                                       {100, 300, 20, QColor(255, 255, 0)}};
+        // Page 1 draws each once and the first again; page 2 the same places
+        // in another order, two at another radius.
+        const QList<QList<int>> order = {{0, 1, 2, 3, 4, 5, 6, 0}, {6, 5, 0, 2, 1, 4, 3}};
+        const QString src = tempPath("src.pdf");
+        QVERIFY(makePdf(src, 2));
+        const QString out = tempPath("out.pdf");
+        RecordingEngine e;
+        QVERIFY(stampFile(e, src, out, [&](PdfEngine& en, int page) {
+            for (int k : order[page - 1]) {
+                const Circle& c = circles[k];
+                en.SetFillColor(PdfEngine::RGB(c.colour.red(), c.colour.green(), c.colour.blue()));
+                en.DrawCircle(c.x, c.y, page == 2 && k < 2 ? c.radius / 2 : c.radius, 3);
+            }
+        }));
+        QVERIFY2(e.reports.isEmpty(), qPrintable(e.reports.value(0).message));
+        for (int page = 1; page <= 2; ++page) {
+            const QImage img = render(out, page);
+            for (int k = 0; k < circles.size(); ++k) {
+                const Circle& c = circles[k];
+                const double r = page == 2 && k < 2 ? c.radius / 2 : c.radius;
+                const QColor centre = img.pixelColor(int(c.x), img.height() - int(c.y));
+                QVERIFY2(std::abs(centre.red() - c.colour.red()) <= 1 && std::abs(centre.green() - c.colour.green()) <= 1 &&
+                             std::abs(centre.blue() - c.colour.blue()) <= 1,
+                         qPrintable(QString("page %1 circle %2: %3").arg(page).arg(k).arg(centre.name())));
+                // Just inside and just outside its edge.
+                QCOMPARE(img.pixelColor(int(c.x + r - 3), img.height() - int(c.y)), centre);
+                QCOMPARE(img.pixelColor(int(c.x + r + 3), img.height() - int(c.y)), QColor(Qt::white));
+            }
+        }
+    }
+
 private:
     // The copy `out` was made without a word, shows the stamp, and draws
     // the form's button (blue, at 40 440) as its appearance has it.

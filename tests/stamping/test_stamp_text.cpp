@@ -557,6 +557,55 @@ private slots:
         QCOMPARE(back, typed);
     }
 
+    // A rim written again in the same places on the next page gives back
+    // its units as typed there too, on a page read from the left and on one
+    // whose Hebrew line has it read from the right: a letter with a
+    // combining accent, a ligature, single letters.
+    void rimWrittenAgainCopied_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("other");
+        const QString hebrew = QString::fromUtf8("בית המשפט העליון של מדינת ישראל");
+        for (const QString& text : {QString::fromUtf8("e\u0301 x"), QStringLiteral("office"), QStringLiteral("Ab")}) {
+            QTest::addRow("%s, read from the left", qPrintable(text)) << text << QString();
+            QTest::addRow("%s, read from the right", qPrintable(text)) << text << hebrew;
+        }
+    }
+    void rimWrittenAgainCopied()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, other);
+        ReportingEngine e;
+        const QString out = tempPath(QStringLiteral("again.pdf"));
+        QStringList typed;
+        QVERIFY(stampPdf(e, blank(2), out, [&](PdfEngine& en, int page, int) {
+            en.SetFont(QStringLiteral("DejaVu Sans"), 0x19000000, 14, true, 2);
+            const std::vector<PdfTextUnit> units = en.GetTextUnits(text);
+            for (size_t k = 0; k < units.size(); ++k) {
+                if (units[k].text.trimmed().isEmpty())
+                    continue;
+                en.WriteTextUnit(text, k, 20, 100 + 80 * double(k), 400);
+                if (page == 2)
+                    typed << units[k].text;
+            }
+            if (page == 2 && !other.isEmpty())
+                en.WriteAngleText(other, 0, 100, 200, 0, 0);
+        }));
+        QVERIFY(e.reports.isEmpty());
+        QString text2 = toolOutput(QStringLiteral("pdftotext"),
+                                   {QStringLiteral("-f"), QStringLiteral("2"), QStringLiteral("-l"), QStringLiteral("2"),
+                                    out, QStringLiteral("-")});
+        text2.remove(QRegularExpression(QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}\\f]")));
+        if (!other.isEmpty()) {
+            QVERIFY2(text2.contains(other), qPrintable(text2));
+            text2.remove(other);
+        }
+        QStringList back = text2.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        back.sort();
+        typed.sort();
+        QCOMPARE(back, typed);
+    }
+
     // The rim places units from left to right in display order: the
     // characters a glyph or a group of glyphs draws, a letter with its marks,
     // a ligature, a conjunct. Shown with a zero-width joiner on each side
