@@ -71,6 +71,17 @@ public:
     }
 };
 
+// Opens `out` and imports the whole of `src` into it, as a run does before
+// it edits pages; true when that gives `pages` pages.
+bool importedWhole(PdfEngine& e, const QString& src, const QString& out, int pages)
+{
+    if (!e.CreateNewPDF(out) || e.OpenImportFile(src, 0, QString()) < 0)
+        return false;
+    const int imported = e.ImportPDFFile(1, 1.0, 1.0);
+    e.CloseImportFile();
+    return imported == pages;
+}
+
 using Drawer = std::function<void(PdfEngine&, int page)>;
 
 // The stamping run's use of the engine: the whole source imported, `draw`
@@ -1821,10 +1832,7 @@ private slots:
                          "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"})));
         const QString out = tempPath("out.pdf");
         RecordingEngine e;
-        QVERIFY(e.CreateNewPDF(out));
-        QVERIFY(e.OpenImportFile(src, 0, QString()) >= 0);
-        QCOMPARE(e.ImportPDFFile(1, 1.0, 1.0), 1);
-        e.CloseImportFile();
+        QVERIFY(importedWhole(e, src, out, 1));
         QCOMPARE(e.EditPage(1), refusedFor.isEmpty());
         if (!refusedFor.isEmpty()) {
             QVERIFY(e.hasError(PdfEngine::kErrDamaged));
@@ -1958,10 +1966,7 @@ private slots:
         }
         const QString out = tempPath("out.pdf");
         RecordingEngine e;
-        QVERIFY(e.CreateNewPDF(out));
-        QVERIFY(e.OpenImportFile(src, 0, QString()) >= 0);
-        QCOMPARE(e.ImportPDFFile(1, 1.0, 1.0), 2);
-        e.CloseImportFile();
+        QVERIFY(importedWhole(e, src, out, 2));
         bool ok = true;
         for (int page = 1; page <= (stampPage2 ? 2 : 1) && ok; ++page) {
             ok = e.EditPage(page);
@@ -2266,10 +2271,7 @@ private slots:
         QVERIFY(vellox_test::writeFile(src, rawPdf(objects)));
         const QString out = tempPath("out.pdf");
         RecordingEngine e;
-        QVERIFY(e.CreateNewPDF(out));
-        QVERIFY(e.OpenImportFile(src, 0, QString()) >= 0);
-        QCOMPARE(e.ImportPDFFile(1, 1.0, 1.0), 3);
-        e.CloseImportFile();
+        QVERIFY(importedWhole(e, src, out, 3));
         for (int page = 1; page <= 3; ++page) {
             QCOMPARE(e.EditPage(page), !damaged);
             if (damaged) {
@@ -2305,10 +2307,7 @@ private slots:
                       "<< /Length 5 /Length1 20 /Length2 0 /Length3 0 >>\nstream\n%!PS-AdobeFont-1.0 cut\nendstream"}))));
         const QString out = tempPath("out.pdf");
         RecordingEngine e;
-        QVERIFY(e.CreateNewPDF(out));
-        QVERIFY(e.OpenImportFile(src, 0, QString()) >= 0);
-        QCOMPARE(e.ImportPDFFile(1, 1.0, 1.0), 1);
-        e.CloseImportFile();
+        QVERIFY(importedWhole(e, src, out, 1));
         bool ok = e.EditPage(1);
         if (ok) {
             drawSmallStamp(e, 1);
