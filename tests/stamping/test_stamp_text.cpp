@@ -120,6 +120,21 @@ QByteArray pageContent(const QString& pdf)
     return QByteArray::fromStdString(all);
 }
 
+// Writes each unit of `text` that is not blank along one line in DejaVu Sans,
+// 80 pt apart, and gives the units written to `typed` when asked.
+void writeUnitsAlongLine(PdfEngine& en, const QString& text, QStringList* typed)
+{
+    en.SetFont(QStringLiteral("DejaVu Sans"), 0x19000000, 14, true, 2);
+    const std::vector<PdfTextUnit> units = en.GetTextUnits(text);
+    for (size_t k = 0; k < units.size(); ++k) {
+        if (units[k].text.trimmed().isEmpty())
+            continue;
+        en.WriteTextUnit(text, k, 20, 100 + 80 * double(k), 400);
+        if (typed)
+            *typed << units[k].text;
+    }
+}
+
 }  // namespace
 
 class TestStampText : public VelloxTestCase
@@ -539,16 +554,7 @@ private slots:
         ReportingEngine e;
         const QString out = tempPath(QStringLiteral("units.pdf"));
         QStringList typed;
-        QVERIFY(stampPdf(e, blank(), out, [&](PdfEngine& en, int, int) {
-            en.SetFont(QStringLiteral("DejaVu Sans"), 0x19000000, 14, true, 2);
-            const std::vector<PdfTextUnit> units = en.GetTextUnits(text);
-            for (size_t k = 0; k < units.size(); ++k) {
-                if (units[k].text.trimmed().isEmpty())
-                    continue;
-                en.WriteTextUnit(text, k, 20, 100 + 80 * double(k), 400);
-                typed << units[k].text;
-            }
-        }));
+        QVERIFY(stampPdf(e, blank(), out, [&](PdfEngine& en, int, int) { writeUnitsAlongLine(en, text, &typed); }));
         QVERIFY(e.reports.isEmpty());
         // In the order poppler reads the page in, which here is its own.
         QStringList back = extracted(out).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
@@ -579,15 +585,7 @@ private slots:
         const QString out = tempPath(QStringLiteral("again.pdf"));
         QStringList typed;
         QVERIFY(stampPdf(e, blank(2), out, [&](PdfEngine& en, int page, int) {
-            en.SetFont(QStringLiteral("DejaVu Sans"), 0x19000000, 14, true, 2);
-            const std::vector<PdfTextUnit> units = en.GetTextUnits(text);
-            for (size_t k = 0; k < units.size(); ++k) {
-                if (units[k].text.trimmed().isEmpty())
-                    continue;
-                en.WriteTextUnit(text, k, 20, 100 + 80 * double(k), 400);
-                if (page == 2)
-                    typed << units[k].text;
-            }
+            writeUnitsAlongLine(en, text, page == 2 ? &typed : nullptr);
             if (page == 2 && !other.isEmpty())
                 en.WriteAngleText(other, 0, 100, 200, 0, 0);
         }));
