@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -307,10 +308,13 @@ __attribute__((target("avx2"))) inline uint64_t bitsOfKind(__m256i lo, __m256i h
     return bitsOf(_mm256_slli_epi16(lo, 7 - Bit), _mm256_slli_epi16(hi, 7 - Bit));
 }
 
-__attribute__((target("avx2"))) ByteKinds byteKindsWide(const unsigned char* p)
+// Also copies the 64 bytes to `copy`.
+__attribute__((target("avx2"))) ByteKinds byteKindsWide(const unsigned char* p, unsigned char* copy)
 {
     const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(copy), lo);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(copy + 32), hi);
     const __m256i kindsLo = kindsOf(lo), kindsHi = kindsOf(hi);
     ByteKinds k;
     k.white = bitsOf(whiteOf(lo), whiteOf(hi));
@@ -320,7 +324,7 @@ __attribute__((target("avx2"))) ByteKinds byteKindsWide(const unsigned char* p)
     k.slash = bitsOfKind<3>(kindsLo, kindsHi);
     k.less = bitsOfKind<4>(kindsLo, kindsHi);
     k.greater = bitsOfKind<5>(kindsLo, kindsHi);
-    if (!(bitsOfKind<6>(kindsLo, kindsHi) | bitsOf(kindsLo, kindsHi)))
+    if (_mm256_testz_si256(_mm256_or_si256(kindsLo, kindsHi), _mm256_set1_epi8(char(kSeldomBit | kSeldomBit2))))
         return k;  // none of the seldom delimiters
     k.open = bitsEqual(lo, hi, kOpen);
     k.close = bitsEqual(lo, hi, kClose);
@@ -395,6 +399,37 @@ inline int lastBitUpTo(uint64_t x, int at)
     return below ? 63 - __builtin_clzll(below) : -1;
 }
 
+// The highest bit of `x`, which has one.
+inline int lastBit(uint64_t x)
+{
+    return 63 - __builtin_clzll(x);
+}
+
+// The lowest bit of `x`; 64 when it has none.
+inline unsigned firstBit(uint64_t x)
+{
+    return x ? unsigned(__builtin_ctzll(x)) : 64u;
+}
+
+// The bits of `x` below bit `n` (all of them from 64 on).
+inline uint64_t bitsBelow(uint64_t x, unsigned n)
+{
+    return n >= 64 ? x : x & ((uint64_t(1) << n) - 1);
+}
+
+#if defined(__x86_64__)
+// The same by one instruction each, where the processor has them.
+__attribute__((target("bmi"))) inline unsigned firstBitWide(uint64_t x)
+{
+    return unsigned(_tzcnt_u64(x));
+}
+
+__attribute__((target("bmi2"))) inline uint64_t bitsBelowWide(uint64_t x, unsigned n)
+{
+    return _bzhi_u64(x, n);
+}
+#endif
+
 // What an operator does besides taking its operands.
 enum OperatorAction : unsigned char { kNoAction, kSave, kRestore, kBeginImage, kBeginSection, kEndSection };
 
@@ -461,6 +496,37 @@ struct OperatorTable
     }
 };
 constexpr OperatorTable kOperators;
+
+// What a word of one to three bytes may be, by its first two bytes (the
+// first in the low byte), for the block reader: the operands its operator
+// takes at the least (kTakes); kSaves for q, kRestores for Q; kActs where it
+// may do anything else besides taking its operands; 0 for a word that is no
+// operator. A word of three bytes is taken by the two it starts with: it
+// takes what an operator of two bytes takes, and may act where an operator
+// of three that acts starts with them (BDC, BMC, EMC), which is as much as
+// it may ask or more. No word starts with a byte that is not regular: the
+// index 0 is no operator.
+constexpr unsigned char kTakes = 0x07, kRestores = 0x20, kSaves = 0x40, kActs = 0x80;
+constexpr std::array<unsigned char, 65536> kWordDemands = [] {
+    std::array<unsigned char, 65536> t{};
+    for (const OperatorInfo& op : kOperatorInfo) {
+        const auto b = [&op](size_t k) { return static_cast<unsigned char>(op.name[k]); };
+        const unsigned char does = op.action == kNoAction ? 0 : op.action == kSave ? kSaves : op.action == kRestore ? kRestores : kActs;
+        const unsigned char demand = static_cast<unsigned char>(std::max<int>(op.operands, 0) | does);
+        if (!op.name[1]) {
+            for (int next = 0; next < 256; ++next)
+                if (!kRegular[next])
+                    t[b(0) | next << 8] = demand;
+        } else {
+            unsigned char& d = t[b(0) | b(1) << 8];
+            d = static_cast<unsigned char>(std::max(d & kTakes, demand & kTakes) | ((d | demand) & ~kTakes));
+        }
+    }
+    return t;
+}();
+static_assert(kWordDemands[0] == 0 && kWordDemands['T' | 'd' << 8] == 2 && kWordDemands['q' | ' ' << 8] == kSaves
+              && kWordDemands['Q' | '\n' << 8] == kRestores && kWordDemands['B' | 'D' << 8] == (kActs | 2)
+              && kWordDemands['B' | 'I' << 8] == kActs && kWordDemands['q' | 'q' << 8] == 0);
 
 constexpr uint32_t kWordID = 'I' | 'D' << 8;
 
@@ -729,25 +795,38 @@ void ContentScanner::endHeldToken()
 // least that far) as far as they are of the common kinds: numbers of digits
 // and one point, names, words, strings without escapes or nesting, hex
 // strings, arrays of these, white space. Their operands are counted by the
-// bits of their first bytes, and only the words are looked at one by one.
+// bits of their first bytes, and the words are looked up by their first two.
 // Returns where it stopped, at the start of a token: one that may go on past
 // these bytes, or one the token reader must read (a string with escapes, a
 // dictionary mark, a comment, an array in an array, a number glued to what
 // follows it); and right after "BI". Starts outside any array or directly
 // inside one, and leaves the depth where it stopped.
+//
+// Where a block stops depends on the bytes, so it is worked out without
+// branches where blocks of page text differ from one to the next (a token
+// or a string that goes on past them): the processor cannot foresee these.
 template <bool Wide>
 inline size_t ContentScanner::readBlockWith(const unsigned char* data, size_t i)
 {
+    // The bytes, and two that make no word after them, for the words to be
+    // looked at wherever they are.
+    alignas(32) unsigned char bytes[66];
+    bytes[64] = bytes[65] = 0;
     ByteKinds kinds;
 #if defined(__x86_64__)
-    if constexpr (Wide)
-        kinds = byteKindsWide(data + i);
-    else
+    if constexpr (Wide) {
+        kinds = byteKindsWide(data + i, bytes);
+    } else {
         kinds = byteKindsNarrow(data + i);
-#elif defined(__SSE2__)
+        std::memcpy(bytes, data + i, 64);
+    }
+#else
+#if defined(__SSE2__)
     kinds = byteKindsNarrow(data + i);
 #else
     kinds = byteKindsPlain(data + i);
+#endif
+    std::memcpy(bytes, data + i, 64);
 #endif
     // Most blocks of page text hold no string, no array and none of the
     // other seldom marks: they are read by a version of what follows that
@@ -759,12 +838,29 @@ inline size_t ContentScanner::readBlockWith(const unsigned char* data, size_t i)
 #endif
         return prefixParity(x);
     };
+    const auto first = [](uint64_t x) {
+#if defined(__x86_64__)
+        if constexpr (Wide)
+            return firstBitWide(x);
+#endif
+        return firstBit(x);
+    };
+    const auto below = [](uint64_t x, unsigned n) {
+#if defined(__x86_64__)
+        if constexpr (Wide)
+            return bitsBelowWide(x, n);
+#endif
+        return bitsBelow(x, n);
+    };
     const auto read = [&]<bool Full>(ByteKinds k) -> size_t {
         if constexpr (!Full)
             k.open = k.close = k.escape = k.openArray = k.closeArray = k.other = 0;
         const uint64_t all = ~uint64_t(0);
         int limit = 64;
         const auto stopAt = [&limit](int at) { limit = std::min(limit, std::max(at, 0)); };
+        // The same where whether to stop depends on `stop` (0 or 1), `at`
+        // being at least 0.
+        const auto stopAtIf = [&limit](uint64_t stop, int at) { limit = stop ? std::min(limit, at) : limit; };
 
         // Strings: where '(' and ')' take turns, each '(' opens one that the
         // next ')' ends, and the bytes from '(' on have an odd parity. A '('
@@ -778,8 +874,7 @@ inline size_t ContentScanner::readBlockWith(const unsigned char* data, size_t i)
                 const int at = __builtin_ctzll(broken);
                 stopAt((k.open >> at) & 1 ? lastBitUpTo(k.open, at - 1) : at);
             }
-            if (inString >> 63)
-                stopAt(lastBitUpTo(k.open, 63));  // a string that goes on
+            stopAtIf(inString >> 63, lastBit(k.open | 1));  // a string that goes on
             if (const uint64_t escapes = k.escape & inString)
                 stopAt(lastBitUpTo(k.open, __builtin_ctzll(escapes)));
         }
@@ -797,8 +892,7 @@ inline size_t ContentScanner::readBlockWith(const unsigned char* data, size_t i)
                 const int at = __builtin_ctzll(broken);
                 stopAt((less >> at) & 1 ? lastBitUpTo(less, at - 1) : at);
             }
-            if (inHex >> 63)
-                stopAt(lastBitUpTo(less, 63));  // a hex string that goes on
+            stopAtIf(inHex >> 63, lastBit(less | 1));  // a hex string that goes on
             if (const uint64_t mixed = (parens & inHex) | ((k.less | k.greater) & strings)) {
                 const int at = __builtin_ctzll(mixed);
                 stopAt(lastBitUpTo(k.open | k.less, at - 1));
@@ -826,13 +920,14 @@ inline size_t ContentScanner::readBlockWith(const unsigned char* data, size_t i)
         const uint64_t starts = regular & ~(regular << 1);
         const uint64_t slashes = k.slash & outside;
         const uint64_t afterSlash = slashes << 1;
-        if (regular >> 63) {
-            // The last run may go on past these bytes.
-            const int at = lastBitUpTo(starts, 63);
-            stopAt(at > 0 && ((afterSlash >> at) & 1) ? at - 1 : at);
+        {
+            // The last run may go on past these bytes: it starts at the
+            // last start (a name at its slash, which is never bit 0 of
+            // afterSlash).
+            const int at = lastBit(starts | 1);
+            stopAtIf(regular >> 63, at - int((afterSlash >> at) & 1));
         }
-        if (slashes >> 63)
-            stopAt(63);
+        stopAtIf(slashes >> 63, 63);
         const uint64_t numbers = starts & ~afterSlash & (k.numeric | k.sign);
         // Runs that start a number: one number when the rest is digits with
         // one point in all; else the token reader splits them.
@@ -841,40 +936,103 @@ inline size_t ContentScanner::readBlockWith(const unsigned char* data, size_t i)
         if (const uint64_t odd = ((numberRuns & ~numbers & ~k.numeric) | ((regular + points) & points)) & ~arrays)
             stopAt(lastBitUpTo(starts, __builtin_ctzll(odd)));
 
-        const uint64_t within = limit == 64 ? all : (uint64_t(1) << limit) - 1;
+        const uint64_t within = below(all, unsigned(limit));
         uint64_t operands = ((((numbers | slashes | (k.open & inString) | (less & inHex)) & ~arrays) | closesArray) & within);
         uint64_t words = starts & ~afterSlash & ~(k.numeric | k.sign) & ~arrays & within;
-        int given = m_operands;  // operands since the last operator, bounded at the end
-        for (; words; words &= words - 1) {
-            const int at = __builtin_ctzll(words);
-            const uint64_t before = (words & (0 - words)) - 1;
-            given += bitCount(operands & before);
-            operands &= ~before;
-            const int n = __builtin_ctzll(~(regular >> at));
-            const unsigned char* w = data + i + size_t(at);
-            if (n > 3) {
-                m_depth = 0;  // outside any array, as every word read here
-                m_operands = std::min(64, given);
-                word(w, size_t(n));  // true, false, null, or no standard operator
-                given = m_operands;
-                continue;
-            }
-            uint32_t key;
-            if (std::endian::native == std::endian::little && at <= 60) {
-                std::memcpy(&key, w, 4);
-                key &= ~(~uint32_t(0) << (8 * n));
+
+        // The words are first read by slots, each the same whatever it holds
+        // (one past the last word looks at the bytes after them, which make
+        // no word), so that how many words a block has costs no
+        // mispredicted branch: each slot looks up what its word may be and
+        // counts the operands since the word before. A word that may be
+        // given fewer than it takes, or one longer than any operator (true,
+        // false, null), sends the block's words to the loop after, which
+        // reads them one by one, and so does one that may do more than take
+        // operands (BI, the marked-content operators) but q and Q: these are
+        // counted after, where the block has any.
+        const uint64_t twoRegular = regular & (regular >> 1);
+        bool oneByOne = words & twoRegular & (twoRegular >> 2);
+        const auto pairAt = [&bytes](unsigned at) {
+            uint16_t pair;
+            if constexpr (std::endian::native == std::endian::little)
+                std::memcpy(&pair, bytes + at, 2);
+            else
+                pair = uint16_t(bytes[at] | bytes[at + 1] << 8);
+            return pair;
+        };
+        if (!oneByOne && words) {
+            int before = -m_operands;  // operands before the last word read, less those before these bytes
+            int shortOf = 0;           // negative where a word may take more
+            unsigned acts = 0;         // what the words may do besides
+            uint64_t left = words;
+            const auto slot = [&] {
+                const unsigned at = first(left);
+                left &= left - 1;
+                const int counted = bitCount(below(operands, at));
+                const unsigned demand = kWordDemands[pairAt(at)];
+                shortOf |= counted - before - int(demand & kTakes);
+                acts |= demand;
+                before = counted;
+            };
+            // Blocks of page text mostly hold about as many words as the
+            // next block does: as many slots as words in most blocks.
+            if (const int count = bitCount(words); count <= 2) {
+                slot(), slot();
+            } else if (count <= 5) {
+                slot(), slot(), slot(), slot(), slot();
             } else {
-                key = wordKey(w, size_t(n));
+                slot(), slot(), slot(), slot(), slot(), slot(), slot(), slot(), slot(), slot();
+                while (left)
+                    slot();
             }
-            const OperatorTable::Entry op = kOperators.find(key);
-            operatorRead(op.operands, op.action, given);
-            given = 0;
-            if (op.action == kBeginImage) {
-                m_depth = 0;  // as at any operator
-                return i + size_t(at + n);  // the image's dictionary is read token by token
+            // Near the limits of the depth, q and Q are counted one by one.
+            oneByOne = shortOf < 0 || (acts & kActs) || ((acts & (kSaves | kRestores)) && std::abs(m_q) > kLimit - 64);
+            if (!oneByOne) {
+                m_operands = std::min(64, bitCount(operands >> lastBit(words)));
+                // The graphic states the words save and restore, in their
+                // order.
+                for (uint64_t w = words & -uint64_t((acts & (kSaves | kRestores)) != 0); w; w &= w - 1) {
+                    const unsigned demand = kWordDemands[pairAt(unsigned(__builtin_ctzll(w)))];
+                    m_q += int((demand & kSaves) != 0) - int((demand & kRestores) != 0);
+                    m_qMin = std::min(m_qMin, m_q);
+                }
             }
+        } else if (!words) {
+            m_operands = std::min(64, m_operands + bitCount(operands));
         }
-        m_operands = std::min(64, given + bitCount(operands));
+        if (oneByOne) {
+            int given = m_operands;  // operands since the last operator, bounded at the end
+            for (; words; words &= words - 1) {
+                const int at = __builtin_ctzll(words);
+                const uint64_t before = (words & (0 - words)) - 1;
+                given += bitCount(operands & before);
+                operands &= ~before;
+                const int n = __builtin_ctzll(~(regular >> at));
+                const unsigned char* w = data + i + size_t(at);
+                if (n > 3) {
+                    m_depth = 0;  // outside any array, as every word read here
+                    m_operands = std::min(64, given);
+                    word(w, size_t(n));  // true, false, null, or no standard operator
+                    given = m_operands;
+                    continue;
+                }
+                uint32_t key;
+                if (std::endian::native == std::endian::little && at <= 60) {
+                    std::memcpy(&key, w, 4);
+                    key &= ~(~uint32_t(0) << (8 * n));
+                } else {
+                    key = wordKey(w, size_t(n));
+                }
+                const OperatorTable::Entry op = kOperators.find(key);
+                operatorRead(op.operands, op.action, given);
+                given = 0;
+                if (op.action == kBeginImage) {
+                    m_depth = 0;  // as at any operator
+                    return i + size_t(at + n);  // the image's dictionary is read token by token
+                }
+            }
+            m_operands = std::min(64, given + bitCount(operands));
+        }
         if (limit > 0) {
             if ((inArray >> (limit - 1)) & 1) {
                 m_depth = 1;
@@ -891,10 +1049,16 @@ inline size_t ContentScanner::readBlockWith(const unsigned char* data, size_t i)
 }
 
 // Reads block after block as long as each is read for the most part.
+// Where a block starts depends on where the one before stopped, so the
+// processor cannot load it before that one is read: the bytes a little
+// further on are asked for ahead (a page's content is mostly not in the
+// nearest caches when it is scanned, and a hint past its end does no harm).
 template <bool Wide>
 inline size_t ContentScanner::readBlocksWith(const unsigned char* data, size_t i, size_t len)
 {
+    constexpr size_t kAhead = 1024;
     while (i + 64 <= len) {
+        __builtin_prefetch(data + i + kAhead);
         const size_t j = readBlockWith<Wide>(data, i);
         if (j - i < 16 || m_inImageDict)
             return j;

@@ -104,6 +104,8 @@ private slots:
             << kerned.repeated(2) + "[(a (Q) b)-3(\\)Q)] TJ [1 [Q] (])] q " + kerned.repeated(2) + "[(<Q>) <51> (%Q)] TJ Q" << 0 << 0;
         QTest::newRow("inline image after an array of strings")
             << line.repeated(2) + "[(a) 1 (b) 2 (c) 3 (d)] TJ BI /W 2 /H 1 /BPC 8 /CS /G ID xx EI Q " + kerned.repeated(2) << -1 << -1;
+        // Many short words to a block, q and Q anywhere among them.
+        QTest::newRow("q and Q among many short words") << QByteArray("n n n n n n q n n n n Q n n q\n").repeated(6) << 6 << 0;
     }
     void balance()
     {
@@ -140,6 +142,9 @@ private slots:
         QTest::newRow("in strings, arrays, comments, names")
             << QByteArray("(BMC) [/A BMC] <</B BDC>> % BMC\n/BDC /EMC BMCX") << 0;
         QTest::newRow("inline image data") << QByteArray("/A BMC BI /W 3 /H 1 /BPC 8 /CS /G ID EMC EI\n") << 1;
+        // Words that start as the section operators but go on are none.
+        QTest::newRow("words that start as section operators")
+            << QByteArray("6.26562500 0 Td <0002> Tj\n").repeated(3) + "/A BMCx /B BDCx EMCx /C BMC\n" + QByteArray("1 w\n").repeated(16) << 1;
     }
     void sections()
     {
@@ -206,6 +211,18 @@ private slots:
         QTest::newRow("minus sign after the point among page text")
             << line.repeated(4) + "0 0 m 5.-5 l" + line.repeated(4) << missing;
         QTest::newRow("two points among page text") << line.repeated(4) + "1.2.3 l\n" + line.repeated(4) << none;
+        // Words of three bytes that start as an operator of two are none:
+        // they take no operands.
+        QTest::newRow("words that start as operators among page text") << line.repeated(4) + "1 Tdx 1 Tjq Tfx\n" + line.repeated(4) << none;
+        // Past the first words of a block, each word still gets its own
+        // operands.
+        QTest::newRow("many short words, one short of operands")
+            << line.repeated(2) + "h h h h h h h h h h 1 w h h w\n" + line.repeated(2) << missing;
+        QTest::newRow("many short words with their operands")
+            << line.repeated(2) + "h h h h h h h h h h 1 w h h 1 w\n" + line.repeated(2) << none;
+        // Operands before a word may be blocks before it.
+        QTest::newRow("operands far before the operator") << "1 2" + QByteArray(140, ' ') + "Td\n" + line.repeated(3) << none;
+        QTest::newRow("operand far before the operator, one short") << "1" + QByteArray(140, ' ') + "Td\n" + line.repeated(3) << missing;
         QTest::newRow("true and false among page text") << line.repeated(4) + "true false re" + line.repeated(4) << missing;
         QTest::newRow("names and an empty hex string as operands")
             << line.repeated(4) + "/A /B <> /C re /D//E Tf\n" + line.repeated(4) << none;
