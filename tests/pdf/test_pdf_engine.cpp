@@ -156,7 +156,8 @@ bool addLayerOff(const QString& path)
         res.replaceKey("/Properties", QPDFObjectHandle::parse("<< >>"));
         res.getKey("/Properties").replaceKey("/Off", layer);
     }
-    QPDFWriter w(pdf, (QFile::encodeName(path) + ".layer").constData());
+    const QByteArray name = QFile::encodeName(path) + ".layer";  // the writer keeps the name until it is done
+    QPDFWriter w(pdf, name.constData());
     w.write();
     return QFile::remove(path) && QFile::rename(path + ".layer", path);
 }
@@ -1126,7 +1127,8 @@ private slots:
             QPDFObjectHandle page = pdf.getAllPages().at(0);
             page.replaceKey("/Rotate", QPDFObjectHandle::parse(value.toStdString()));
             const QString changed = tempPath("changed.pdf");
-            QPDFWriter w(pdf, QFile::encodeName(changed).constData());
+            const QByteArray name = QFile::encodeName(changed);
+            QPDFWriter w(pdf, name.constData());
             w.write();
             QVERIFY(QFile::remove(src) && QFile::rename(changed, src));
         }
