@@ -4,7 +4,8 @@
 # same document, in the same run; then the same on a mix of real files (the
 # PDFs under /usr/share/doc of 5 to 400 pages, one of each producer, up to
 # BENCH_REAL_FILES of them, default 8), dropped together as one run, against
-# qpdf --overlay of each. Called by bench/run.sh with the build folder.
+# qpdf --overlay of each, beside a plain qpdf copy of each (what reading and
+# writing the files costs alone). Called by bench/run.sh with the build folder.
 set -euo pipefail
 build=${1:-build}
 bench="$build/bench"
@@ -51,20 +52,23 @@ pages=0
 for f in "${real[@]}"; do pages=$((pages + $(pdfinfo "$f" 2>/dev/null | awk '/^Pages:/ { print $2 }'))); done
 echo "== Stamping run on ${#real[@]} real files ($pages pages), block stamp with its own number on every page"
 cpu() { "$bench/engine_bench" measure "$@" 2>/dev/null | tail -1 | awk '{ print $3 }'; }
-best_ov="" best_run=""
+best_ov="" best_run="" best_copy=""
 for _ in 1 2 3; do
-  t=0
+  t=0 c=0
   for f in "${real[@]}"; do
     t=$(awk -v a="$t" -v b="$(cpu qpdf --overlay "$work/stamp.pdf" --repeat=1 -- "$f" "$work/overlay.pdf")" 'BEGIN { print a + b }')
+    c=$(awk -v a="$c" -v b="$(cpu qpdf "$f" "$work/copy.pdf")" 'BEGIN { print a + b }')
   done
   if [ -z "$best_ov" ] || awk "BEGIN{exit !($t < $best_ov)}"; then best_ov=$t; fi
+  if [ -z "$best_copy" ] || awk "BEGIN{exit !($c < $best_copy)}"; then best_copy=$c; fi
   rm -rf "$work/out"
   t=$(cpu "$bench/stamp_bench" --stamp-data "$here/block_stamp.vlxdt" --number 1 --all-pages --increment \
       --out "$work/out" "${real[@]}")
   if [ -z "$best_run" ] || awk "BEGIN{exit !($t < $best_run)}"; then best_run=$t; fi
 done
-awk -v ov="$best_ov" -v run="$best_run" 'BEGIN {
+awk -v ov="$best_ov" -v run="$best_run" -v copy="$best_copy" 'BEGIN {
   printf "  qpdf --overlay (fixed stamp), each file   %7.3f s processor time\n", ov
+  printf "  qpdf copy, each file                      %7.3f s processor time (%.2f x overlay)\n", copy, copy / ov
   printf "  stamping run, the files dropped together  %7.3f s processor time\n", run
   r = run / ov
   printf "  time   %.2f x overlay (goal <= 0.50): %s\n", r, (r <= 0.5 ? "met" : "NOT MET")
