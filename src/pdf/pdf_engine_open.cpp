@@ -232,11 +232,8 @@ struct ObjectHeader
 ObjectHeader objectHeaderAt(const SourceFile& file, int64_t offset)
 {
     std::string bytes;
-    for (const size_t size : {size_t(64), size_t(16)}) {
-        if (file.read(offset, size, bytes))
-            break;
-        bytes.clear();
-    }
+    if (!file.readUpTo(offset, 64, bytes))
+        return {};
     const auto blank = [&bytes](size_t i) { return i < bytes.size() && std::strchr(" \t\r\n\f", bytes[i]) && bytes[i]; };
     const auto number = [&bytes](size_t& i, int64_t& value) {
         const size_t from = i;
