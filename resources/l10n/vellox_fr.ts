@@ -801,6 +801,325 @@ Continuer écrit la copie tamponnée avec ces réparations ; Annuler n&#x27;écr
         <source>The destination folder &quot;%1&quot; was moved or replaced while the stamped file &quot;%2&quot; was being split into pieces. No piece was kept; the stamped file is in the folder where it was moved.</source>
         <translation>Le dossier de destination « %1 » a été déplacé ou remplacé pendant que le fichier tamponné « %2 » était découpé en pièces. Aucune pièce n&#x27;a été conservée ; le fichier tamponné se trouve dans le dossier à son nouvel emplacement.</translation>
     </message>
+    <message>
+        <source>the cross-reference table</source>
+        <translation>la table des références croisées</translation>
+    </message>
+    <message>
+        <source>the trailer</source>
+        <translation>le dictionnaire de fin (trailer)</translation>
+    </message>
+    <message>
+        <source>the document catalog</source>
+        <translation>le catalogue du document</translation>
+    </message>
+    <message>
+        <source>the document information</source>
+        <translation>les informations du document</translation>
+    </message>
+    <message>
+        <source>the page tree</source>
+        <translation>l&#x27;arbre des pages</translation>
+    </message>
+    <message>
+        <source>object %1</source>
+        <translation>l&#x27;objet %1</translation>
+    </message>
+    <message>
+        <source>page %1</source>
+        <translation>la page %1</translation>
+    </message>
+    <message>
+        <source>the content of page %1</source>
+        <translation>le contenu de la page %1</translation>
+    </message>
+    <message>
+        <source>the resources of page %1</source>
+        <translation>les ressources de la page %1</translation>
+    </message>
+    <message>
+        <source>the font %1 of page %2</source>
+        <translation>la police %1 de la page %2</translation>
+    </message>
+    <message>
+        <source>the form %1 of page %2</source>
+        <translation>le formulaire %1 de la page %2</translation>
+    </message>
+    <message>
+        <source>annotation %1 of page %2</source>
+        <translation>l&#x27;annotation %1 de la page %2</translation>
+    </message>
+    <message>
+        <source>the annotations of page %1</source>
+        <translation>les annotations de la page %1</translation>
+    </message>
+    <message>
+        <source>the file&#x27;s structure</source>
+        <translation>la structure du fichier</translation>
+    </message>
+    <message>
+        <source>a stream&#x27;s length is wrong</source>
+        <translation>la longueur d&#x27;un flux est fausse</translation>
+    </message>
+    <message>
+        <source>a word that cannot be read was read as text</source>
+        <translation>un mot illisible a été lu comme du texte</translation>
+    </message>
+    <message>
+        <source>a key is given twice</source>
+        <translation>une clé est donnée deux fois</translation>
+    </message>
+    <message>
+        <source>a value is not of the kind expected</source>
+        <translation>une valeur n&#x27;est pas du type attendu</translation>
+    </message>
+    <message>
+        <source>an object&#x27;s number or header is wrong</source>
+        <translation>le numéro ou l&#x27;en-tête d&#x27;un objet est faux</translation>
+    </message>
+    <message>
+        <source>an object or a stream is not closed</source>
+        <translation>un objet ou un flux n&#x27;est pas fermé</translation>
+    </message>
+    <message>
+        <source>a stream cannot be decoded</source>
+        <translation>un flux ne peut pas être décodé</translation>
+    </message>
+    <message>
+        <source>it is damaged</source>
+        <translation>il est endommagé</translation>
+    </message>
+    <message>
+        <source>The file does not exist.</source>
+        <translation>Le fichier n&#x27;existe pas.</translation>
+    </message>
+    <message>
+        <source>It is not a regular file (it is a folder, a device or a pipe).</source>
+        <translation>Ce n&#x27;est pas un fichier ordinaire (c&#x27;est un dossier, un périphérique ou un tube).</translation>
+    </message>
+    <message>
+        <source>The file is empty.</source>
+        <translation>Le fichier est vide.</translation>
+    </message>
+    <message>
+        <source>The file cannot be opened: %1.</source>
+        <translation>Le fichier ne peut pas être ouvert : %1.</translation>
+    </message>
+    <message>
+        <source>It is protected by a password. Remove the password first.</source>
+        <translation>Il est protégé par un mot de passe. Retirez d&#x27;abord le mot de passe.</translation>
+    </message>
+    <message>
+        <source>It does not begin as a PDF document does.</source>
+        <translation>Il ne commence pas comme un document PDF.</translation>
+    </message>
+    <message>
+        <source>Its cross-reference table cannot be found, and its objects do not give it again.</source>
+        <translation>Sa table des références croisées est introuvable, et ses objets ne permettent pas de la reconstituer.</translation>
+    </message>
+    <message>
+        <source>Its document catalog cannot be found.</source>
+        <translation>Son catalogue de document est introuvable.</translation>
+    </message>
+    <message>
+        <source>Its structure cannot be read.</source>
+        <translation>Sa structure est illisible.</translation>
+    </message>
+    <message>
+        <source>It has no pages.</source>
+        <translation>Il n&#x27;a aucune page.</translation>
+    </message>
+    <message>
+        <source>Its page tree loops back on itself.</source>
+        <translation>Son arbre des pages revient sur lui-même.</translation>
+    </message>
+    <message>
+        <source>Page %1 cannot be read.</source>
+        <translation>La page %1 est illisible.</translation>
+    </message>
+    <message>
+        <source>Its page tree lists the document catalog as page %1.</source>
+        <translation>Son arbre des pages donne le catalogue du document comme page %1.</translation>
+    </message>
+    <message>
+        <source>Its page tree lists an entry that is not a page; it was left out.</source>
+        <translation>Son arbre des pages contient une entrée qui n&#x27;est pas une page ; elle a été écartée.</translation>
+    </message>
+    <message>
+        <source>Its page tree counts 1 page but lists %1; readers show the first page only, and so does the stamped copy.</source>
+        <translation>Son arbre des pages compte 1 page mais en liste %1 ; les lecteurs n&#x27;affichent que la première, et la copie tamponnée aussi.</translation>
+    </message>
+    <message>
+        <source>Where the file says its cross-reference table starts (offset %1), it holds another object under the number of page %2 (%3).</source>
+        <translation>Là où le fichier dit que sa table des références croisées commence (position %1), il contient un autre objet sous le numéro de la page %2 (%3).</translation>
+    </message>
+    <message>
+        <source>Where the file says its cross-reference table starts (offset %1), it holds object %2, which the rest of the file places elsewhere; readers may take the object otherwise than a copy would hold it.</source>
+        <translation>Là où le fichier dit que sa table des références croisées commence (position %1), il contient l&#x27;objet %2, que le reste du fichier place ailleurs ; les lecteurs peuvent comprendre l&#x27;objet autrement qu&#x27;une copie ne le contiendrait.</translation>
+    </message>
+    <message>
+        <source>Its cross-reference table was rebuilt.</source>
+        <translation>Sa table des références croisées a été reconstruite.</translation>
+    </message>
+    <message>
+        <source>%1: %2.</source>
+        <translation>%1 : %2.</translation>
+    </message>
+    <message>
+        <source>%1 (object %2) could be read only by repairing it (%3), and readers may show it otherwise.</source>
+        <translation>%1 (objet %2) n&#x27;a pu être lu qu&#x27;en le réparant (%3), et les lecteurs peuvent l&#x27;afficher autrement.</translation>
+    </message>
+    <message>
+        <source>%1 (object %2) gives the key %3 two different values, and readers may take another one than a copy would hold.</source>
+        <translation>%1 (objet %2) donne deux valeurs différentes à la clé %3, et les lecteurs peuvent en prendre une autre que celle qu&#x27;une copie contiendrait.</translation>
+    </message>
+    <message>
+        <source>Object %1 (%2) is kept in object stream %3, which is damaged.</source>
+        <translation>L&#x27;objet %1 (%2) est rangé dans le flux d&#x27;objets %3, qui est endommagé.</translation>
+    </message>
+    <message>
+        <source>The length of the embedded font %1 is wrong, and readers may take the font otherwise than a copy would hold it.</source>
+        <translation>La longueur de la police incorporée %1 est fausse, et les lecteurs peuvent comprendre la police autrement qu&#x27;une copie ne la contiendrait.</translation>
+    </message>
+    <message>
+        <source>%1 (object %2) holds a word that cannot be read, which readers take otherwise than a copy would hold it.</source>
+        <translation>%1 (objet %2) contient un mot illisible, que les lecteurs comprennent autrement qu&#x27;une copie ne le contiendrait.</translation>
+    </message>
+    <message>
+        <source>%1 (object %2) holds a word that cannot be read (&quot;%3&quot;, at offset %4), which readers take otherwise than a copy would hold it.</source>
+        <translation>%1 (objet %2) contient un mot illisible (« %3 », à la position %4), que les lecteurs comprennent autrement qu&#x27;une copie ne le contiendrait.</translation>
+    </message>
+    <message>
+        <source>Object %1 holds a number that cannot be read (&quot;%2&quot;, at offset %3), which readers take otherwise than a copy would hold it.</source>
+        <translation>L&#x27;objet %1 contient un nombre illisible (« %2 », à la position %3), que les lecteurs comprennent autrement qu&#x27;une copie ne le contiendrait.</translation>
+    </message>
+    <message>
+        <source>The fonts of page %1 cannot be read.</source>
+        <translation>Les polices de la page %1 sont illisibles.</translation>
+    </message>
+    <message>
+        <source>The content of page %1 cannot be read.</source>
+        <translation>Le contenu de la page %1 est illisible.</translation>
+    </message>
+    <message>
+        <source>The size of page %1 cannot be read: its %2 is damaged.</source>
+        <translation>La taille de la page %1 est illisible : sa %2 est endommagée.</translation>
+    </message>
+    <message>
+        <source>The content of page %1 is damaged: its graphic states are unbalanced beyond repair. The stamp may be out of place on that page.</source>
+        <translation>Le contenu de la page %1 est endommagé : ses états graphiques sont déséquilibrés au point de ne pouvoir être réparés. Le tampon peut être mal placé sur cette page.</translation>
+    </message>
+    <message>
+        <source>The content of page %1 is damaged: its marked-content sections are unbalanced beyond repair. The stamp may be hidden on that page.</source>
+        <translation>Le contenu de la page %1 est endommagé : ses sections de contenu balisé sont déséquilibrées au point de ne pouvoir être réparées. Le tampon peut être masqué sur cette page.</translation>
+    </message>
+    <message>
+        <source>The content of page %1 is damaged: an operator lacks operands, and readers stop drawing the page there. The page&#x27;s content was set apart so that the stamp shows above it.</source>
+        <translation>Le contenu de la page %1 est endommagé : un opérateur manque d&#x27;opérandes, et les lecteurs cessent d&#x27;afficher la page à cet endroit. Le contenu de la page a été mis à part pour que le tampon s&#x27;affiche par-dessus.</translation>
+    </message>
+    <message>
+        <source>The content of page %1 is damaged: it cannot be decoded. The page&#x27;s content was set apart so that the stamp shows above it.</source>
+        <translation>Le contenu de la page %1 est endommagé : il ne peut pas être décodé. Le contenu de la page a été mis à part pour que le tampon s&#x27;affiche par-dessus.</translation>
+    </message>
+    <message>
+        <source>The content of page %1 is damaged: it ends inside an unfinished string, array, dictionary or inline image, which would take in the stamp. The page&#x27;s content was set apart so that the stamp shows above it.</source>
+        <translation>Le contenu de la page %1 est endommagé : il se termine à l&#x27;intérieur d&#x27;une chaîne, d&#x27;un tableau, d&#x27;un dictionnaire ou d&#x27;une image en ligne inachevés, qui absorberaient le tampon. Le contenu de la page a été mis à part pour que le tampon s&#x27;affiche par-dessus.</translation>
+    </message>
+    <message>
+        <source>The stamped copy cannot be written: %1</source>
+        <translation>La copie tamponnée ne peut pas être écrite : %1</translation>
+    </message>
+    <message>
+        <source>The file was changed while it was being stamped.</source>
+        <translation>Le fichier a été modifié pendant son tamponnage.</translation>
+    </message>
+    <message>
+        <source>The stamped copy would take the place of the file itself, which is never overwritten.</source>
+        <translation>La copie tamponnée prendrait la place du fichier lui-même, qui n&#x27;est jamais écrasé.</translation>
+    </message>
+    <message>
+        <source>Page %1 cannot be read to its end: the file is damaged.</source>
+        <translation>La page %1 ne peut pas être lue jusqu&#x27;au bout : le fichier est endommagé.</translation>
+    </message>
+    <message>
+        <source>It cannot be read to its end: the file is damaged.</source>
+        <translation>Il ne peut pas être lu jusqu&#x27;au bout : le fichier est endommagé.</translation>
+    </message>
+    <message>
+        <source>It cannot be read as a PDF document.</source>
+        <translation>Il ne peut pas être lu comme un document PDF.</translation>
+    </message>
+    <message>
+        <source>Page %1 cannot be read as readers read it. %2</source>
+        <translation>La page %1 ne peut pas être lue comme les lecteurs la lisent. %2</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; was not stamped: %2 Nothing was written.</source>
+        <translation>Le fichier « %1 » n&#x27;a pas été tamponné : %2 Rien n&#x27;a été écrit.</translation>
+    </message>
+    <message>
+        <source>Continue writes the stamped copy of &quot;%1&quot;; Cancel writes nothing.</source>
+        <translation>Continuer écrit la copie tamponnée de « %1 » ; Annuler n&#x27;écrit rien.</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; is damaged; it was repaired to be stamped:
+%2</source>
+        <translation>Le fichier « %1 » est endommagé ; il a été réparé pour être tamponné :
+%2</translation>
+    </message>
+    <message>
+        <source>Continue writes the stamped copy with these repairs; Cancel writes nothing.</source>
+        <translation>Continuer écrit la copie tamponnée avec ces réparations ; Annuler n&#x27;écrit rien.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Its page tree is nested more than %n levels deep.</source>
+        <translation>
+            <numerusform>Son arbre des pages a plus de %n niveau d&#x27;imbrication.</numerusform>
+            <numerusform>Son arbre des pages a plus de %n niveaux d&#x27;imbrication.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Its page tree lists the same pages again more than %n times.</source>
+        <translation>
+            <numerusform>Son arbre des pages répète les mêmes pages plus de %n fois.</numerusform>
+            <numerusform>Son arbre des pages répète les mêmes pages plus de %n fois.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Page %1 lists more than %n annotations.</source>
+        <translation>
+            <numerusform>La page %1 contient plus de %n annotation.</numerusform>
+            <numerusform>La page %1 contient plus de %n annotations.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Its pages list more than %n annotations.</source>
+        <translation>
+            <numerusform>Ses pages contiennent plus de %n annotation.</numerusform>
+            <numerusform>Ses pages contiennent plus de %n annotations.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Its page tree lists %n entries that are not pages; they were left out.</source>
+        <translation>
+            <numerusform>Son arbre des pages contient %n entrée qui n&#x27;est pas une page ; elle a été écartée.</numerusform>
+            <numerusform>Son arbre des pages contient %n entrées qui ne sont pas des pages ; elles ont été écartées.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Its page tree counts %n pages but lists %1; readers show the first %n, and so does the stamped copy.</source>
+        <translation>
+            <numerusform>Son arbre des pages compte %n page mais en liste %1 ; les lecteurs n&#x27;affichent que la première, et la copie tamponnée aussi.</numerusform>
+            <numerusform>Son arbre des pages compte %n pages mais en liste %1 ; les lecteurs affichent les %n premières, et la copie tamponnée aussi.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>(and %n more)</source>
+        <translation>
+            <numerusform>(et %n autre)</numerusform>
+            <numerusform>(et %n autres)</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>Engine</name>

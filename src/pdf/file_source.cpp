@@ -20,10 +20,46 @@ FileSource::~FileSource()
 
 qpdf_offset_t FileSource::fileSize()
 {
+    if (m_end >= 0)
+        return m_end;
     struct stat st{};
     if (::fstat(m_fd, &st) != 0)
         QUtil::throw_system_error(m_name + ": size of the file");
-    return qpdf_offset_t(st.st_size);
+    m_end = documentEnd(qpdf_offset_t(st.st_size));
+    return m_end;
+}
+
+qpdf_offset_t FileSource::documentEnd(qpdf_offset_t size)
+{
+    // The library looks for "startxref" in the last kilobyte; a document
+    // whose end is there needs nothing.
+    constexpr qpdf_offset_t kTail = 1024;
+    // How far back the end of a document is looked for: far more than any
+    // page or mail program adds.
+    constexpr qpdf_offset_t kSearched = qpdf_offset_t(8) << 20;
+    const auto bytesAt = [this](qpdf_offset_t from, qpdf_offset_t to) {
+        std::string bytes(size_t(to - from), '\0');
+        bytes.resize(readAt(from, bytes.data(), bytes.size()));
+        return bytes;
+    };
+    if (bytesAt(std::max<qpdf_offset_t>(0, size - kTail), size).find("startxref") != std::string::npos)
+        return size;
+    const qpdf_offset_t from = std::max<qpdf_offset_t>(0, size - kSearched);
+    const std::string tail = bytesAt(from, size);
+    // The last "%%EOF" with a "startxref" in the kilobyte before it.
+    for (size_t at = tail.rfind("%%EOF"); at != std::string::npos && at > 0; at = tail.rfind("%%EOF", at - 1)) {
+        const size_t before = at > size_t(kTail) ? at - size_t(kTail) : 0;
+        if (tail.find("startxref", before) >= at)
+            continue;
+        size_t end = at + 5;
+        // (With the end of its line.)
+        if (end < tail.size() && tail[end] == '\r')
+            ++end;
+        if (end < tail.size() && tail[end] == '\n')
+            ++end;
+        return from + qpdf_offset_t(end);
+    }
+    return size;
 }
 
 void FileSource::seek(qpdf_offset_t offset, int whence)
@@ -45,6 +81,9 @@ void FileSource::seek(qpdf_offset_t offset, int whence)
 
 size_t FileSource::readAt(qpdf_offset_t offset, char* buffer, size_t length)
 {
+    // (Nothing past the end of the document.)
+    if (m_end >= 0)
+        length = offset >= m_end ? 0 : size_t(std::min<qpdf_offset_t>(qpdf_offset_t(length), m_end - offset));
     size_t done = 0;
     while (done < length) {
         const ssize_t n = ::pread(m_fd, buffer + done, length - done, off_t(offset + qpdf_offset_t(done)));

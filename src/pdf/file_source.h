@@ -6,7 +6,10 @@
 // position, and most reads are served from the buffer.
 //
 // It behaves as the library's own file input: the same positions, the same
-// end of file, the same errors.
+// errors, and the same end of file, but for bytes a download or a mail
+// program put after the document's end (a web page, spaces, NULs): where the
+// file's last kilobyte holds no "startxref" and an "%%EOF" before it ends a
+// document, the file ends there, as readers take it.
 
 // Use QPDF's std::shared_ptr interfaces only.
 #ifndef POINTERHOLDER_TRANSITION
@@ -37,6 +40,9 @@ private:
     // Up to `length` bytes at `offset` from the file itself.
     size_t readAt(qpdf_offset_t offset, char* buffer, size_t length);
     qpdf_offset_t fileSize();
+    // Where the document ends (see above); the file's size when nothing
+    // follows it.
+    qpdf_offset_t documentEnd(qpdf_offset_t size);
 
     static constexpr size_t kBlock = 1 << 16;
     int m_fd;
@@ -44,4 +50,5 @@ private:
     qpdf_offset_t m_pos = 0;
     std::string m_block;            // the file's bytes from m_blockStart
     qpdf_offset_t m_blockStart = -1;
+    qpdf_offset_t m_end = -1;       // the end of the document once known
 };

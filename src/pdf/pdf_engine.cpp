@@ -513,6 +513,37 @@ QString PdfEngine::GetErrorMessage() const
     return d->lastError;
 }
 
+const PdfFinding& PdfEngine::GetErrorFinding() const
+{
+    return d->lastFinding;
+}
+
+QString PdfEngine::Impl::logText(const PdfFinding& f)
+{
+    QString text = QStringLiteral("finding %1 (outcome %2, part %3, note %4)").arg(f.kind).arg(f.outcome).arg(f.part).arg(f.note);
+    if (f.page)
+        text += QStringLiteral(" page %1").arg(f.page);
+    if (!f.resource.isEmpty())
+        text += QStringLiteral(" resource %1").arg(f.resource);
+    if (f.annotation)
+        text += QStringLiteral(" annotation %1").arg(f.annotation);
+    if (f.object)
+        text += QStringLiteral(" object %1 %2").arg(f.object).arg(f.generation);
+    if (f.stream)
+        text += QStringLiteral(" object stream %1").arg(f.stream);
+    if (f.offset >= 0)
+        text += QStringLiteral(" offset %1").arg(f.offset);
+    if (f.count || f.limit)
+        text += QStringLiteral(" count %1 limit %2").arg(f.count).arg(f.limit);
+    if (!f.key.isEmpty())
+        text += QStringLiteral(" key %1").arg(f.key);
+    if (!f.word.isEmpty())
+        text += QStringLiteral(" word \"%1\"").arg(f.word);
+    if (!f.detail.isEmpty())
+        text += QStringLiteral(": ") + f.detail;
+    return text;
+}
+
 int PdfEngine::Error(int code, const QString& message, int type)
 {
     Q_UNUSED(type);

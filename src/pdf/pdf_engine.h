@@ -29,7 +29,10 @@
 // - Problems are reported through Error(code, message, type) while the call runs;
 //   `type` carries kWarning for damage that was repaired. A handler returning -1
 //   stops the running operation, which then reports failure through its result.
-//   GetErrorMessage() gives the text of the last error.
+//   GetErrorFinding() gives what was found, as a value (pdf_finding.h), and
+//   GetErrorMessage() the engine's own words for the log.
+
+#include "pdf/pdf_finding.h"
 
 #include <QString>
 #include <QStringList>
@@ -146,8 +149,13 @@ public:
     // writes from its start and puts on the disk; the file keeps its name
     // and the descriptor stays the caller's. `name` names it in messages.
     bool CreateNewPDF(int fd, const QString& name);
-    // Text of the last error reported (empty when none).
+    // Text of the last error or warning reported, in the engine's words for
+    // the log (empty when none).
     QString GetErrorMessage() const;
+    // What the last error or warning reported found (kind None when none,
+    // or when it was about the stamp's fonts or colours rather than the
+    // document).
+    const PdfFinding& GetErrorFinding() const;
     // Sets a document-information entry (DocInfo) of the output document.
     bool SetDocInfo(int entry, const QString& text);
     // Coordinates and page sizes of the page as displayed (true) or of its

@@ -219,6 +219,7 @@ struct PdfEngine::Impl
 
     PdfEngine* q;
     QString lastError;
+    PdfFinding lastFinding;
 
     // Output document
     std::shared_ptr<QPDF> out;
@@ -373,12 +374,27 @@ struct PdfEngine::Impl
     std::set<QPDFObjGen> iccChecked;
 
     // --- Reporting (pdf_engine.cpp) --------------------------------------------
-    // Raises Error; false when the handler asks to stop.
+    // Raises Error for what was found; false when the handler asks to stop.
+    bool report(int code, const PdfFinding& found, int type)
+    {
+        lastFinding = found;
+        lastError = logText(found);
+        return q->Error(code, lastError, type) >= 0;
+    }
+    // The same for a problem that is no finding in the document (a call out
+    // of order, a font or colour of the stamp): told in `message`.
     bool report(int code, const QString& message, int type)
     {
+        lastFinding = PdfFinding();
+        if (!(type & (kTypeFont | kTypeColor))) {
+            lastFinding.kind = PdfFinding::StepFailed;
+            lastFinding.detail = message;
+        }
         lastError = message;
         return q->Error(code, message, type) >= 0;
     }
+    // A finding in the engine's words, for the log.
+    static QString logText(const PdfFinding& found);
 
     bool usage(const QString& message) { return report(kErrInternalUsage, message, kTypeUsage); }
     static constexpr int kErrInternalUsage = PdfEngine::kErrInternal;

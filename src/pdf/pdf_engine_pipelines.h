@@ -155,6 +155,9 @@ public:
         return done > 0;
     }
 
+    // The size of the file from its header on.
+    int64_t size() const { return int64_t(m_opened.st_size) - m_header; }
+
     // The word at `offset` (past blanks), up to the next blank or
     // delimiter. With `number`, only when readers take it for a number, at
     // least in part: it begins with a digit, a sign or a point ("-.",

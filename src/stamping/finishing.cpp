@@ -181,7 +181,7 @@ bool splitPieces(StampedFile& out, const RunSettings& settings, const RunMemory&
     const int opened = engine2.OpenImportFile(out.written, dest.filePath(out.outName));
     const int count = opened < 0 ? -1 : engine2.GetInPageCount();
     if (count < 0)
-        return fail(engine2.GetErrorMessage(), QString());
+        return fail(run_messages::finding(engine2.refusal()), QString());
 
     QStringList suffixed;
     for (qsizetype k = 0; k < out.numbers.size(); ++k) {
@@ -209,9 +209,11 @@ bool splitPieces(StampedFile& out, const RunSettings& settings, const RunMemory&
                 ok = engine2.Append() && engine2.ImportPageEx(q, 1.0, 1.0) > 0;
                 engine2.EndPage();
             }
-            ok = ok && !engine2.Stopped && engine2.CloseFile();
+            ok = ok && !engine2.Stopped && !engine2.refused() && engine2.CloseFile();
         }
-        QString reason = ok ? QString() : engine2.Stopped ? run_messages::stopped(pieces->filePath(pieceName)) : engine2.GetErrorMessage();
+        QString reason = ok                ? QString()
+                         : engine2.Stopped ? run_messages::stopped(pieces->filePath(pieceName))
+                                           : run_messages::finding(engine2.refusal());
         for (int attempt = 0; ok && attempt < 100; ++attempt) {
             const std::optional<IoError> renamed = pieces->renameWithoutReplacing(work.name(), pieceName);
             if (!renamed)

@@ -1,50 +1,54 @@
 #include "stamping/run_engine.h"
 
 #include "base/log.h"
+#include "platform/desktop.h"
 #include "stamping/run_messages.h"
-
-#include <utility>
 
 void RunEngine::holdWarnings(const QString& source)
 {
-    m_holding = true;
     m_source = source;
-    m_held.clear();
+    m_repairs.clear();
+    m_notices.clear();
 }
 
 bool RunEngine::tellWarnings()
 {
-    m_holding = false;
-    if (m_held.isEmpty() || Stopped)
-        return !Stopped;
-    const QStringList held = std::exchange(m_held, QStringList());
-    Error(kErrDamaged, run_messages::repairsBeforeWriting(m_source, held), kTypeFile | kWarning);
+    if (Stopped)
+        return false;
+    if (m_repairs.isEmpty() && m_notices.isEmpty())
+        return true;
+    const run_messages::Caution caution = run_messages::beforeWriting(m_source, m_repairs, m_notices);
+    Desktop::CautionAnswer answer;
+    {
+        // The wait cursor of the run gives way while the user is asked.
+        const run_messages::CursorPause pause;
+        answer = Desktop::instance().cautionDialog(caution.text, caution.explanation, caution.goOn, QString());
+    }
+    if (answer == Desktop::CautionCancel)
+        Stopped = true;
     return !Stopped;
 }
 
 int RunEngine::Error(int code, const QString& message, int type)
 {
+    // Every report goes to the debug log, in the engine's words; the user
+    // reads what the run makes of it.
+    qCDebug(lcVellox).noquote() << QString::number(code) + QStringLiteral(": ") + message;
     const bool warning = (type & kWarning) == kWarning;
-    if (code == kErrDamaged && !warning)
-        Damaged = true;
-    // The file refused: the run says so itself, once, with this reason.
-    if (!warning && (type & (kTypeFile | kTypePassword))) {
-        qCDebug(lcVellox).noquote() << QString::number(code) + QStringLiteral(": ") + message;
+    const PdfFinding found = GetErrorFinding();
+    // A font or a colour profile that is not what was asked: told before
+    // writing; the stamp is drawn all the same.
+    if (type & (kTypeFont | kTypeColor)) {
+        const QString notice = found.kind != PdfFinding::None ? run_messages::finding(found) : message;
+        if (!m_notices.contains(notice))
+            m_notices << notice;
         return 0;
     }
-    if (warning && m_holding) {
-        qCDebug(lcVellox).noquote() << QString::number(code) + QStringLiteral(": ") + message;
-        if (!m_held.contains(message))
-            m_held << message;
+    if (warning) {
+        m_repairs << found;
         return 0;
     }
-    int answer;
-    {
-        // The wait cursor of the run gives way while the user is asked.
-        const run_messages::CursorPause pause;
-        answer = MyDynaPDFMBS::Error(code, message, type);
-    }
-    if (answer == -1)
-        Stopped = true;
-    return answer;
+    if (!refused())
+        m_refusal = found;
+    return 0;
 }

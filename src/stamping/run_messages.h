@@ -3,6 +3,7 @@
 // operation fails. Every message goes through the Desktop seam; the run's wait
 // cursor gives way while a message is on screen.
 
+#include "pdf/pdf_finding.h"
 #include "platform/desktop.h"
 
 #include <QList>
@@ -21,15 +22,23 @@ QString notFound(const QString& path);
 QString notRegular(const QString& path);
 QString pageNotStamped(const QString& path, int64_t page);
 QString notPdf(const QString& path);
-QString unreadable(const QString& path);
 QString stopped(const QString& path);
 QString notWritten(const QString& path);
-// A page that readers would show otherwise in the copy than in the source
-// (the engine's explanation names it), whether stamped or not.
-QString damagedPage(const QString& path);
-// The damage the engine repaired in `path` (its warnings, `repairs`), told
-// once before the stamped copy is written.
-QString repairsBeforeWriting(const QString& path, const QStringList& repairs);
+// What the engine found, in one or two sentences that name the page, the
+// part and the object where it has them (not the file).
+QString finding(const PdfFinding& found);
+// The file `path` is not stamped for what the engine found there.
+QString refused(const QString& path, const PdfFinding& found);
+// What the user is asked before the stamped copy of `path` is written:
+// the damage the engine repaired (`repairs`), and the notices on the
+// stamp's fonts (`notices`), in one caution.
+struct Caution
+{
+    QString text;
+    QString explanation;
+    QString goOn;  // the caption of the button that writes the copy
+};
+Caution beforeWriting(const QString& path, const QList<PdfFinding>& repairs, const QStringList& notices);
 // The destination folder's path no longer leads to the folder the run
 // opened (it was moved, removed or replaced while `path` was stamped).
 QString folderGone(const QString& path, const QString& folder);

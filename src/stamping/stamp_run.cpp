@@ -170,10 +170,15 @@ RunResult stampFile(const RunSettings& settings, const QString& source, const Ru
         work.discard();
         tell(text, explanation);
     };
-    // The user stopped the run in the engine's warning dialog.
+    // The user stopped the run in the caution before writing.
     const auto stopped = [&result, &giveUp, &out] {
         result.stopped = true;
         giveUp(run_messages::stopped(out.source));
+    };
+    // The engine refused the file: the first thing it found says why.
+    const auto refused = [&result, &giveUp, &out, &engine] {
+        result.refusal = engine.refusal();
+        giveUp(run_messages::refused(out.source, engine.refusal()), QDir::toNativeSeparators(out.source));
     };
     // What went wrong in writing, with the name the copy was to take.
     const auto writeFailure = [&out, &folder](const QString& reason) {
@@ -197,8 +202,8 @@ RunResult stampFile(const RunSettings& settings, const QString& source, const Ru
         stopped();
         return result;
     }
-    if (total <= 0) {
-        giveUp(run_messages::unreadable(out.source), engine.GetErrorMessage());
+    if (total <= 0 || engine.refused()) {
+        refused();
         return result;
     }
     int64_t n = total;
@@ -236,8 +241,7 @@ RunResult stampFile(const RunSettings& settings, const QString& source, const Ru
         if (engine.Stopped)
             stopped();
         else
-            giveUp(engine.Damaged ? run_messages::damagedPage(out.source) : run_messages::unreadable(out.source),
-                   engine.GetErrorMessage());
+            refused();
         return result;
     }
 
@@ -262,10 +266,13 @@ RunResult stampFile(const RunSettings& settings, const QString& source, const Ru
                 result.pagesTooSmall << i;
         }
         if (!opened || !engine.EndPage()) {
-            if (!engine.Stopped)
-                giveUp(run_messages::pageNotStamped(out.source, i), engine.GetErrorMessage());
-            else
+            if (engine.Stopped) {
                 stopped();
+            } else {
+                result.refusal = engine.refusal();
+                giveUp(run_messages::pageNotStamped(out.source, i),
+                       engine.refused() ? run_messages::finding(engine.refusal()) : QString());
+            }
             return result;
         }
         out.numbers << out.number;
@@ -278,8 +285,14 @@ RunResult stampFile(const RunSettings& settings, const QString& source, const Ru
     }
     out.n = n;
 
-    // Write. A stopped run or a failed write leaves nothing behind and
-    // reports nothing as done.
+    // Write. A refused or stopped run or a failed write leaves nothing
+    // behind and reports nothing as done. (What the engine could not draw
+    // refuses the file: a copy would lack a part of the stamp.)
+    if (engine.refused()) {
+        refused();
+        return result;
+    }
+    result.repairs = engine.repairs();
     if (!engine.tellWarnings() || engine.Stopped) {
         stopped();
         return result;
@@ -289,10 +302,11 @@ RunResult stampFile(const RunSettings& settings, const QString& source, const Ru
             stopped();
         else if (!folder->stillAtPath())
             giveUp(run_messages::folderGone(out.source, folder->path()));
-        else if (engine.Damaged)
-            giveUp(run_messages::damagedPage(out.source), engine.GetErrorMessage());
+        else if (engine.refused() && engine.refusal().kind != PdfFinding::WriteFailed)
+            refused();
         else
-            giveUp(run_messages::notWritten(out.source), writeFailure(engine.GetErrorMessage()));
+            giveUp(run_messages::notWritten(out.source),
+                   writeFailure(engine.refused() ? run_messages::finding(engine.refusal()) : QString()));
         return result;
     }
 

@@ -5,6 +5,7 @@
 // but its settings and touches no control; what the user must read or answer
 // goes through the Desktop seam.
 
+#include "pdf/pdf_finding.h"
 #include "stamping/output_placing.h"
 #include "stamping/run_settings.h"
 #include "stamping/stamped_file.h"
@@ -64,6 +65,10 @@ struct RunResult
     // What the user was told when the run ended before a file was made,
     // when the run told it itself (empty otherwise).
     QString failure;
+    // What the engine found that refused the file (kind None when nothing
+    // did), and the damage it repaired, told before the copy was written.
+    PdfFinding refusal;
+    QList<PdfFinding> repairs;
     // The user cancelled the file when its final name was found taken:
     // nothing was written, and nothing was told.
     bool cancelled = false;

@@ -2,6 +2,8 @@
 #include "hostile_pdfs.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <functional>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -231,6 +233,137 @@ bool annotated(const QString& path, int pages, int distinct, int repeats, bool s
         for (QPDFObjectHandle page : pdf.getAllPages())
             page.replaceKey("/Annots", shared ? list : QPDFObjectHandle::newArray(listed));
         return write(pdf, path, false);
+    });
+}
+
+namespace {
+
+// Replaces `from` by `to` (of the same length) once in `bytes`; false when
+// it is not there.
+bool swap(QByteArray& bytes, const QByteArray& from, const QByteArray& to)
+{
+    const qsizetype at = bytes.indexOf(from);
+    if (at < 0 || from.size() != to.size())
+        return false;
+    bytes.replace(at, from.size(), to);
+    return true;
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+bool readersOpen(const QString& path, int pages, const QString& kind)
+{
+    if (kind == QLatin1String("merged")) {
+        // Two files merged as an office merges its exhibits.
+        QTemporaryDir parts;
+        const QString first = parts.filePath(QStringLiteral("a.pdf"));
+        const QString second = parts.filePath(QStringLiteral("b.pdf"));
+        if (!parts.isValid() || !readersOpen(first, 1, QStringLiteral("plain"))
+            || !readersOpen(second, std::max(1, pages - 1), QStringLiteral("plain")))
+            return false;
+        QProcess unite;
+        unite.start(QStringLiteral("pdfunite"), {first, second, path});
+        return unite.waitForFinished(30000) && unite.exitStatus() == QProcess::NormalExit && unite.exitCode() == 0;
+    }
+    return withPages(pages, [&](QPDF& pdf) -> bool {
+        if (kind == QLatin1String("plain"))
+            return write(pdf, path, true);
+        if (kind == QLatin1String("after the end")) {
+            if (!write(pdf, path, false))
+                return false;
+            QByteArray bytes = readBytes(path);
+            bytes += "<!DOCTYPE html>\n<html><head><title>Download</title></head><body>"
+                     + QByteArray(1200, ' ') + "</body></html>\n" + QByteArray(600, '\0');
+            return writeBytes(path, bytes);
+        }
+        if (kind == QLatin1String("no size")) {
+            return writePatched(pdf, path, [](QByteArray& bytes) {
+                const qsizetype at = bytes.lastIndexOf("/Size ");
+                const qsizetype end = bytes.indexOf(' ', at + 6);
+                if (at < 0 || end < 0)
+                    return false;
+                bytes.replace(at, end - at, QByteArray(end - at, ' '));
+                return true;
+            });
+        }
+        if (kind == QLatin1String("procset twice")) {
+            // A key of the same length, renamed in the written bytes.
+            QPDFObjectHandle page = pdf.getAllPages().front();
+            QPDFObjectHandle resources = page.getKey("/Resources");
+            resources.replaceKey("/ProcSet", QPDFObjectHandle::parse("[/PDF /Text]"));
+            resources.replaceKey("/ProcSeu", QPDFObjectHandle::parse("[/PDF /ImageB]"));
+            return writePatched(pdf, path, [](QByteArray& bytes) { return swap(bytes, "/ProcSeu", "/ProcSet"); });
+        }
+        if (kind == QLatin1String("title twice")) {
+            QPDFObjectHandle info = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Title (Deed) /Titlf (Deed, draft) >>"));
+            pdf.getTrailer().replaceKey("/Info", info);
+            return writePatched(pdf, path, [](QByteArray& bytes) { return swap(bytes, "/Titlf", "/Title"); });
+        }
+        if (kind == QLatin1String("long xref")) {
+            if (!write(pdf, path, false))
+                return false;
+            // Five bytes more at the end of the cross-reference stream's data
+            // (the last object: "startxref" still names its place).
+            QByteArray bytes = readBytes(path);
+            const qsizetype xref = bytes.lastIndexOf("/Type /XRef");
+            qsizetype end = bytes.indexOf("endstream", xref);
+            if (xref < 0 || end < 0)
+                return false;
+            if (bytes.at(end - 1) == '\n')
+                --end;
+            bytes.insert(end, "LUATX");
+            return writeBytes(path, bytes);
+        }
+        return false;
+    });
+}
+
+bool pageTreeLoop(const QString& path, int pages)
+{
+    return withPages(pages, [&](QPDF& pdf) -> bool {
+        // The pages under a second node, which lists in place of its last
+        // page an object that becomes a reference to the root node.
+        QPDFObjectHandle root = pdf.getRoot().getKey("/Pages");
+        std::vector<QPDFObjectHandle> kids = root.getKey("/Kids").getArrayAsVector();
+        QPDFObjectHandle node = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+        node.replaceKey("/Type", QPDFObjectHandle::newName("/Pages"));
+        node.replaceKey("/Parent", root);
+        node.replaceKey("/Count", QPDFObjectHandle::newInteger(pages));
+        for (QPDFObjectHandle& kid : kids)
+            kid.replaceKey("/Parent", node);
+        QPDFObjectHandle stand = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Pages /Kids [] /Count 0 >>"));
+        std::vector<QPDFObjectHandle> nodeKids = kids;
+        nodeKids.push_back(stand);
+        node.replaceKey("/Kids", QPDFObjectHandle::newArray(nodeKids));
+        root.replaceKey("/Kids", QPDFObjectHandle::newArray({node}));
+        return writePatched(pdf, path, [&](QByteArray& bytes) {
+            // The stand-in's reference, as the writer numbered it, becomes the
+            // root's (of as many digits, or padded).
+            const qsizetype rootAt = bytes.indexOf("/Pages ");
+            const qsizetype rootEnd = bytes.indexOf(" R", rootAt);
+            const QByteArray rootRef = bytes.mid(rootAt + 7, rootEnd - rootAt - 7);
+            const qsizetype standAt = bytes.indexOf("<< /Count 0 /Kids [] /Type /Pages >>");
+            if (rootAt < 0 || rootEnd < 0 || standAt < 0)
+                return false;
+            const qsizetype header = bytes.lastIndexOf("\n", bytes.lastIndexOf(" obj", standAt)) + 1;
+            const QByteArray standNumber = bytes.mid(header, bytes.indexOf(' ', header) - header);
+            const QByteArray standRef = standNumber + " 0";
+            if (rootRef.size() > standRef.size())
+                return false;
+            return swap(bytes, " " + standRef + " R ]", " " + rootRef.leftJustified(standRef.size(), ' ') + " R ]");
+        });
     });
 }
 

@@ -44,4 +44,22 @@ bool cutFont(const QString& path, int pages, int damaged, bool link = false);
 // object; otherwise each page has a list of its own.
 bool annotated(const QString& path, int pages, int distinct, int repeats, bool shared = true);
 
+// Files readers open without a word, each with one thing QPDF notes:
+//  "after the end"   more than a kilobyte after the last %%EOF (a web page,
+//                    spaces, NULs), the file's table a cross-reference stream;
+//  "merged"          as pdfunite writes a merged file: its trailer's /Size
+//                    smaller than its highest object number plus one;
+//  "no size"         a trailer without /Size;
+//  "procset twice"   /ProcSet given twice in a page's resources, with other
+//                    values;
+//  "title twice"     /Title given twice in the document information;
+//  "long xref"       a cross-reference stream 5 bytes longer than its
+//                    /Length says.
+// Each has `pages` pages showing "Body <n>".
+bool readersOpen(const QString& path, int pages, const QString& kind);
+
+// `pages` pages whose page tree loops: its second node lists the first as
+// a kid of its own.
+bool pageTreeLoop(const QString& path, int pages);
+
 }  // namespace hostile_pdfs
