@@ -72,66 +72,61 @@ bool isFontProgram(QPDFObjectHandle o)
 
 }  // namespace
 
-QString PdfEngine::Impl::readOtherwise(QPDF& pdf, const SourceFile* file, const QPDFExc& w, const QString& what)
+PdfFinding PdfEngine::Impl::readOtherwise(QPDF& pdf, const SourceFile* file, const QPDFExc& w, const QString& what)
 {
-    const std::string& detail = w.getMessageDetail();
-    if (detail.rfind("attempting to recover stream length", 0) == 0
-        || detail.rfind("/Length key in stream dictionary is not an integer", 0) == 0) {
+    Q_UNUSED(what);
+    PdfFinding found;
+    found.detail = utf8(w.getMessageDetail());
+    const PagePart* part = nullptr;
+    partOf(pdf, w, found, &part);
+    const qpdf_notes::Sort sorted = qpdf_notes::sort(w);
+    if (sorted == qpdf_notes::Sort::StreamLength) {
         // Where QPDF had to find the end of a font program, readers
         // may end it elsewhere, and draw the text in a font of their
         // own where the copy holds the embedded one, or the other way.
         if (!isFontProgram(warnedObject(pdf, w.getObject())))
-            return QString();
-        return tr("%1 is damaged: the length of the embedded font %2 is wrong, and readers may take the font "
-                  "otherwise than a copy would hold it.")
-            .arg(what, utf8(w.getObject()));
+            return PdfFinding();
+        found.kind = PdfFinding::FontLengthWrong;
+        return found;
     }
-    if (detail.rfind("unknown token while reading object", 0) != 0)
-        return QString();
+    if (sorted != qpdf_notes::Sort::UnknownToken)
+        return PdfFinding();
     QPDFObjectHandle o = warnedObject(pdf, w.getObject());
-    const PagePart* part = nullptr;
-    partOf(pdf, w, &part);
     // An object kept in an object stream: the offset is within the
     // stream's data, not the file, and the word cannot be read again. In
     // an object of a page, what readers make of it is unknown.
     if (!file)
-        return QString();
+        return PdfFinding();
+    found.kind = PdfFinding::WordUnreadable;
     if (w.getFilename().find(" object stream ") != std::string::npos) {
         if (!part || inPageTree(o))
-            return QString();
-        return tr("%1 is damaged: %2 (%3) holds a word that cannot be read, which readers take otherwise than a "
-                  "copy would hold it.")
-            .arg(what, part->name(), utf8(w.getObject()));
+            return PdfFinding();
+        return found;
     }
+    found.offset = w.getFilePosition();
     const std::string number = file->tokenAt(w.getFilePosition(), true);
     if (!number.empty() && !inPageTree(o)) {
-        return tr("%1 is damaged: %2 holds a number that cannot be read (\"%3\", at offset %4), which readers "
-                  "take otherwise than a copy would hold it.")
-            .arg(what, utf8(w.getObject()), utf8(number))
-            .arg(w.getFilePosition());
+        found.kind = PdfFinding::NumberUnreadable;
+        found.word = utf8(number);
+        return found;
     }
+    found.word = utf8(file->tokenAt(w.getFilePosition(), false));
     // (An object a font uses, such as its widths, is part of the font.)
-    if (part && part->kind == PagePart::Font) {
-        return tr("%1 is damaged: %2 (%3) holds a word that cannot be read (\"%4\", at offset %5), which "
-                  "readers take otherwise than a copy would hold it.")
-            .arg(what, part->name(), utf8(w.getObject()), utf8(file->tokenAt(w.getFilePosition(), false)))
-            .arg(w.getFilePosition());
-    }
+    if (part && part->kind == PagePart::Font)
+        return found;
     if (isFont(o)) {
-        return tr("%1 is damaged: the font %2 holds a word that cannot be read (\"%3\", at offset %4), which "
-                  "readers take otherwise than a copy would hold it.")
-            .arg(what, utf8(w.getObject()), utf8(file->tokenAt(w.getFilePosition(), false)))
-            .arg(w.getFilePosition());
+        found.part = PdfFinding::Object;
+        return found;
     }
-    return QString();
+    return PdfFinding();
 }
 
 bool PdfEngine::Impl::numbersReadAlike(QPDF& pdf, const std::vector<QPDFExc>& warnings, const QString& what)
 {
     const SourceFile* file = &pdf == in.get() ? inFile.get() : &pdf == out.get() ? outFile.get() : nullptr;
     for (const QPDFExc& w : warnings) {
-        const QString why = readOtherwise(pdf, file, w, what);
-        if (!why.isEmpty()) {
+        const PdfFinding why = readOtherwise(pdf, file, w, what);
+        if (why.kind != PdfFinding::None) {
             report(kErrDamaged, why, kTypeFile);
             return false;
         }
@@ -312,7 +307,7 @@ bool pdf_internal::keyGivenOtherValues(QPDF& pdf, const SourceFile* file, const 
 // The part of the document the warning `w` concerns: the part recorded for
 // its object when the pages were judged, else what the object is, else
 // (a warning about no object) the file's structure.
-QString PdfEngine::Impl::partOf(QPDF& pdf, const QPDFExc& w, const PagePart** part) const
+void PdfEngine::Impl::partOf(QPDF& pdf, const QPDFExc& w, PdfFinding& f, const PagePart** part) const
 {
     if (part)
         *part = nullptr;
@@ -321,34 +316,33 @@ QString PdfEngine::Impl::partOf(QPDF& pdf, const QPDFExc& w, const PagePart** pa
     int generation = 0;
     if (std::sscanf(object.c_str(), "object %d %d", &id, &generation) == 2 && id > 0) {
         const QPDFObjGen og(id, generation);
+        f.object = id;
+        f.generation = generation;
         if (partsOf == &pdf) {
             if (const auto it = parts.find(og); it != parts.end()) {
                 if (part)
                     *part = &it->second;
-                return it->second.name();
+                it->second.describe(f);
+                return;
             }
         }
+        f.part = PdfFinding::Object;
         try {
             const QPDFObjectHandle info = pdf.getTrailer().getKey("/Info");
-            if (info.isIndirect() && info.getObjGen() == og)
-                return tr("the document information");
             const QPDFObjectHandle root = pdf.getTrailer().getKey("/Root");
-            if (root.isIndirect() && root.getObjGen() == og)
-                return tr("the document catalog");
-            if (inPageTree(pdf.getObjectByID(id, generation)))
-                return tr("the page tree");
+            if (info.isIndirect() && info.getObjGen() == og)
+                f.part = PdfFinding::Information;
+            else if (root.isIndirect() && root.getObjGen() == og)
+                f.part = PdfFinding::Catalog;
+            else if (inPageTree(pdf.getObjectByID(id, generation)))
+                f.part = PdfFinding::PageTree;
         } catch (const std::exception&) {
         }
-        return tr("object %1 %2").arg(id).arg(generation);
+        return;
     }
-    if (object == "trailer")
-        return tr("the trailer");
-    const std::string& detail = w.getMessageDetail();
-    for (const char* word : {"xref", "cross-reference", "reconstruct", "object stream", "file is damaged"}) {
-        if (detail.find(word) != std::string::npos)
-            return tr("the cross-reference table");
-    }
-    return tr("the file's structure");
+    f.part = object == "trailer"           ? PdfFinding::Trailer
+             : qpdf_notes::aboutTable(w) ? PdfFinding::Structure
+                                           : PdfFinding::NoPart;
 }
 
 // Reports the problems QPDF worked around since the last call as one
@@ -379,35 +373,26 @@ void pdf_internal::noteWarned(std::set<int>& objects, const QPDFExc& w)
 
 bool PdfEngine::Impl::repaired(QPDF& pdf, std::vector<QPDFExc> found, const QString& what)
 {
+    const SourceFile* file = &pdf == in.get()    ? inFile.get()
+                             : &pdf == out.get() ? outFile.get()
+                                                 : opening.get();
     std::vector<QPDFExc> warnings;
     for (QPDFExc& w : found) {
         qCDebug(lcVellox).noquote() << "qpdf:" << w.what();
         noteWarned(warnedObjects, w);
-        const std::string& detail = w.getMessageDetail();
-        // QPDF marks as a page, or as a node, an entry of the page tree
-        // that does not say what it is, as readers take it: old writers
-        // leave /Type out. Where the object read may not be the one readers
-        // read (a rebuilt table), the walk of the tree refused the page.
-        if (detail == "/Type key should be /Page but is not; overriding"
-            || detail == "/Type key should be /Pages but is not; overriding")
+        const qpdf_notes::Sort sorted = qpdf_notes::sort(w);
+        // What no reader shows otherwise gets no word.
+        if (sorted == qpdf_notes::Sort::NoDamage)
             continue;
         // Readers rebuild it too, and then end streams where they found
         // "endstream" in doing so, whatever the lengths say.
-        if (detail.rfind("Attempting to reconstruct cross-reference table", 0) == 0)
+        if (sorted == qpdf_notes::Sort::TableRebuilt
+            && w.getMessageDetail().rfind("Attempting to reconstruct cross-reference table", 0) == 0)
             tableRebuilt = true;
-        // What QPDF notes in walking the form's fields is no damage: a
-        // widget annotation the list of fields does not reach, a field
-        // reached twice, an entry that is no field (passed by). Readers
-        // show the annotations, and so does the copy.
-        if (detail.find("not reachable from /AcroForm") != std::string::npos
-            || detail.find("while traversing /AcroForm") != std::string::npos)
-            continue;
-        // Nor is its note, in making a form's appearances anew, that it
-        // left a button as it stands: a check box or radio button with no
-        // choice made keeps its value and its look, in readers as in the
-        // copy.
-        if (detail.rfind("ignoring attempt to set a checkbox field", 0) == 0
-            || detail.rfind("ignoring attempt to set a radio button field", 0) == 0)
+        // A key given twice, read by QPDF as its last value: where readers
+        // read it alike (the same values, or a short dictionary, where they
+        // too take the last), it gets no word.
+        if (sorted == qpdf_notes::Sort::KeyTwice && !keyGivenOtherValues(pdf, file, w))
             continue;
         warnings.push_back(std::move(w));
     }
@@ -415,66 +400,84 @@ bool PdfEngine::Impl::repaired(QPDF& pdf, std::vector<QPDFExc> found, const QStr
         return true;
     if (!numbersReadAlike(pdf, warnings, what))
         return false;
-    // QPDF's notes that the file is damaged and that its cross-reference
-    // table is being rebuilt add nothing to the message's own words: the
-    // problems named are the others, or, when there are none, the rebuilt
-    // table. A few parts are named, each with the first thing QPDF found.
-    std::vector<const QPDFExc*> problems;
+    // One finding a part repaired (a few parts), with the first thing QPDF
+    // noted in it; a rebuilt table first, when it was, for what QPDF noted
+    // of the table.
+    constexpr size_t kNamedParts = 4;
+    std::vector<PdfFinding> named;
+    bool rebuilt = false;
+    int problems = 0;
     for (const QPDFExc& w : warnings) {
-        const std::string& detail = w.getMessageDetail();
-        if (detail != "file is damaged" && detail.rfind("Attempting to reconstruct cross-reference table", 0) != 0)
-            problems.push_back(&w);
-    }
-    constexpr qsizetype kNamedParts = 4;
-    QStringList partsNamed;
-    QStringList named;
-    for (const QPDFExc* w : problems) {
-        const QString part = partOf(pdf, *w);
-        if (partsNamed.contains(part) || partsNamed.size() == kNamedParts)
+        if (qpdf_notes::sort(w) == qpdf_notes::Sort::TableRebuilt) {
+            rebuilt = true;
             continue;
-        partsNamed << part;
-        named << QStringLiteral("%1 (%2)").arg(part, utf8(w->getMessageDetail()));
+        }
+        ++problems;
+        PdfFinding f;
+        f.kind = PdfFinding::Repaired;
+        f.outcome = PdfFinding::Kept;
+        partOf(pdf, w, f);
+        f.note = qpdf_notes::note(w);
+        f.detail = utf8(w.getMessageDetail());
+        const bool again = std::any_of(named.begin(), named.end(), [&](const PdfFinding& n) {
+            return n.part == f.part && n.page == f.page && n.resource == f.resource && n.annotation == f.annotation
+                && (f.part != PdfFinding::Object || n.object == f.object);
+        });
+        if (!again && named.size() < kNamedParts)
+            named.push_back(f);
     }
-    if (named.isEmpty())
-        named << tr("the cross-reference table was rebuilt");
-    QString message = tr("%1 is damaged and was repaired: %2.").arg(what, named.join(QStringLiteral("; ")));
-    if (problems.size() > size_t(named.size()))
-        message += tr(" (%1 problems in all)").arg(problems.size());
-    return report(kErrDamaged, message, kTypeFile | kWarning);
+    if (rebuilt || named.empty()) {
+        named.erase(std::remove_if(named.begin(), named.end(),
+                                   [](const PdfFinding& n) { return n.part == PdfFinding::Structure; }),
+                    named.end());
+        PdfFinding table;
+        table.kind = PdfFinding::TableRebuilt;
+        table.outcome = PdfFinding::Kept;
+        table.part = PdfFinding::Structure;
+        named.insert(named.begin(), table);
+    }
+    named.front().problems = problems;
+    for (const PdfFinding& f : named) {
+        if (!report(kErrDamaged, f, kTypeFile | kWarning))
+            return false;
+    }
+    return true;
 }
+
 
 // Reports an exception thrown inside the PDF library while working on
 // `what`: a file, or (`file` false) a step of the work, which damage in
 // the document made fail.
 void PdfEngine::Impl::fail(const std::exception& e, const QString& what, bool file)
 {
+    PdfFinding found;
+    found.kind = qpdf_notes::failure(e);
+    found.detail = QStringLiteral("%1: %2").arg(what, QString::fromUtf8(e.what()));
     int code = kErrInternal;
     int type = kTypeSyntax;
-    QString message = QStringLiteral("%1: %2").arg(what, tr(e.what()));
-    if (auto* x = dynamic_cast<const QPDFExc*>(&e)) {
-        switch (x->getErrorCode()) {
-        case qpdf_e_password:
-            code = kErrPassword;
-            type = kTypePassword;
-            message = tr("%1 is protected by a password and cannot be stamped. "
-                                     "Remove the password first.")
-                          .arg(what);
-            break;
-        case qpdf_e_system:
-            code = kErrOpenFailed;
-            type = kTypeFile;
-            break;
-        case qpdf_e_damaged_pdf:
+    const auto* x = dynamic_cast<const QPDFExc*>(&e);
+    switch (found.kind) {
+    case PdfFinding::Password:
+        code = kErrPassword;
+        type = kTypePassword;
+        break;
+    case PdfFinding::CannotOpen:
+        code = kErrOpenFailed;
+        type = kTypeFile;
+        found.detail = utf8(x ? x->getMessageDetail() : std::string(e.what()));
+        break;
+    case PdfFinding::Unreadable:
+        if (!file)
+            found.kind = PdfFinding::StepFailed;
+        [[fallthrough]];
+    default:
+        if (file || (x && x->getErrorCode() == qpdf_e_damaged_pdf)) {
             code = kErrDamaged;
             type = kTypeFile;
-            message = file ? tr("%1 is damaged or is not a PDF document: %2").arg(what, utf8(x->getMessageDetail()))
-                           : tr("%1: the document is damaged (%2)").arg(what, utf8(x->getMessageDetail()));
-            break;
-        default:
-            break;
         }
+        break;
     }
-    report(code, message, type);
+    report(code, found, type);
 }
 
 QString PdfEngine::Impl::describe(const QString& path) const

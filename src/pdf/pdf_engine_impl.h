@@ -19,6 +19,7 @@
 #include "pdf/flate_join.h"
 #include "pdf/font_face.h"
 #include "pdf/pdf_engine_pipelines.h"
+#include "pdf/qpdf_notes.h"
 #include "pdf/text_shaping.h"
 
 #include <QCoreApplication>
@@ -167,8 +168,8 @@ struct PagePart
     PagePart(Kind kind, int page, std::string resource) : kind(kind), page(page), resource(std::move(resource)) {}
     PagePart(Kind kind, int page, int annotation) : kind(kind), page(page), annotation(annotation) {}
 
-    // The part as messages name it: "the font F1 of page 3".
-    QString name() const;
+    // Puts the part in the finding `f` (its page, its kind, its name).
+    void describe(PdfFinding& f) const;
 };
 
 struct ObjGenHash
@@ -185,8 +186,8 @@ struct ObjGenHash
 // that cannot be read: the copy keeps the box as the source has it).
 struct PageVerdict
 {
-    QString refusal;
-    QString refusalIfStamped;
+    PdfFinding refusal;            // kind None: none
+    PdfFinding refusalIfStamped;
 };
 
 // Adds to `objects` the number of the object that the warning `w`
@@ -364,6 +365,7 @@ struct PdfEngine::Impl
     std::unordered_map<QPDFObjGen, pdf_internal::PagePart, pdf_internal::ObjGenHash> parts;
     const QPDF* partsOf = nullptr;
     bool tableRebuilt = false;               // the last file opened had its cross-reference table rebuilt
+    std::shared_ptr<pdf_internal::SourceFile> opening;  // the file being opened, until it is the import file
     std::set<int> warnedObjects;             // objects (and object streams) QPDF warned about in that file
     int pagesVersion = 0;                    // changes whenever pages are added or replaced
     int contentUsesVersion = -1;
@@ -411,15 +413,16 @@ struct PdfEngine::Impl
     // reading, would be read otherwise than the source (a font's widths, a
     // form's box lost). The reason, naming `what` and the object (`file`
     // is the file of `pdf`); empty for any other warning.
-    QString readOtherwise(QPDF& pdf, const pdf_internal::SourceFile* file, const QPDFExc& warning,
-                          const QString& what);
+    PdfFinding readOtherwise(QPDF& pdf, const pdf_internal::SourceFile* file, const QPDFExc& warning,
+                             const QString& what);
     // Reports the first of `warnings` that readOtherwise gives a reason
     // for, as an error; false when there is one.
     bool numbersReadAlike(QPDF& pdf, const std::vector<QPDFExc>& warnings, const QString& what);
-    // The part of the document a warning of QPDF concerns ("the
-    // cross-reference table", "the font F1 of page 3"), and the part
-    // recorded for its object (nullptr when none).
-    QString partOf(QPDF& pdf, const QPDFExc& warning, const pdf_internal::PagePart** part = nullptr) const;
+    // Puts in `found` the part of the document a warning of QPDF concerns
+    // (the cross-reference table, the font F1 of page 3, its object), and
+    // gives the part recorded for its object (nullptr when none).
+    void partOf(QPDF& pdf, const QPDFExc& warning, PdfFinding& found,
+                const pdf_internal::PagePart** part = nullptr) const;
     // The document the stamped file is read from, for messages.
     QString documentName() const { return describe(adopted ? adoptedPath : !inPath.isEmpty() ? inPath : outPath); }
     // Reports an exception thrown inside the PDF library while working on
@@ -473,6 +476,12 @@ struct PdfEngine::Impl
     bool sourcesUnchanged() const;
     void fixPageCounts();
     bool writeFailed(const QString& why);
+    // The source changed while it was read for the copy: nothing is written.
+    bool sourceChanged()
+    {
+        report(kErrWriteFailed, PdfFinding{PdfFinding::SourceChanged}, kTypeFile);
+        return false;
+    }
     bool write();
 
     // --- Pages (pdf_engine_pages.cpp) -----------------------------------------------

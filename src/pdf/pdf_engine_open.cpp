@@ -378,6 +378,7 @@ void rebuildParentLinks(QPDF& pdf)
 
 void PdfEngine::Impl::closeInput()
 {
+    opening.reset();
     inVerdicts.clear();
     if (!adopted) {
         parts.clear();
@@ -408,7 +409,7 @@ bool PdfEngine::Impl::inputPageExists(int page)
     }
     // A page the verdict refuses is not taken over.
     const auto it = inVerdicts.find(pages[size_t(page - 1)].getObjGen());
-    if (it != inVerdicts.end() && !it->second.refusal.isEmpty()) {
+    if (it != inVerdicts.end() && it->second.refusal.kind != PdfFinding::None) {
         report(kErrDamaged, it->second.refusal, kTypeFile);
         return false;
     }
@@ -581,21 +582,20 @@ int PdfEngine::openImport(const QString& file, std::optional<int> held, const QS
     const QString what = d->describe(file);
     if (file.isEmpty() || !fi.exists) {
         d->inFailed = true;
-        d->report(kErrOpenFailed, tr("%1 does not exist.").arg(what), kTypeFile);
+        d->report(kErrOpenFailed, PdfFinding{PdfFinding::FileMissing}, kTypeFile);
         return -1;
     }
     // Something other than a file (a folder, a device, a pipe) is never opened.
     const auto notAFile = [&] {
         d->inFailed = true;
-        d->report(kErrOpenFailed, tr("%1 is not a regular file (it is a folder, a device or a pipe).").arg(what),
-                  kTypeFile);
+        d->report(kErrOpenFailed, PdfFinding{PdfFinding::NotAFile}, kTypeFile);
         return -1;
     };
     if (!fi.isFile)
         return notAFile();
     if (fi.size == 0) {
         d->inFailed = true;
-        d->report(kErrOpenFailed, tr("%1 is empty; it is not a PDF document.").arg(what), kTypeFile);
+        d->report(kErrOpenFailed, PdfFinding{PdfFinding::EmptyFile}, kTypeFile);
         return -1;
     }
     auto pdf = std::make_shared<QPDF>();
@@ -616,8 +616,9 @@ int PdfEngine::openImport(const QString& file, std::optional<int> held, const QS
             if (fd >= 0)
                 ::close(fd);
             d->inFailed = true;
-            d->report(kErrOpenFailed, tr("%1 cannot be opened: %2").arg(what, local_file::reason(error)),
-                      kTypeFile);
+            PdfFinding found{PdfFinding::CannotOpen};
+            found.detail = local_file::reason(error);
+            d->report(kErrOpenFailed, found, kTypeFile);
             return -1;
         }
         if (!S_ISREG(opened.st_mode)) {
@@ -628,6 +629,7 @@ int PdfEngine::openImport(const QString& file, std::optional<int> held, const QS
         const int again = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
         if (again >= 0)
             second = std::make_shared<SourceFile>(again, held ? std::string() : path, opened);
+        d->opening = second;
         pdf->processInputSource(std::make_shared<FileSource>(fd, path), password.toStdString().c_str());
     } catch (const std::exception& e) {
         for (const QPDFExc& w : pdf->getWarnings())
@@ -637,22 +639,34 @@ int PdfEngine::openImport(const QString& file, std::optional<int> held, const QS
         return -1;
     }
     std::vector<QPDFExc> warnings = pdf->getWarnings();
+    // A trailer without /Size makes QPDF rebuild the table: where what it
+    // rebuilt is the file's own table, readers (who read that table) find
+    // the same objects, and nothing is told.
+    const auto noSize = [](const QPDFExc& w) { return w.getMessageDetail() == "trailer dictionary lacks /Size key"; };
+    if (second && std::any_of(warnings.begin(), warnings.end(), noSize)) {
+        try {
+            if (qpdf_notes::rebuiltAsGiven(*pdf, *second)) {
+                warnings.erase(std::remove_if(warnings.begin(), warnings.end(),
+                                              [&](const QPDFExc& w) {
+                                                  return noSize(w)
+                                                      || qpdf_notes::sort(w) == qpdf_notes::Sort::TableRebuilt;
+                                              }),
+                               warnings.end());
+            }
+        } catch (const std::exception&) {
+        }
+    }
     try {
         if (const auto misread = objectReadAtTheTablesPlace(*pdf, second.get(), warnings)) {
             d->inFailed = true;
             const auto [warning, og] = *misread;
             const int page = pageListedAs(*pdf, og);
-            const QString offset = QString::number(warning.getFilePosition());
-            const QString object = QStringLiteral("%1 %2").arg(og.getObj()).arg(og.getGen());
-            d->report(kErrDamaged,
-                      page ? tr("%1 is damaged: page %2 cannot be read: where the file says its cross-reference "
-                                "table starts (offset %3), it holds another object under the page's number (%4).")
-                                 .arg(what, QString::number(page), offset, object)
-                           : tr("%1 is damaged: where it says its cross-reference table starts (offset %2), it holds "
-                                "object %3, which the rest of the file places elsewhere; readers may take the object "
-                                "otherwise than a copy would hold it.")
-                                 .arg(what, offset, object),
-                      kTypeFile);
+            PdfFinding found{PdfFinding::TableHoldsOther};
+            found.page = page;
+            found.offset = warning.getFilePosition();
+            found.object = og.getObj();
+            found.generation = og.getGen();
+            d->report(kErrDamaged, found, kTypeFile);
             return -1;
         }
     } catch (const std::exception& e) {
@@ -666,30 +680,32 @@ int PdfEngine::openImport(const QString& file, std::optional<int> held, const QS
     }
     try {
         const PageTreeShape shape = pageTreeShape(*pdf, d->tableRebuilt, d->warnedObjects);
-        QString fault;
-        if (shape.depth > kMaxPageTreeDepth)
-            fault = tr("its page tree is nested more than %1 levels deep").arg(kMaxPageTreeDepth);
-        else if (shape.repeated > kMaxRepeatedPages)
-            fault = tr("its page tree lists the same pages again more than %1 times").arg(kMaxRepeatedPages);
-        else if (shape.pageAnnotations > kMaxPageAnnotations)
-            fault = tr("page %1 lists more than %2 annotations").arg(shape.crowdedPage).arg(kMaxPageAnnotations);
-        else if (shape.annotations > kMaxDocumentAnnotations)
-            fault = tr("its pages list more than %1 annotations").arg(kMaxDocumentAnnotations);
-        else if (shape.unreadablePage)
-            fault = tr("page %1 cannot be read").arg(shape.unreadablePage);
-        if (!fault.isEmpty()) {
+        PdfFinding fault;
+        if (shape.depth > kMaxPageTreeDepth) {
+            fault.kind = PdfFinding::PageTreeTooDeep;
+            fault.limit = kMaxPageTreeDepth;
+        } else if (shape.repeated > kMaxRepeatedPages) {
+            fault.kind = PdfFinding::PagesRepeated;
+            fault.limit = kMaxRepeatedPages;
+        } else if (shape.pageAnnotations > kMaxPageAnnotations) {
+            fault.kind = PdfFinding::PageAnnotations;
+            fault.page = shape.crowdedPage;
+            fault.limit = kMaxPageAnnotations;
+        } else if (shape.annotations > kMaxDocumentAnnotations) {
+            fault.kind = PdfFinding::DocumentAnnotations;
+            fault.limit = kMaxDocumentAnnotations;
+        } else if (shape.unreadablePage) {
+            fault.kind = PdfFinding::PageUnreadable;
+            fault.page = shape.unreadablePage;
+        }
+        if (fault.kind != PdfFinding::None) {
             d->inFailed = true;
-            d->report(kErrDamaged, tr("%1 is damaged or is not a PDF document: %2.").arg(what, fault),
-                      kTypeFile);
+            d->report(kErrDamaged, fault, kTypeFile);
             return -1;
         }
-        if (shape.dropped > 0
-            && !d->report(kErrDamaged,
-                          tr("%1 is damaged and was repaired: its page tree lists entries that are not "
-                                         "pages (%2); they were left out.")
-                              .arg(what)
-                              .arg(shape.dropped),
-                          kTypeFile | kWarning)) {
+        PdfFinding dropped{PdfFinding::NotPagesLeftOut, PdfFinding::Kept, PdfFinding::PageTree};
+        dropped.count = shape.dropped;
+        if (shape.dropped > 0 && !d->report(kErrDamaged, dropped, kTypeFile | kWarning)) {
             d->inFailed = true;
             return -1;
         }
@@ -701,12 +717,9 @@ int PdfEngine::openImport(const QString& file, std::optional<int> held, const QS
         for (size_t i = 0; i < pages.size(); ++i) {
             if (pages[i].getObjGen() == catalog) {
                 d->inFailed = true;
-                d->report(kErrDamaged,
-                          tr("%1 is damaged or is not a PDF document: its page tree lists the document catalog "
-                             "as page %2.")
-                              .arg(what)
-                              .arg(i + 1),
-                          kTypeFile);
+                PdfFinding found{PdfFinding::CatalogAsPage};
+                found.page = int(i + 1);
+                d->report(kErrDamaged, found, kTypeFile);
                 return -1;
             }
         }
@@ -719,13 +732,10 @@ int PdfEngine::openImport(const QString& file, std::optional<int> held, const QS
             pdf->getRoot().getKey("/Pages").replaceKey("/Count", QPDFObjectHandle::newInteger(int64_t(pages.size())));
             for (size_t i = pages.size(); i > size_t(counted); --i)
                 tree.removePage(QPDFPageObjectHelper(pages[i - 1]));
-            if (!d->report(kErrDamaged,
-                           tr("%1 is damaged: its page tree counts %2 pages but lists %3. Readers show the first "
-                              "%2, and so does the stamped copy.")
-                               .arg(what)
-                               .arg(counted)
-                               .arg(pages.size()),
-                           kTypeFile | kWarning)) {
+            PdfFinding fewer{PdfFinding::PagesCountedFewer, PdfFinding::Kept, PdfFinding::PageTree};
+            fewer.count = counted;
+            fewer.limit = int64_t(pages.size());
+            if (!d->report(kErrDamaged, fewer, kTypeFile | kWarning)) {
                 d->inFailed = true;
                 return -1;
             }
@@ -740,6 +750,7 @@ int PdfEngine::openImport(const QString& file, std::optional<int> held, const QS
         d->fail(e, what);
         return -1;
     }
+    d->opening.reset();
     d->in = pdf;
     d->inFile = second;
     d->inPath = held ? file : local_file::decode(local_file::canonical(path));
@@ -758,7 +769,7 @@ int PdfEngine::ImportPDFFile(int destPage, double scaleX, double scaleY)
         if (!d->drain(*d->in, what))
             return -1;
         if (pages.empty()) {
-            d->report(kErrNoPages, tr("%1 has no pages.").arg(what), kTypeFile);
+            d->report(kErrNoPages, PdfFinding{PdfFinding::NoPages}, kTypeFile);
             return -1;
         }
         const int n = int(pages.size());
@@ -829,7 +840,7 @@ bool PdfEngine::FlattenAnnots(int64_t flags)
             const PageVerdict* verdict = d->verdictOf(pages[i], int(i + 1));
             if (!verdict)
                 return false;
-            if (!verdict->refusal.isEmpty()) {
+            if (verdict->refusal.kind != PdfFinding::None) {
                 d->report(kErrDamaged, verdict->refusal, kTypeFile);
                 return false;
             }

@@ -336,19 +336,18 @@ bool unsureContentEnd(const std::vector<QPDFObjectHandle>& contents, QPDF& pdf, 
     return false;
 }
 
-QString fontsDamaged(int page)
+PdfFinding pageFinding(PdfFinding::Kind kind, int page, PdfFinding::Outcome outcome = PdfFinding::Refused)
 {
-    return tr("The fonts of page %1 cannot be read: the file is damaged.").arg(page);
+    PdfFinding f{kind, outcome, PdfFinding::Page};
+    f.page = page;
+    return f;
 }
 
-QString contentDamaged(int page)
+PdfFinding boxDamaged(int page, const char* box)
 {
-    return tr("The content of page %1 cannot be read: the file is damaged.").arg(page);
-}
-
-QString boxDamaged(int page, const char* box)
-{
-    return tr("The size of page %1 cannot be read: its %2 is damaged.").arg(page).arg(QLatin1String(box));
+    PdfFinding f = pageFinding(PdfFinding::BoxUnreadable, page, PdfFinding::RefusedIfStamped);
+    f.key = QLatin1String(box);
+    return f;
 }
 
 // The object a warning of QPDF names ("object 12 0"); none when it names
@@ -364,24 +363,31 @@ std::optional<QPDFObjGen> warnedObjGen(const QPDFExc& w)
 
 }  // namespace
 
-QString PagePart::name() const
+void PagePart::describe(PdfFinding& f) const
 {
+    f.page = page;
+    f.resource = QString::fromStdString(resource);
+    f.annotation = annotation;
     switch (kind) {
     case Page:
-        return tr("page %1").arg(page);
+        f.part = PdfFinding::Page;
+        break;
     case Content:
-        return tr("the content of page %1").arg(page);
+        f.part = PdfFinding::Content;
+        break;
     case Resources:
-        return tr("the resources of page %1").arg(page);
+        f.part = PdfFinding::Resources;
+        break;
     case Font:
-        return tr("the font %1 of page %2").arg(QString::fromStdString(resource)).arg(page);
+        f.part = PdfFinding::Font;
+        break;
     case Form:
-        return tr("the form %1 of page %2").arg(QString::fromStdString(resource)).arg(page);
+        f.part = PdfFinding::Form;
+        break;
     case Annotation:
-        return annotation ? tr("annotation %1 of page %2").arg(annotation).arg(page)
-                          : tr("the annotations of page %1").arg(page);
+        f.part = annotation ? PdfFinding::Annotation : PdfFinding::Annotations;
+        break;
     }
-    return QString();
 }
 
 // Names the parts of page `number` (from 1) by their objects: its content,
@@ -509,7 +515,7 @@ bool PdfEngine::Impl::judgePages(QPDF& pdf, const SourceFile* file, const QStrin
     // What QPDF repaired in a page's fonts or annotations refuses the page:
     // the copy would hold QPDF's repair, readers show their own. The other
     // repairs are told.
-    std::map<int, QString> refused;
+    std::map<int, PdfFinding> refused;
     std::set<int> specific;  // pages refused for a reason readOtherwise gives
     std::set<QPDFObjGen> warned;
     std::vector<QPDFExc> told;
@@ -518,52 +524,42 @@ bool PdfEngine::Impl::judgePages(QPDF& pdf, const SourceFile* file, const QStrin
             if (const std::optional<QPDFObjGen> og = warnedObjGen(w))
                 warned.insert(*og);
             const PagePart* part = nullptr;
-            const QString where = partOf(pdf, w, &part);
-            const QString otherwise = part ? readOtherwise(pdf, file, w, what) : QString();
+            PdfFinding where;
+            partOf(pdf, w, where, &part);
+            where.detail = QString::fromStdString(w.getMessageDetail());
+            const PdfFinding otherwise = part ? readOtherwise(pdf, file, w, what) : PdfFinding();
             // A key given twice is read by QPDF as its last value, and so by
             // readers mostly: told, whatever the part (most writers that
             // repeat a key repeat its value). Where the values differ and
             // readers may take another (poppler draws with the first of a
             // page's fonts of one name), the page is refused.
-            const bool repeatedKey = w.getMessageDetail().rfind("dictionary has duplicated key", 0) == 0;
+            const bool repeatedKey = qpdf_notes::sort(w) == qpdf_notes::Sort::KeyTwice;
             if (repeatedKey && part && keyGivenOtherValues(pdf, file, w)) {
                 const std::string& detail = w.getMessageDetail();
                 const size_t keyAt = detail.find('/');
-                refused.try_emplace(part->page, tr("Page %1 cannot be read: %2 (%3) gives the key %4 two different "
-                                                   "values, and readers may take another one than a copy would "
-                                                   "hold.")
-                                                    .arg(part->page)
-                                                    .arg(where, QString::fromStdString(w.getObject()),
-                                                         QString::fromStdString(detail.substr(
-                                                             keyAt, detail.find(';') - keyAt))));
+                where.kind = PdfFinding::KeyTwoValues;
+                where.key = QString::fromStdString(detail.substr(keyAt, detail.find(';') - keyAt));
+                refused.try_emplace(part->page, where);
                 continue;
             }
             if (!part || repeatedKey
-                || (otherwise.isEmpty() && part->kind != PagePart::Font && part->kind != PagePart::Annotation
-                    && part->kind != PagePart::Form)) {
+                || (otherwise.kind == PdfFinding::None && part->kind != PagePart::Font
+                    && part->kind != PagePart::Annotation && part->kind != PagePart::Form)) {
                 told.push_back(std::move(w));
                 continue;
             }
             const int page = part->page;
-            if (!otherwise.isEmpty()) {
+            if (otherwise.kind != PdfFinding::None) {
                 // (The reason readers take it otherwise tells most.)
                 if (specific.insert(page).second) {
-                    refused[page] = (part->kind == PagePart::Font         ? tr("The fonts of page %1 cannot be read. %2")
-                                     : part->kind == PagePart::Annotation ? tr("The annotations of page %1 cannot be read. %2")
-                                                                          : tr("Page %1 cannot be read. %2"))
-                                        .arg(page)
-                                        .arg(otherwise);
+                    refused[page] = otherwise;
+                    refused[page].page = page;
                 }
                 continue;
             }
-            const QString object = QString::fromStdString(w.getObject());
-            refused.try_emplace(page, (part->kind == PagePart::Font
-                                           ? tr("The fonts of page %1 cannot be read: %2 is damaged (%3).")
-                                           : part->kind == PagePart::Form
-                                           ? tr("Page %1 cannot be read: %2 is damaged (%3).")
-                                           : tr("The annotations of page %1 cannot be read: %2 is damaged (%3)."))
-                                          .arg(page)
-                                          .arg(where, object));
+            where.kind = PdfFinding::Repaired;
+            where.note = qpdf_notes::note(w);
+            refused.try_emplace(page, where);
         }
     };
     // An object of a page kept in an object stream that QPDF could not
@@ -586,13 +582,12 @@ bool PdfEngine::Impl::judgePages(QPDF& pdf, const SourceFile* file, const QStrin
                 continue;
             const PagePart& part = parts.at(og);
             warned.insert(og);
-            refused.try_emplace(part.page, tr("Page %1 cannot be read: object %2 %3 (%4) is kept in object stream "
-                                              "%5, which is damaged.")
-                                               .arg(part.page)
-                                               .arg(og.getObj())
-                                               .arg(og.getGen())
-                                               .arg(part.name())
-                                               .arg(table.at(og).getObjStreamNumber()));
+            PdfFinding found{PdfFinding::InDamagedObjectStream};
+            part.describe(found);
+            found.object = og.getObj();
+            found.generation = og.getGen();
+            found.stream = table.at(og).getObjStreamNumber();
+            refused.try_emplace(part.page, found);
         }
     }
     sort(pdf.getWarnings());
@@ -604,21 +599,22 @@ bool PdfEngine::Impl::judgePages(QPDF& pdf, const SourceFile* file, const QStrin
         if (const auto it = refused.find(number); it != refused.end())
             verdict.refusal = it->second;
         else if (unreadableFonts(p, warned, judgedFonts))
-            verdict.refusal = fontsDamaged(number);
+            verdict.refusal = pageFinding(PdfFinding::FontsUnreadable, number);
         else if (const auto contents = readableContent(p); !contents || unsureContentEnd(*contents, pdf, file, tableRebuilt))
-            verdict.refusal = contentDamaged(number);
+            verdict.refusal = pageFinding(PdfFinding::ContentUnreadable, number);
         if (const char* box = unreadableBox(p))
             verdict.refusalIfStamped = boxDamaged(number, box);
         inVerdicts[p.getObjGen()] = verdict;
     }
     // (Reading the pages' fonts and the content's ends may have found more.)
-    const std::map<int, QString> refusedBefore = refused;
+    const size_t refusedBefore = refused.size();
+    const size_t specificBefore = specific.size();
     sort(pdf.getWarnings());
-    if (refused != refusedBefore) {
+    if (refused.size() != refusedBefore || specific.size() != specificBefore) {
         for (size_t i = 0; i < pages.size(); ++i) {
             PageVerdict& verdict = inVerdicts[pages[i].getObjGen()];
             const auto it = refused.find(int(i + 1));
-            if (it != refused.end() && (verdict.refusal.isEmpty() || specific.count(it->first)))
+            if (it != refused.end() && (verdict.refusal.kind == PdfFinding::None || specific.count(it->first)))
                 verdict.refusal = it->second;
         }
     }
@@ -652,7 +648,7 @@ bool PdfEngine::Impl::checkUnopenedPages()
         const PageVerdict* verdict = verdictOf(p, int(i + 1));
         if (!verdict)
             return false;
-        if (!verdict->refusal.isEmpty()) {
+        if (verdict->refusal.kind != PdfFinding::None) {
             report(kErrDamaged, verdict->refusal, kTypeFile);
             return false;
         }
@@ -852,19 +848,13 @@ bool PdfEngine::Impl::endPage()
             // hostile, and isolating it whole would cost without bound.
             before = std::min(before, kMaxIsolationDepth);
             after = std::min(after, kMaxIsolationDepth);
-            if (!report(kErrDamaged,
-                        tr("The content of page %1 is damaged: its graphic states are unbalanced "
-                                       "beyond repair. The stamp may be out of place on that page.")
-                            .arg(p.index + 1),
+            if (!report(kErrDamaged, pageFinding(PdfFinding::StatesUnbalanced, p.index + 1, PdfFinding::Kept),
                         kTypeFile | kWarning))
                 return false;
         }
         if (sections > kMaxIsolationDepth) {
             sections = kMaxIsolationDepth;
-            if (!report(kErrDamaged,
-                        tr("The content of page %1 is damaged: its marked-content sections are unbalanced "
-                           "beyond repair. The stamp may be hidden on that page.")
-                            .arg(p.index + 1),
+            if (!report(kErrDamaged, pageFinding(PdfFinding::SectionsUnbalanced, p.index + 1, PdfFinding::Kept),
                         kTypeFile | kWarning))
                 return false;
         }
@@ -896,16 +886,10 @@ bool PdfEngine::Impl::endPage()
 bool PdfEngine::Impl::isolateContent(OpenPage& p, const std::vector<QPDFObjectHandle>& contents,
                                      ContentScanner::Fault fault)
 {
-    const QString why = fault == ContentScanner::MissingOperands
-        ? tr("The content of page %1 is damaged: an operator lacks operands, and readers stop drawing the page "
-             "there. The page's content was set apart so that the stamp shows above it.")
-        : fault == ContentScanner::Unreadable
-        ? tr("The content of page %1 is damaged: it cannot be decoded. The page's content was set apart so that "
-             "the stamp shows above it.")
-        : tr("The content of page %1 is damaged: it ends inside an unfinished string, array, dictionary or inline "
-             "image, which would take in the stamp. The page's content was set apart so that the stamp shows "
-             "above it.");
-    if (!report(kErrDamaged, why.arg(p.index + 1), kTypeFile | kWarning))
+    const PdfFinding::Kind why = fault == ContentScanner::MissingOperands ? PdfFinding::OperandsMissing
+                                 : fault == ContentScanner::Unreadable    ? PdfFinding::ContentUndecodable
+                                                                          : PdfFinding::ContentUnfinished;
+    if (!report(kErrDamaged, pageFinding(why, p.index + 1, PdfFinding::Kept), kTypeFile | kWarning))
         return false;
     QPDFObjectHandle form;
     if (contents.size() == 1) {
@@ -1099,8 +1083,9 @@ bool PdfEngine::EditPage(int page)
         const PageVerdict* verdict = d->verdictOf(pageObject, page);
         if (!verdict)
             return false;
-        if (!verdict->refusal.isEmpty() || !verdict->refusalIfStamped.isEmpty()) {
-            d->report(kErrDamaged, verdict->refusalIfStamped.isEmpty() ? verdict->refusal : verdict->refusalIfStamped,
+        if (verdict->refusal.kind != PdfFinding::None || verdict->refusalIfStamped.kind != PdfFinding::None) {
+            d->report(kErrDamaged,
+                      verdict->refusalIfStamped.kind == PdfFinding::None ? verdict->refusal : verdict->refusalIfStamped,
                       kTypeFile);
             return false;
         }

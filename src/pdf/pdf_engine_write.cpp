@@ -112,7 +112,9 @@ void PdfEngine::Impl::fixPageCounts()
 
 bool PdfEngine::Impl::writeFailed(const QString& why)
 {
-    report(kErrWriteFailed, tr("%1 cannot be written: %2").arg(describe(outPath), why), kTypeFile);
+    PdfFinding found{PdfFinding::WriteFailed};
+    found.detail = why;
+    report(kErrWriteFailed, found, kTypeFile);
     return false;
 }
 
@@ -123,9 +125,7 @@ bool PdfEngine::Impl::write()
     // path can be a source.
     const bool given = outFd >= 0;
     if (!given && isSourceFile(target)) {
-        report(kErrSameFile,
-               tr("%1 is the document being stamped; it is never overwritten.").arg(describe(outPath)),
-               kTypeFile);
+        report(kErrSameFile, PdfFinding{PdfFinding::SameFile}, kTypeFile);
         return false;
     }
     if (PdfEngine::beforeWriting)
@@ -192,13 +192,13 @@ bool PdfEngine::Impl::write()
         // The copy is made of what was read from the sources: it is only
         // sound when they are still the files that were opened, unchanged.
         if (!sourcesUnchanged())
-            ok = writeFailed(tr(kSourceChanged));
+            ok = sourceChanged();
         else
             ok = file.error() ? writeFailed(local_file::reason(file.error()))
                               : drain(*out, describe(adopted ? adoptedPath : outPath));
     } catch (const std::exception& e) {
         if (!sourcesUnchanged())
-            writeFailed(tr(kSourceChanged));
+            sourceChanged();
         else
             fail(e, tr("%1 could not be written").arg(describe(outPath)));
     }

@@ -97,6 +97,12 @@ struct PdfFinding
         Undecodable,      // a stream that cannot be decoded
     };
 
+    PdfFinding() = default;
+    explicit PdfFinding(Kind kind, Outcome outcome = Refused, Part part = NoPart)
+        : kind(kind), outcome(outcome), part(part)
+    {
+    }
+
     Kind kind = None;
     Outcome outcome = Refused;
     Part part = NoPart;

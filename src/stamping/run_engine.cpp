@@ -7,6 +7,7 @@
 void RunEngine::holdWarnings(const QString& source)
 {
     m_source = source;
+    m_told = false;
     m_repairs.clear();
     m_notices.clear();
 }
@@ -15,9 +16,15 @@ bool RunEngine::tellWarnings()
 {
     if (Stopped)
         return false;
+    m_told = true;
     if (m_repairs.isEmpty() && m_notices.isEmpty())
         return true;
-    const run_messages::Caution caution = run_messages::beforeWriting(m_source, m_repairs, m_notices);
+    return ask(m_repairs, m_notices);
+}
+
+bool RunEngine::ask(const QList<PdfFinding>& repairs, const QStringList& notices)
+{
+    const run_messages::Caution caution = run_messages::beforeWriting(m_source, repairs, notices);
     Desktop::CautionAnswer answer;
     {
         // The wait cursor of the run gives way while the user is asked.
@@ -40,12 +47,16 @@ int RunEngine::Error(int code, const QString& message, int type)
     // writing; the stamp is drawn all the same.
     if (type & (kTypeFont | kTypeColor)) {
         const QString notice = found.kind != PdfFinding::None ? run_messages::finding(found) : message;
+        if (m_told)
+            return ask({}, {notice}) ? 0 : -1;
         if (!m_notices.contains(notice))
             m_notices << notice;
         return 0;
     }
     if (warning) {
         m_repairs << found;
+        if (m_told)
+            return ask({found}, {}) ? 0 : -1;
         return 0;
     }
     if (!refused())

@@ -37,6 +37,7 @@ public:
     void holdWarnings(const QString& source);
     // Tells the warnings and notices gathered, in one caution dialog that
     // names the file; false when the user stops (Stopped is then set).
+    // What the engine finds afterwards (in writing) is asked at once.
     bool tellWarnings();
     // The repairs told, or to be told.
     const QList<PdfFinding>& repairs() const { return m_repairs; }
@@ -44,7 +45,11 @@ public:
     int Error(int code, const QString& message, int type) override;
 
 private:
+    // Asks the caution of `repairs` and `notices`; false when the user stops.
+    bool ask(const QList<PdfFinding>& repairs, const QStringList& notices);
+
     QString m_source;
+    bool m_told = false;
     PdfFinding m_refusal;
     QList<PdfFinding> m_repairs;
     QStringList m_notices;

@@ -15,9 +15,9 @@ namespace {
 
 int waitDepth = 0;
 
-QString tr(const char* text)
+QString tr(const char* text, const char* disambiguation = nullptr, int n = -1)
 {
-    return QCoreApplication::translate("Stamping", text);
+    return QCoreApplication::translate("Stamping", text, disambiguation, n);
 }
 
 QString nameOf(const QString& path)

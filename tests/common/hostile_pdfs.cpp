@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 #include <string>
 
@@ -270,8 +271,12 @@ bool readersOpen(const QString& path, int pages, const QString& kind)
         QTemporaryDir parts;
         const QString first = parts.filePath(QStringLiteral("a.pdf"));
         const QString second = parts.filePath(QStringLiteral("b.pdf"));
-        if (!parts.isValid() || !readersOpen(first, 1, QStringLiteral("plain"))
-            || !readersOpen(second, std::max(1, pages - 1), QStringLiteral("plain")))
+        // The second file holds the pages after the first ("Body 2" on).
+        if (!parts.isValid() || pages < 2 || !readersOpen(first, 1, QStringLiteral("plain"))
+            || !withPages(pages, [&](QPDF& pdf) {
+                   QPDFPageDocumentHelper(pdf).removePage(QPDFPageObjectHelper(pdf.getAllPages().front()));
+                   return write(pdf, second, true);
+               }))
             return false;
         QProcess unite;
         unite.start(QStringLiteral("pdfunite"), {first, second, path});
@@ -354,7 +359,7 @@ bool pageTreeLoop(const QString& path, int pages)
             const qsizetype rootAt = bytes.indexOf("/Pages ");
             const qsizetype rootEnd = bytes.indexOf(" R", rootAt);
             const QByteArray rootRef = bytes.mid(rootAt + 7, rootEnd - rootAt - 7);
-            const qsizetype standAt = bytes.indexOf("<< /Count 0 /Kids [] /Type /Pages >>");
+            const qsizetype standAt = bytes.indexOf("/Count 0 ");
             if (rootAt < 0 || rootEnd < 0 || standAt < 0)
                 return false;
             const qsizetype header = bytes.lastIndexOf("\n", bytes.lastIndexOf(" obj", standAt)) + 1;

@@ -492,9 +492,10 @@ private slots:
         QCOMPARE(outputs(), QStringList());
         QCOMPARE(desk.calls.size(), 1);
         const ScriptedDesktop::Call told = desk.calls.last();
-        QVERIFY2(told.text.contains(QStringLiteral("\"Deed.pdf\"")) && told.text.contains(QStringLiteral("damaged page")),
-                 qPrintable(told.text));
-        QVERIFY2(told.explanation.contains(QStringLiteral("page 2")), qPrintable(told.explanation));
+        QVERIFY2(told.text.contains(QStringLiteral("\"Deed.pdf\"")), qPrintable(told.text));
+        QCOMPARE(r.refusal.page, 2);
+        QCOMPARE(int(r.refusal.part), int(PdfFinding::Font));
+        QCOMPARE(int(r.refusal.outcome), int(PdfFinding::Refused));
     }
 
     // The damage the engine repaired in a file (here its cross-reference
@@ -515,10 +516,11 @@ private slots:
         const stamping::RunResult r = stamping::stampFile(s, src);
         QVERIFY(r.stamped);
         QCOMPARE(desk.calls.size(), 1);
-        const QString told = desk.calls.first().explanation;
-        QVERIFY2(told.contains(QStringLiteral("\"Deed.pdf\"")) && told.contains(QStringLiteral("cross-reference table"))
-                     && told.contains(QStringLiteral("page tree")),
-                 qPrintable(told));
+        QVERIFY2(desk.calls.first().text.contains(QStringLiteral("\"Deed.pdf\"")), qPrintable(desk.calls.first().text));
+        QList<int> kinds;
+        for (const PdfFinding& f : r.repairs)
+            kinds << int(f.kind);
+        QCOMPARE(kinds, (QList<int>{int(PdfFinding::TableRebuilt), int(PdfFinding::NotPagesLeftOut)}));
         const QString made = QDir(out).filePath(QStringLiteral("Piece 7 - Deed.pdf"));
         QCOMPARE(vellox_test::pdfPageCount(made), 2);
         QCOMPARE(stampOn(made, 2), QStringLiteral("7"));
