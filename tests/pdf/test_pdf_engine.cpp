@@ -32,6 +32,7 @@ public:
         int code;
         QString message;
         int type;
+        PdfFinding found;
     };
     QList<Report> reports;
     int answer = 0;              // what Error returns
@@ -42,7 +43,7 @@ public:
 
     int Error(int code, const QString& message, int type) override
     {
-        reports.append({code, message, type});
+        reports.append({code, message, type, GetErrorFinding()});
         return answer;
     }
     int OnFontNotFound(int font, const QString& fontName, int64_t style, int, bool) override
@@ -614,7 +615,7 @@ private slots:
         f.close();
         QVERIFY(!e.CloseFile());
         QVERIFY(!e.reports.isEmpty());
-        QVERIFY2(e.reports.last().message.contains("changed"), qPrintable(e.reports.last().message));
+        QCOMPARE(int(e.GetErrorFinding().kind), int(PdfFinding::SourceChanged));
         QCOMPARE(otherFiles(tempDir(), {"src.pdf"}), QStringList());
     }
 
@@ -791,8 +792,8 @@ private slots:
                                  : e.ImportPDFPage(2, 1.0, 1.0) > 0 && e.Append() && e.ImportPageEx(3, 1.0, 1.0) > 0;
         QVERIFY(!taken);
         QVERIFY(e.hasError(PdfEngine::kErrDamaged));
-        QVERIFY2(e.GetErrorMessage().contains("page 3") && e.GetErrorMessage().contains("font"),
-                 qPrintable(e.GetErrorMessage()));
+        QCOMPARE(e.GetErrorFinding().page, 3);
+        QCOMPARE(int(e.GetErrorFinding().part), int(PdfFinding::Font));
         QVERIFY(vellox_test::pdfText(tempPath("Piece 1.pdf"), 1).contains("Body 1"));
     }
 
@@ -829,21 +830,23 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<int>("code");
-        QTest::addColumn<QString>("words");
-        QTest::newRow("user password") << "password" << int(PdfEngine::kErrPassword) << "password";
-        QTest::newRow("truncated") << "truncated" << -999 << "src.pdf";
-        QTest::newRow("garbage") << "garbage" << int(PdfEngine::kErrDamaged) << "not a PDF";
-        QTest::newRow("empty file") << "empty" << int(PdfEngine::kErrOpenFailed) << "empty";
-        QTest::newRow("no pages") << "nopages" << int(PdfEngine::kErrNoPages) << "no pages";
-        QTest::newRow("missing") << "missing" << int(PdfEngine::kErrOpenFailed) << "does not exist";
-        QTest::newRow("page tree nested beyond reason") << "deep" << int(PdfEngine::kErrDamaged) << "page tree";
-        QTest::newRow("one page listed thousands of times") << "repeated" << int(PdfEngine::kErrDamaged) << "page tree";
+        QTest::addColumn<int>("found");  // -1: any kind but none
+        QTest::newRow("user password") << "password" << int(PdfEngine::kErrPassword) << int(PdfFinding::Password);
+        QTest::newRow("truncated") << "truncated" << -999 << -1;
+        QTest::newRow("garbage") << "garbage" << int(PdfEngine::kErrDamaged) << int(PdfFinding::NoTable);
+        QTest::newRow("empty file") << "empty" << int(PdfEngine::kErrOpenFailed) << int(PdfFinding::EmptyFile);
+        QTest::newRow("no pages") << "nopages" << int(PdfEngine::kErrNoPages) << int(PdfFinding::NoPages);
+        QTest::newRow("missing") << "missing" << int(PdfEngine::kErrOpenFailed) << int(PdfFinding::FileMissing);
+        QTest::newRow("page tree nested beyond reason") << "deep" << int(PdfEngine::kErrDamaged)
+                                                        << int(PdfFinding::PageTreeTooDeep);
+        QTest::newRow("one page listed thousands of times") << "repeated" << int(PdfEngine::kErrDamaged)
+                                                            << int(PdfFinding::PagesRepeated);
     }
     void badSources()
     {
         QFETCH(QString, kind);
         QFETCH(int, code);
-        QFETCH(QString, words);
+        QFETCH(int, found);
         const QString srcDir = tempPath("in");
         QVERIFY(QDir().mkpath(srcDir));
         const QString src = srcDir + "/src.pdf";
@@ -913,7 +916,10 @@ private slots:
             QVERIFY2(!(last.type & PdfEngine::kWarning), qPrintable(last.message));
             if (code != -999)
                 QCOMPARE(last.code, code);
-            QVERIFY2(last.message.contains(words, Qt::CaseInsensitive), qPrintable(last.message));
+            if (found >= 0)
+                QCOMPARE(int(last.found.kind), found);
+            else
+                QVERIFY(last.found.kind != PdfFinding::None);
             QCOMPARE(e.GetErrorMessage(), last.message);
         }
         QCOMPARE(otherFiles(outDir, {}), QStringList());
@@ -961,7 +967,7 @@ private slots:
         PdfEngine::beforeWriting = nullptr;
         QVERIFY(!written);
         QVERIFY(!e.reports.isEmpty());
-        QVERIFY2(e.reports.last().message.contains("source file changed"), qPrintable(e.reports.last().message));
+        QCOMPARE(int(e.GetErrorFinding().kind), int(PdfFinding::SourceChanged));
         QCOMPARE(otherFiles(tempDir(), {"src.pdf", "other.pdf"}), QStringList());
     }
 
@@ -1035,8 +1041,8 @@ private slots:
         RecordingEngine e;
         QVERIFY(!stampFile(e, src, out, drawSmallStamp));
         QVERIFY(e.hasError(PdfEngine::kErrDamaged));
-        QVERIFY2(e.GetErrorMessage().contains("src.pdf") && e.GetErrorMessage().contains("page 5 cannot be read"),
-                 qPrintable(e.GetErrorMessage()));
+        QCOMPARE(int(e.GetErrorFinding().kind), int(PdfFinding::PageUnreadable));
+        QCOMPARE(e.GetErrorFinding().page, 5);
         QCOMPARE(otherFiles(tempDir(), {"src.pdf"}), QStringList());
     }
 
@@ -1308,7 +1314,8 @@ private slots:
         RecordingEngine e;
         QVERIFY(!stampFile(e, src, out, drawSmallStamp));
         QVERIFY(e.hasError(PdfEngine::kErrDamaged));
-        QVERIFY2(e.GetErrorMessage().contains("catalog as page 2"), qPrintable(e.GetErrorMessage()));
+        QCOMPARE(int(e.GetErrorFinding().kind), int(PdfFinding::CatalogAsPage));
+        QCOMPARE(e.GetErrorFinding().page, 2);
         QCOMPARE(otherFiles(tempDir(), {"src.pdf"}), QStringList());
     }
 
@@ -1319,24 +1326,23 @@ private slots:
         QTest::addColumn<int>("pages");
         QTest::addColumn<int>("distinct");
         QTest::addColumn<int>("repeats");
-        QTest::addColumn<QString>("words");
-        QTest::newRow("one page listing 100 annotations 1,001 times") << 1 << 100 << 1001 << "page 1 lists";
-        QTest::newRow("1,001 pages sharing a list of 1,000") << 1001 << 1000 << 1 << "pages list";
+        QTest::addColumn<int>("found");
+        QTest::newRow("one page listing 100 annotations 1,001 times") << 1 << 100 << 1001 << int(PdfFinding::PageAnnotations);
+        QTest::newRow("1,001 pages sharing a list of 1,000") << 1001 << 1000 << 1 << int(PdfFinding::DocumentAnnotations);
     }
     void annotationBombs()
     {
         QFETCH(int, pages);
         QFETCH(int, distinct);
         QFETCH(int, repeats);
-        QFETCH(QString, words);
+        QFETCH(int, found);
         const QString src = tempPath("src.pdf");
         QVERIFY(hostile_pdfs::annotated(src, pages, distinct, repeats));
         const QString out = tempPath("out.pdf");
         RecordingEngine e;
         QVERIFY(!stampFile(e, src, out, drawSmallStamp));
         QVERIFY(e.hasError(PdfEngine::kErrDamaged));
-        QVERIFY2(e.GetErrorMessage().contains(words) && e.GetErrorMessage().contains("annotations"),
-                 qPrintable(e.GetErrorMessage()));
+        QCOMPARE(int(e.GetErrorFinding().kind), found);
         QCOMPARE(otherFiles(tempDir(), {"src.pdf"}), QStringList());
     }
 
@@ -1413,8 +1419,8 @@ private slots:
         QCOMPARE(written, !refused);
         if (refused) {
             QVERIFY(e.hasError(PdfEngine::kErrDamaged));
-            QVERIFY2(e.GetErrorMessage().contains("page 2") && e.GetErrorMessage().contains("font"),
-                     qPrintable(e.GetErrorMessage()));
+            QCOMPARE(e.GetErrorFinding().page, 2);
+            QCOMPARE(int(e.GetErrorFinding().part), int(PdfFinding::Font));
             QCOMPARE(otherFiles(tempDir(), {"src.pdf"}), QStringList());
             return;
         }
@@ -1498,8 +1504,8 @@ private slots:
                 drawSmallStamp(en, page);
         }));
         QVERIFY(e.hasError(PdfEngine::kErrDamaged));
-        QVERIFY2(e.GetErrorMessage().contains("page 2") && e.GetErrorMessage().contains("fonts"),
-                 qPrintable(e.GetErrorMessage()));
+        QCOMPARE(int(e.GetErrorFinding().kind), int(PdfFinding::FontsUnreadable));
+        QCOMPARE(e.GetErrorFinding().page, 2);
         QCOMPARE(otherFiles(tempDir(), {"src.pdf"}), QStringList());
     }
 
@@ -1600,10 +1606,8 @@ private slots:
         QVERIFY(goOn.reports.first().type & PdfEngine::kWarning);
         // The warning names the file and the part QPDF repaired; QPDF's own
         // "file is damaged" note is not repeated in it.
-        QVERIFY2(goOn.reports.first().message.startsWith(
-                     "The file \"damaged.pdf\" is damaged and was repaired: the cross-reference table ("),
-                 qPrintable(goOn.reports.first().message));
-        QVERIFY2(!goOn.reports.first().message.contains("file is damaged"), qPrintable(goOn.reports.first().message));
+        QCOMPARE(int(goOn.reports.first().found.kind), int(PdfFinding::TableRebuilt));
+        QCOMPARE(int(goOn.reports.first().found.outcome), int(PdfFinding::Kept));
         QVERIFY(vellox_test::pdfText(out, 2).contains("STAMP2"));
 
         const QString out2 = tempPath("out2.pdf");
@@ -2277,8 +2281,8 @@ private slots:
         for (int page = 1; page <= 3; ++page) {
             QCOMPARE(e.EditPage(page), !damaged);
             if (damaged) {
-                QVERIFY2(e.GetErrorMessage() == QString("The fonts of page %1 cannot be read: the file is damaged.").arg(page),
-                         qPrintable(e.GetErrorMessage()));
+                QCOMPARE(int(e.GetErrorFinding().kind), int(PdfFinding::FontsUnreadable));
+                QCOMPARE(e.GetErrorFinding().page, page);
                 continue;
             }
             drawSmallStamp(e, page);
@@ -2317,8 +2321,8 @@ private slots:
         }
         QVERIFY(!ok);
         QVERIFY(e.hasError(PdfEngine::kErrDamaged));
-        QVERIFY2(e.GetErrorMessage().contains("embedded font") && e.GetErrorMessage().contains("object 7 0"),
-                 qPrintable(e.GetErrorMessage()));
+        QCOMPARE(int(e.GetErrorFinding().kind), int(PdfFinding::FontLengthWrong));
+        QCOMPARE(e.GetErrorFinding().object, 7);
     }
 
     // Compressed page content that zlib cannot decode to its end, while
@@ -2347,7 +2351,7 @@ private slots:
         QVERIFY2(text.contains("Body 1") && text.contains("STAMP1"), qPrintable(text));
         bool told = false;
         for (const RecordingEngine::Report& r : e.reports)
-            told = told || (r.message.contains("page 1") && r.message.contains("cannot be decoded"));
+            told = told || (r.found.page == 1 && r.found.kind == PdfFinding::ContentUndecodable);
         QVERIFY(told);
     }
 
