@@ -2232,11 +2232,9 @@ private slots:
         RecordingEngine e;
         QVERIFY2(stampFile(e, src, out, drawSmallStamp), qPrintable(e.GetErrorMessage()));
         QVERIFY(everyPageKeptAndStamped(out, 2));
-        QStringList warnings;
-        for (const RecordingEngine::Report& r : e.reports)
-            warnings << r.message;
-        QVERIFY2(warnings.join('\n').contains("repaired: " + named + " (dictionary has duplicated key /X"),
-                 qPrintable(warnings.join('\n')));
+        // A key given twice with one value is read alike by every reader:
+        // no word, whatever part of the page (`named`) it is in.
+        QVERIFY2(e.reports.isEmpty(), qPrintable(named + ": " + e.reports.value(0).message));
     }
 
     // Resources and fonts that pages share are judged for every page that
