@@ -13,6 +13,8 @@
 #   -p PAGES    pages compared by the render check, from the first (default
 #               3; 0: every page). Words and stamps are checked on every page.
 #   -B          also stamp each file with the block stamp on its first page
+#   -c CACHE    keep what poppler reads in the sources (pages, words, renders)
+#               in CACHE, by their contents, for the next sweep of the same files
 #
 # Folders are searched for *.pdf; the files are stamped in the order given. Each file is stamped by
 # BUILD/bench/stamp_bench with the circular stamp on every page (its line
@@ -40,7 +42,7 @@
 # Prints one line per finding ("class: file: detail"), then the outcomes
 # counted per class and the findings per class. Keeps in FOLDER:
 # outcomes.tsv (file, run, outcome, pages poppler shows, whether poppler
-# reads it without a word), findings.txt, and per finding the bench's output
+# reads it without a word, seconds), findings.txt, and per finding the bench's output
 # (FOLDER/runs/N.*). Exits 1 on any finding.
 set -euo pipefail
 
@@ -98,11 +100,27 @@ sweep_one() {  # index file
     mkdir -p "$tmp"
     local before source_pages source_listed sound=1 have_words=0 started=$EPOCHREALTIME
     before=$(md5sum < "$file")
-    # Sound: poppler reads it without a word on its error output.
+    # What poppler reads in the source, kept by its contents with -c.
+    local cached=""
+    [ -z "$SWEEP_CACHE" ] || cached=$SWEEP_CACHE/${before%% *}
     : > "$tmp/probe"
-    read -r source_pages source_listed <<< "$(poppler_pages "$file" "$tmp/probe")"
-    if [ -n "$source_pages" ] && poppler_words "$file" "$tmp/src.words" "$tmp/probe"; then have_words=1; else sound=0; fi
-    [ ! -s "$tmp/probe" ] || sound=0
+    if [ -n "$cached" ] && [ -f "$cached.info" ]; then
+        read -r sound have_words source_pages source_listed < "$cached.info"
+        [ "$source_pages" != - ] || { source_pages=""; source_listed=""; }
+        [ $have_words = 0 ] || cp "$cached.words" "$tmp/src.words"
+        [ ! -f "$cached.probe" ] || cp "$cached.probe" "$tmp/probe"
+    else
+        # Sound: poppler reads it without a word on its error output.
+        read -r source_pages source_listed <<< "$(poppler_pages "$file" "$tmp/probe")"
+        if [ -n "$source_pages" ] && poppler_words "$file" "$tmp/src.words" "$tmp/probe"; then have_words=1; else sound=0; fi
+        [ ! -s "$tmp/probe" ] || sound=0
+        if [ -n "$cached" ]; then
+            [ $have_words = 0 ] || cp "$tmp/src.words" "$cached.words"
+            [ ! -s "$tmp/probe" ] || cp "$tmp/probe" "$cached.probe"
+            echo "$sound $have_words ${source_pages:--} ${source_listed:--}" > "$cached.info.$$"
+            mv "$cached.info.$$" "$cached.info"
+        fi
+    fi
 
     local run
     for run in $SWEEP_RUNS; do
@@ -196,12 +214,19 @@ check_copy() {
     if [ -n "$source_pages" ] && [ "$out_pages" -eq "$source_pages" ] && [ "$source_pages" -gt 0 ]; then
         local upto=$source_pages
         [ "$SWEEP_PAGES" -eq 0 ] || [ "$SWEEP_PAGES" -ge "$upto" ] || upto=$SWEEP_PAGES
-        mkdir -p "$tmp/r-src" "$tmp/r-out"
-        rm -f "$tmp"/r-src/* "$tmp"/r-out/*
-        if timeout -k 5 120 pdftoppm -q -gray -r "$SWEEP_DPI" -f 1 -l "$upto" "$file" "$tmp/r-src/p" \
-            && timeout -k 5 120 pdftoppm -q -gray -r "$SWEEP_DPI" -f 1 -l "$upto" "$copy" "$tmp/r-out/p"; then
+        local renders=$tmp/r-src
+        [ -z "$cached" ] || renders=$cached.r$SWEEP_DPI-$upto
+        mkdir -p "$tmp/r-out"
+        rm -f "$tmp"/r-out/*
+        if [ ! -d "$renders" ]; then
+            rm -rf "$tmp/r-src.new"
+            mkdir -p "$tmp/r-src.new"
+            timeout -k 5 120 pdftoppm -q -gray -r "$SWEEP_DPI" -f 1 -l "$upto" "$file" "$tmp/r-src.new/p" \
+                && mv "$tmp/r-src.new" "$renders"
+        fi
+        if [ -d "$renders" ] && timeout -k 5 120 pdftoppm -q -gray -r "$SWEEP_DPI" -f 1 -l "$upto" "$copy" "$tmp/r-out/p"; then
             local diff
-            diff=$(/usr/bin/python3 "$here/render_diff.py" "$tmp/r-src" "$tmp/r-out" $(cat "$SWEEP_WORK/$run.box") \
+            diff=$(/usr/bin/python3 "$here/render_diff.py" "$renders" "$tmp/r-out" $(cat "$SWEEP_WORK/$run.box") \
                 | head -3 | paste -sd';' -) || true
             [ -z "$diff" ] || findings+=("render: $diff")
         fi
@@ -222,7 +247,8 @@ results=""
 dpi=36
 pages=3
 runs=circle
-while getopts "b:j:t:o:r:p:Bh" opt; do
+cache=""
+while getopts "b:j:t:o:r:p:Bc:h" opt; do
     case $opt in
     b) build=$OPTARG ;;
     j) jobs=$OPTARG ;;
@@ -231,7 +257,8 @@ while getopts "b:j:t:o:r:p:Bh" opt; do
     r) dpi=$OPTARG ;;
     p) pages=$OPTARG ;;
     B) runs="circle block" ;;
-    *) sed -n '2,44p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
+    c) cache=$OPTARG ;;
+    *) sed -n '2,46p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
     esac
 done
 shift $((OPTIND - 1))
@@ -265,7 +292,8 @@ stamp_words=$work/stamp.words
   sed -n '1,2p' "$work/circle.vlxdt" | grep -o . ; } | grep -v '^ *$' | LC_ALL=C sort -u > "$stamp_words" || true
 
 export QT_QPA_PLATFORM=offscreen HOME=$work/home XDG_CONFIG_HOME=$work/home/.config
-export SWEEP_WORK=$work SWEEP_BENCH=$bench SWEEP_LIMIT=$limit SWEEP_DPI=$dpi SWEEP_PAGES=$pages SWEEP_RUNS=$runs
+if [ -n "$cache" ]; then mkdir -p "$cache"; cache=$(cd "$cache" && pwd); fi
+export SWEEP_CACHE=$cache SWEEP_WORK=$work SWEEP_BENCH=$bench SWEEP_LIMIT=$limit SWEEP_DPI=$dpi SWEEP_PAGES=$pages SWEEP_RUNS=$runs
 export mark stamp_words
 
 # The stamp's size on the render: a blank page stamped, the box of the
