@@ -60,16 +60,32 @@ run_message() {  # stdout-file
         { sub(/^  /, ""); printf "%s%s", (n++ ? " | " : ""), $0 }' "$1"
 }
 
-# The kind of a message: the engine's lead-ins dropped, a repair told by its
-# first reason (the words in brackets), names, paths and figures left out;
-# at most 100 characters.
+# The kind of a message: each of its parts (" | ") with the engine's
+# lead-ins dropped, a repair told by its reason (the words in brackets),
+# names, paths and figures left out, each kind once; at most 100 characters.
 message_kind() {
-    sed -E 's/"[^"]*"/"_"/g; s#/(work|tmp|usr|home|root)/[^ ]*#_#g; s/^note: //
-            s/A (warning|error) occurred while processing your PDF code\. -?[0-9]+: //g
-            s/The file "_" is damaged; it was repaired to be stamped: \| ?//
-            s/ ?\| Continue writes.*$//
-            s/^(.*)The file "_" is damaged and was repaired: [^(]*\(([^()]*(\([^()]*\)[^()]*)*)\).*$/\1damaged: \2/
-            s/[0-9]+(\.[0-9]+)?/N/g; s/ +$//' | cut -c1-100
+    sed -E 's/"[^"]*"/"_"/g; s#/(work|tmp|usr|home|root)/[^ ]*#_#g; s/[0-9]+(\.[0-9]+)?/N/g' | LC_ALL=C awk '
+        {
+            n = split($0, part, / \| /)
+            for (i = 1; i <= n; i++) {
+                p = part[i]
+                sub(/^note: /, "", p)
+                sub(/^A (warning|error) occurred while processing your PDF code\. -?N: /, "", p)
+                sub(/^The file "_" is damaged; it was repaired to be stamped:$/, "", p)
+                if (p == "" || p ~ /^Continue writes/) continue
+                if (sub(/^The file "_" is damaged and was repaired: [^(]*\(/, "", p)) {
+                    depth = 1
+                    for (j = 1; j <= length(p) && depth > 0; j++) {
+                        c = substr(p, j, 1)
+                        if (c == "(") depth++
+                        else if (c == ")") depth--
+                    }
+                    p = "damaged: " substr(p, 1, j - 2)
+                }
+                if (!(p in seen)) { seen[p] = 1; kind = kind (kind == "" ? "" : " | ") p }
+            }
+            print substr(kind, 1, 100)
+        }'
 }
 
 # Of the lost_words lines read on the input, those of the pages whose words
