@@ -3,12 +3,18 @@
 // the engine's own sources include this header; PdfEngine's methods and the
 // Impl's are defined in the part they belong to:
 //   pdf_engine.cpp            reporting, the engine's values and events
-//   pdf_engine_open.cpp       opening and importing, annotations, the split into pieces
+//   pdf_engine_open.cpp       importing pages, annotations, the split into pieces
 //   pdf_engine_pages.cpp      page editing, joining the stamp with the page's content
-//   pdf_engine_text.cpp       text and fonts
+//   pdf_engine_text.cpp       text: laid out, measured, cut into units, written
+//   pdf_engine_fonts.cpp      fonts: chosen, missing characters told, embedded as subsets
 //   pdf_engine_graphics.cpp   colours, shapes, graphic states, colour profiles
 //   pdf_engine_write.cpp      the output document and its writing
 //   pdf_engine_pipelines.*    the byte pipelines: content scans, joined content, output file
+// The rules by which the engine refuses a source file or a page, or cautions
+// that it was repaired, are in three parts of their own:
+//   source_checks.cpp         opening a source file and the checks it must pass
+//   page_verdicts.cpp         the verdict on each page, made as the file is read
+//   damage_warnings.cpp       what QPDF's warnings mean: no damage, a refusal, or the repair caution
 
 // Use QPDF's std::shared_ptr interfaces only.
 #define POINTERHOLDER_TRANSITION 4
@@ -97,6 +103,27 @@ inline void putNums(std::string& s, std::initializer_list<double> values, const 
     s += '\n';
 }
 
+const char* const hexDigits = "0123456789ABCDEF";
+
+inline void putHex4(std::string& s, uint32_t v)
+{
+    const char digits[4] = {hexDigits[(v >> 12) & 0xF], hexDigits[(v >> 8) & 0xF], hexDigits[(v >> 4) & 0xF],
+                            hexDigits[v & 0xF]};
+    s.append(digits, sizeof digits);
+}
+
+// UTF-16 big-endian hex of a code point (for ToUnicode).
+inline void putUtf16Hex(std::string& s, char32_t cp)
+{
+    if (cp >= 0x10000) {
+        const char32_t v = cp - 0x10000;
+        putHex4(s, 0xD800 + (v >> 10));
+        putHex4(s, 0xDC00 + (v & 0x3FF));
+    } else {
+        putHex4(s, cp);
+    }
+}
+
 inline void putColor(std::string& s, int64_t color, const char* op)
 {
     // The 256 levels of a component, each written once as putNum writes it.
@@ -123,10 +150,24 @@ inline QString tr(const char* text)
     return QCoreApplication::translate("Engine", text);
 }
 
+inline QString utf8(const std::string& s)
+{
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
 struct Box
 {
     double x0 = 0, y0 = 0, x1 = 612, y1 = 792;
 };
+
+// The box the rectangle `r` encloses; none when it has no area.
+inline std::optional<Box> enclosedBy(const QPDFObjectHandle::Rectangle& r)
+{
+    Box b{std::min(r.llx, r.urx), std::min(r.lly, r.ury), std::max(r.llx, r.urx), std::max(r.lly, r.ury)};
+    if (b.x1 - b.x0 <= 0 || b.y1 - b.y0 <= 0)
+        return std::nullopt;
+    return b;
+}
 
 // --- Engine state --------------------------------------------------------------------
 
@@ -375,7 +416,7 @@ struct PdfEngine::Impl
     std::vector<QPDFObjectHandle> iccRequests;
     std::set<QPDFObjGen> iccChecked;
 
-    // --- Reporting (pdf_engine.cpp) --------------------------------------------
+    // --- Reporting (pdf_engine.cpp; QPDF's warnings: damage_warnings.cpp) -------
     // Raises Error for what was found; false when the handler asks to stop.
     bool report(int code, const PdfFinding& found, int type)
     {
@@ -457,7 +498,7 @@ struct PdfEngine::Impl
         return false;
     }
 
-    // --- Input (pdf_engine_open.cpp) ----------------------------------------------
+    // --- Input (pdf_engine_open.cpp; opened in source_checks.cpp) ------------------
     void closeInput();
     QPDFAcroFormDocumentHelper& inputForms();
     // True when the import file has page `page` (from 1) and its verdict
@@ -498,6 +539,7 @@ struct PdfEngine::Impl
     void scanPage(const std::vector<QPDFObjectHandle>& contents, ContentScanner& scanner,
                   pdf_internal::ContentScan& scan);
     bool endPage();
+    // (The verdicts: page_verdicts.cpp.)
     bool checkUnopenedPages();
     // Judges every page of the import document `pdf` as read (`file` its
     // file), naming the parts of each page; false, reported, when the
@@ -524,12 +566,14 @@ struct PdfEngine::Impl
     void checkColorProfiles(QPDFPageObjectHelper& ph);
     void checkOutputIntents();
 
-    // --- Fonts (pdf_engine_text.cpp) --------------------------------------------------
+    // --- Text (pdf_engine_text.cpp) ---------------------------------------------------
     std::shared_ptr<FontFace> fallbackFor(char32_t cp);
     std::shared_ptr<const text_shaping::Line> shapeLine(const QString& text);
-    bool reportMissing();
     void settleTexts(std::string& ops);
     std::shared_ptr<FontFace> clusterFallbackFor(const std::u32string& chars);
+
+    // --- Fonts (pdf_engine_fonts.cpp) -------------------------------------------------
+    bool reportMissing();
     pdf_internal::DocFont* docFont(FontFace* f);
     bool finishFonts();
     bool selectFace(const PdfSysFont& font);
