@@ -1054,8 +1054,8 @@ Continuer écrit la copie tamponnée avec ces réparations ; Annuler n&#x27;écr
         <translation>La page %1 ne peut pas être lue comme les lecteurs la lisent. %2</translation>
     </message>
     <message>
-        <source>The file &quot;%1&quot; was not stamped: %2 Nothing was written.</source>
-        <translation>Le fichier « %1 » n&#x27;a pas été tamponné : %2 Rien n&#x27;a été écrit.</translation>
+        <source>The file &quot;%1&quot; was not stamped. %2 Nothing was written.</source>
+        <translation>Le fichier « %1 » n&#x27;a pas été tamponné. %2 Rien n&#x27;a été écrit.</translation>
     </message>
     <message>
         <source>Continue writes the stamped copy of &quot;%1&quot;; Cancel writes nothing.</source>

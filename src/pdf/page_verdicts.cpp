@@ -277,13 +277,6 @@ bool unsureContentEnd(const std::vector<QPDFObjectHandle>& contents, QPDF& pdf, 
     return false;
 }
 
-PdfFinding pageFinding(PdfFinding::Kind kind, int page, PdfFinding::Outcome outcome = PdfFinding::Refused)
-{
-    PdfFinding f{kind, outcome, PdfFinding::Page};
-    f.page = page;
-    return f;
-}
-
 PdfFinding boxDamaged(int page, const char* box)
 {
     PdfFinding f = pageFinding(PdfFinding::BoxUnreadable, page, PdfFinding::RefusedIfStamped);

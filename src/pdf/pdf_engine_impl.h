@@ -231,6 +231,14 @@ struct PageVerdict
     PdfFinding refusalIfStamped;
 };
 
+// A finding about page `page` as a whole.
+inline PdfFinding pageFinding(PdfFinding::Kind kind, int page, PdfFinding::Outcome outcome = PdfFinding::Refused)
+{
+    PdfFinding f{kind, outcome, PdfFinding::Page};
+    f.page = page;
+    return f;
+}
+
 // Adds to `objects` the number of the object that the warning `w`
 // concerns, and of the object stream that holds it.
 void noteWarned(std::set<int>& objects, const QPDFExc& w);

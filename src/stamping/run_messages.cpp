@@ -334,7 +334,7 @@ QString finding(const PdfFinding& f)
 
 QString refused(const QString& path, const PdfFinding& found)
 {
-    return tr("The file \"%1\" was not stamped: %2 Nothing was written.").arg(nameOf(path), finding(found));
+    return tr("The file \"%1\" was not stamped. %2 Nothing was written.").arg(nameOf(path), finding(found));
 }
 
 Caution beforeWriting(const QString& path, const QList<PdfFinding>& repairs, const QStringList& notices)

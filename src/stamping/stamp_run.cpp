@@ -302,7 +302,8 @@ RunResult stampFile(const RunSettings& settings, const QString& source, const Ru
             stopped();
         else if (!folder->stillAtPath())
             giveUp(run_messages::folderGone(out.source, folder->path()));
-        else if (engine.refused() && engine.refusal().kind != PdfFinding::WriteFailed)
+        else if (engine.refused() && engine.refusal().kind != PdfFinding::WriteFailed
+                 && engine.refusal().kind != PdfFinding::SourceChanged)
             refused();
         else
             giveUp(run_messages::notWritten(out.source),

@@ -629,21 +629,22 @@ private slots:
         QCOMPARE(w->DataTF[0]->text(), QStringLiteral("1"));
     }
 
-    // The engine's reason and the run's message, in the user's language.
+    // What the engine found, phrased in the run's one message in the
+    // user's language; the file's path below it.
     void unreadableSource_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("locale");
-        QTest::addColumn<QString>("reason");   // in the message's explanation
-        QTest::addColumn<QString>("message");  // in the run's message
-        QTest::newRow("damaged") << "damaged" << "en_US" << "is damaged or is not a PDF document" << "The file";
+        QTest::addColumn<QString>("reason");   // in the run's message
+        QTest::addColumn<QString>("message");  // how the run's message begins
+        QTest::newRow("damaged") << "damaged" << "en_US" << "Its cross-reference table cannot be found" << "The file";
         QTest::newRow("user password") << "password" << "en_US" << "is protected by a password" << "The file";
         QTest::newRow("no pages") << "empty" << "en_US" << "has no pages" << "The file";
-        QTest::newRow("damaged, French") << "damaged" << "fr_FR" << "est endommagé ou n'est pas un document PDF"
+        QTest::newRow("damaged, French") << "damaged" << "fr_FR" << "Sa table des références croisées est introuvable"
                                          << "Le fichier";
-        QTest::newRow("user password, French") << "password" << "fr_FR" << "est protégé par un mot de passe"
+        QTest::newRow("user password, French") << "password" << "fr_FR" << "Il est protégé par un mot de passe"
                                                << "Le fichier";
-        QTest::newRow("no pages, French") << "empty" << "fr_FR" << "Le fichier «\u00a0x.pdf\u00a0» n'a aucune page."
+        QTest::newRow("no pages, French") << "empty" << "fr_FR" << "Il n'a aucune page."
                                           << "Le fichier";
     }
     void unreadableSource()
@@ -676,7 +677,8 @@ private slots:
                                                                  : QStringLiteral("\"x.pdf\"");
         QVERIFY(desk.texts("message").first().contains(quoted));
         QVERIFY2(desk.texts("message").first().startsWith(message), qPrintable(desk.texts("message").first()));
-        QVERIFY2(desk.calls.first().explanation.contains(reason), qPrintable(desk.calls.first().explanation));
+        QVERIFY2(desk.texts("message").first().contains(reason), qPrintable(desk.texts("message").first()));
+        QCOMPARE(desk.calls.first().explanation, QDir::toNativeSeparators(src));
         QCOMPARE(outputs(), QStringList());
         QCOMPARE(w->DataTF[0]->text(), QStringLiteral("1"));
         QCOMPARE(Globals::list_pieces, QString());
