@@ -337,7 +337,42 @@ QByteArray withObjectStream(const QList<QByteArray>& plain, const QList<QByteArr
     return pdf;
 }
 
+// A refusal expected: its kind (None: none), its page, its part (-1: any),
+// its object (0: any), the key, font or form it names (empty: any).
+struct Refusal
+{
+    PdfFinding::Kind kind = PdfFinding::None;
+    int page = 0;
+    int part = -1;
+    int object = 0;
+    QString named;
+};
+
+// What the refusal `f` lacks of what is expected: its kind, its page, its
+// part (-1: any), its object (0: any), and the key, font or form it names
+// (empty: any). Empty when it is all there.
+QString refusalLacks(const PdfFinding& f, PdfFinding::Kind kind, int page, int part = -1, int object = 0,
+                     const QString& named = QString())
+{
+    QStringList lacks;
+    if (f.kind != kind)
+        lacks << QStringLiteral("kind %1, not %2").arg(f.kind).arg(kind);
+    if (f.outcome == PdfFinding::Kept)
+        lacks << QStringLiteral("a refusal, not a repair kept");
+    if (f.page != page)
+        lacks << QStringLiteral("page %1, not %2").arg(f.page).arg(page);
+    if (part >= 0 && f.part != part)
+        lacks << QStringLiteral("part %1, not %2").arg(f.part).arg(part);
+    if (object && f.object != object)
+        lacks << QStringLiteral("object %1, not %2").arg(f.object).arg(object);
+    if (!named.isEmpty() && f.key != named && f.resource != named && f.word != named)
+        lacks << QStringLiteral("%1 named").arg(named);
+    return lacks.join(QStringLiteral("; "));
+}
+
 }  // namespace
+
+Q_DECLARE_METATYPE(Refusal)
 
 class PdfEngineTest : public PlainTestCase
 {
@@ -1761,73 +1796,82 @@ private slots:
     {
         QTest::addColumn<QByteArray>("pageKeys");
         QTest::addColumn<QByteArray>("treeKeys");
-        QTest::addColumn<QString>("refusedFor");  // a word of the message; empty: the page opens
+        QTest::addColumn<int>("refusedFor");  // the kind of the page's refusal; None: the page opens
+        QTest::addColumn<QString>("named");   // the box or the font the refusal names; empty: none
+        const int box = PdfFinding::BoxUnreadable;
+        const int fonts = PdfFinding::FontsUnreadable;
+        const int word = PdfFinding::WordUnreadable;  // a font that cannot be read as readers read it
+        const int content = PdfFinding::ContentUnreadable;
+        const int opens = PdfFinding::None;
+        const QString media = "MediaBox";
+        const QString crop = "CropBox";
         const QByteArray font = " /Resources << /Font << /F1 6 0 R >> >>";
         const QByteArray page = "/MediaBox [0 0 595 842]" + font;
         const QByteArray a4 = "/MediaBox [0 0 595 842] ";
-        const QByteArray content = " /Contents 4 0 R";
-        QTest::newRow("a number readers take as 0") << "/MediaBox [-. 0 595 842]" + font + content << QByteArray()
-                                                    << "MediaBox";
-        QTest::newRow("a string in the box") << "/MediaBox [0 0 595 (842)]" + font + content << QByteArray()
-                                             << "MediaBox";
-        QTest::newRow("five numbers") << "/MediaBox [0 0 595 842 1]" + font + content << QByteArray() << "MediaBox";
-        QTest::newRow("no width") << "/MediaBox [0 0 0 842]" + font + content << QByteArray() << "MediaBox";
-        QTest::newRow("a height too small to show") << "/MediaBox [0 0 842 0.0000001]" + font + content
-                                                    << QByteArray() << "MediaBox";
-        QTest::newRow("a crop box too small to show") << a4 + "/CropBox [0 0 595 0.5]" + font + content
-                                                      << QByteArray() << "CropBox";
-        QTest::newRow("a damaged crop box") << a4 + "/CropBox [9.9.9 0 500 800]" + font + content << QByteArray()
-                                            << "CropBox";
-        QTest::newRow("a whole number beyond 32 bits") << a4 + "/CropBox [30 40 -2147483649 760]" + font + content
-                                                       << QByteArray() << "CropBox";
-        QTest::newRow("a box damaged up the tree") << font + content << QByteArray("/MediaBox [0 0 595 /A4]")
-                                                   << "MediaBox";
-        QTest::newRow("a font cut short") << a4 + "/Resources << /Font << /F1 5 0 R >> >>" + content << QByteArray()
-                                          << "fonts";
-        QTest::newRow("a font up the tree cut short") << a4 + content
+        const QByteArray contents = " /Contents 4 0 R";
+        QTest::newRow("a number readers take as 0") << "/MediaBox [-. 0 595 842]" + font + contents << QByteArray()
+                                                    << box << media;
+        QTest::newRow("a string in the box") << "/MediaBox [0 0 595 (842)]" + font + contents << QByteArray()
+                                             << box << media;
+        QTest::newRow("five numbers") << "/MediaBox [0 0 595 842 1]" + font + contents << QByteArray() << box << media;
+        QTest::newRow("no width") << "/MediaBox [0 0 0 842]" + font + contents << QByteArray() << box << media;
+        QTest::newRow("a height too small to show") << "/MediaBox [0 0 842 0.0000001]" + font + contents
+                                                    << QByteArray() << box << media;
+        QTest::newRow("a crop box too small to show") << a4 + "/CropBox [0 0 595 0.5]" + font + contents
+                                                      << QByteArray() << box << crop;
+        QTest::newRow("a damaged crop box") << a4 + "/CropBox [9.9.9 0 500 800]" + font + contents << QByteArray()
+                                            << box << crop;
+        QTest::newRow("a whole number beyond 32 bits") << a4 + "/CropBox [30 40 -2147483649 760]" + font + contents
+                                                       << QByteArray() << box << crop;
+        QTest::newRow("a box damaged up the tree") << font + contents << QByteArray("/MediaBox [0 0 595 /A4]")
+                                                   << box << media;
+        QTest::newRow("a font cut short") << a4 + "/Resources << /Font << /F1 5 0 R >> >>" + contents << QByteArray()
+                                          << word << "F1";
+        QTest::newRow("a font up the tree cut short") << a4 + contents
                                                       << QByteArray("/Resources << /Font << /F1 5 0 R >> >>")
-                                                      << "fonts";
-        QTest::newRow("fonts that are not a dictionary") << a4 + "/Resources << /Font [6 0 R] >>" + content
-                                                         << QByteArray() << "fonts";
-        QTest::newRow("resources that cannot be read") << a4 + "/Resources 5 0 R" + content << QByteArray()
-                                                       << "fonts";
-        QTest::newRow("resources that QPDF rebuilds") << a4 + "/Resources << /Font << /F1 6 0 R >> 12 >>" + content
-                                                      << QByteArray() << "fonts";
+                                                      << word << "F1";
+        QTest::newRow("fonts that are not a dictionary") << a4 + "/Resources << /Font [6 0 R] >>" + contents
+                                                         << QByteArray() << fonts << QString();
+        QTest::newRow("resources that cannot be read") << a4 + "/Resources 5 0 R" + contents << QByteArray()
+                                                       << fonts << QString();
+        QTest::newRow("resources that QPDF rebuilds") << a4 + "/Resources << /Font << /F1 6 0 R >> 12 >>" + contents
+                                                      << QByteArray() << fonts << QString();
         QTest::newRow("an embedded font program that cannot be read")
             << a4 + "/Resources << /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica "
                     "/FontDescriptor << /Type /FontDescriptor /FontName /Helvetica /FontFile 5 0 R >> >> >> >>"
-                   + content
-            << QByteArray() << "fonts";
+                   + contents
+            << QByteArray() << word << "F1";
         QTest::newRow("a composite font whose descendant cannot be read")
             << a4 + "/Resources << /Font << /F1 << /Type /Font /Subtype /Type0 /BaseFont /Helvetica "
-                    "/Encoding /Identity-H /DescendantFonts [5 0 R] >> >> >>" + content
-            << QByteArray() << "fonts";
-        QTest::newRow("content that is missing") << page + " /Contents 9 0 R" << QByteArray() << "content";
+                    "/Encoding /Identity-H /DescendantFonts [5 0 R] >> >> >>" + contents
+            << QByteArray() << word << "F1";
+        QTest::newRow("content that is missing") << page + " /Contents 9 0 R" << QByteArray() << content << QString();
         QTest::newRow("a content list with a missing object") << page + " /Contents [4 0 R 9 0 R]" << QByteArray()
-                                                              << "content";
-        QTest::newRow("a content list with a number") << page + " /Contents [4 0 R 7]" << QByteArray() << "content";
-        QTest::newRow("content that is a dictionary") << page + " /Contents 5 0 R" << QByteArray() << "content";
-        QTest::newRow("a box and fonts given up the tree") << content << a4 + font << QString();
-        QTest::newRow("no box") << font + content << QByteArray() << QString();
+                                                              << content << QString();
+        QTest::newRow("a content list with a number") << page + " /Contents [4 0 R 7]" << QByteArray() << content << QString();
+        QTest::newRow("content that is a dictionary") << page + " /Contents 5 0 R" << QByteArray() << content << QString();
+        QTest::newRow("a box and fonts given up the tree") << contents << a4 + font << opens << QString();
+        QTest::newRow("no box") << font + contents << QByteArray() << opens << QString();
         // Poppler takes a crop box wider than the media box for the media
         // box's width; other readers take the part on the media box.
         QTest::newRow("a crop box wider than the media box, past one side")
-            << a4 + "/CropBox [300 0 1000 842]" + font + content << QByteArray() << "CropBox";
+            << a4 + "/CropBox [300 0 1000 842]" + font + contents << QByteArray() << box << crop;
         QTest::newRow("a crop box higher than the media box, turned around")
-            << a4 + "/CropBox [0 2000 595 100]" + font + content << QByteArray() << "CropBox";
-        QTest::newRow("a crop box around the media box") << a4 + "/CropBox [-10 -10 605 852]" + font + content
-                                                         << QByteArray() << QString();
-        QTest::newRow("a box turned around") << "/MediaBox [595 842 0 0]" + font + content << QByteArray() << QString();
-        QTest::newRow("annotations that are not a list") << page + content + " /Annots (none)" << QByteArray()
-                                                         << QString();
-        QTest::newRow("annotations that are missing") << page + content + " /Annots 9 0 R" << QByteArray()
-                                                      << QString();
+            << a4 + "/CropBox [0 2000 595 100]" + font + contents << QByteArray() << box << crop;
+        QTest::newRow("a crop box around the media box") << a4 + "/CropBox [-10 -10 605 852]" + font + contents
+                                                         << QByteArray() << opens << QString();
+        QTest::newRow("a box turned around") << "/MediaBox [595 842 0 0]" + font + contents << QByteArray() << opens << QString();
+        QTest::newRow("annotations that are not a list") << page + contents + " /Annots (none)" << QByteArray()
+                                                         << opens << QString();
+        QTest::newRow("annotations that are missing") << page + contents + " /Annots 9 0 R" << QByteArray()
+                                                      << opens << QString();
     }
     void pagesReadersShowTheirOwnWay()
     {
         QFETCH(QByteArray, pageKeys);
         QFETCH(QByteArray, treeKeys);
-        QFETCH(QString, refusedFor);
+        QFETCH(int, refusedFor);
+        QFETCH(QString, named);
         const QString src = tempPath("src.pdf");
         QVERIFY(vellox_test::writeFile(
             src, rawPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 " + treeKeys + " >>",
@@ -1839,11 +1883,11 @@ private slots:
         const QString out = tempPath("out.pdf");
         RecordingEngine e;
         QVERIFY(importedWhole(e, src, out, 1));
-        QCOMPARE(e.EditPage(1), refusedFor.isEmpty());
-        if (!refusedFor.isEmpty()) {
+        QCOMPARE(e.EditPage(1), refusedFor == PdfFinding::None);
+        if (refusedFor != PdfFinding::None) {
             QVERIFY(e.hasError(PdfEngine::kErrDamaged));
-            QVERIFY2(e.GetErrorMessage().contains("page 1") && e.GetErrorMessage().contains(refusedFor),
-                     qPrintable(e.GetErrorMessage()));
+            const QString lacks = refusalLacks(e.GetErrorFinding(), PdfFinding::Kind(refusedFor), 1, -1, 0, named);
+            QVERIFY2(lacks.isEmpty(), qPrintable(lacks + " in " + e.GetErrorMessage()));
             return;
         }
         drawSmallStamp(e, 1);
@@ -1868,36 +1912,40 @@ private slots:
         QTest::addColumn<QByteArray>("fontRef");
         QTest::addColumn<QByteArray>("contentRef");
         QTest::addColumn<bool>("stampPage2");
-        QTest::addColumn<QStringList>("refusedFor");  // words of the message; empty: the copy is written
-        const QStringList content{"page 2", "content"};
+        QTest::addColumn<int>("refusedFor");  // the kind of the refusal, of page 2; None: the copy is written
+        QTest::addColumn<int>("object");      // the object it names; 0: none
+        QTest::addColumn<QString>("named");   // the font or the word it names; empty: none
+        const int content = PdfFinding::ContentUnreadable;
+        const int word = PdfFinding::WordUnreadable;
+        const int written = PdfFinding::None;
         for (const bool stamped : {true, false}) {
             const char* how = stamped ? "stamped" : "not stamped";
             QTest::addRow("content read past its end, %s", how) << QByteArray("6 0 R") << QByteArray("8 0 R") << stamped
-                                                                << content;
+                                                                << content << 0 << QString();
             QTest::addRow("the end joined to the content, %s", how) << QByteArray("6 0 R") << QByteArray("12 0 R")
-                                                                    << stamped << content;
+                                                                    << stamped << content << 0 << QString();
             QTest::addRow("a length past the end, %s", how) << QByteArray("6 0 R") << QByteArray("13 0 R") << stamped
-                                                            << content;
+                                                            << content << 0 << QString();
             QTest::addRow("the end glued to a word, %s", how) << QByteArray("6 0 R") << QByteArray("14 0 R")
-                                                              << stamped << content;
+                                                              << stamped << content << 0 << QString();
             // Where the table is rebuilt, readers end streams where they
             // found "endstream" in rebuilding it, as QPDF does.
             QTest::addRow("a length past the end, table rebuilt, %s", how)
-                << QByteArray("6 0 R") << QByteArray("13 0 R (rebuilt)") << stamped << QStringList();
+                << QByteArray("6 0 R") << QByteArray("13 0 R (rebuilt)") << stamped << written << 0 << QString();
             QTest::addRow("a font cut short, %s", how) << QByteArray("7 0 R") << QByteArray("11 0 R") << stamped
-                                                       << QStringList{"page 2", "fonts"};
+                                                       << word << 7 << "F1";
             QTest::addRow("a width that QPDF does not read as a number, %s", how)
                 << QByteArray("12 0 R") << QByteArray("11 0 R") << stamped
-                << QStringList{"object 12 0", "number", "-."};
+                << int(PdfFinding::NumberUnreadable) << 12 << "-.";
             QTest::addRow("a width that is a word, %s", how) << QByteArray("13 0 R") << QByteArray("11 0 R") << stamped
-                                                             << QStringList{"font", "object 13 0", "w278"};
+                                                             << word << 13 << "w278";
             // The widths held as an object of their own are checked with
             // the font.
             QTest::addRow("a word in widths of their own, %s", how)
                 << QByteArray("15 0 R") << QByteArray("11 0 R") << stamped
-                << QStringList{"page 2", "font F1", "object 16 0", "w278"};
+                << word << 16 << "F1";
             QTest::addRow("a wrong length, its end in place, %s", how) << QByteArray("6 0 R") << QByteArray("10 0 R")
-                                                                       << stamped << QStringList();
+                                                                       << stamped << written << 0 << QString();
         }
     }
     void damageReadersTakeOtherwise()
@@ -1907,7 +1955,9 @@ private slots:
         QFETCH(bool, stampPage2);
         const bool tableKept = contentRef == "13 0 R";
         contentRef.replace(" (rebuilt)", "");
-        QFETCH(QStringList, refusedFor);
+        QFETCH(int, refusedFor);
+        QFETCH(int, object);
+        QFETCH(QString, named);
         const QByteArray body2 = "BT /F1 12 Tf 72 400 Td (Body 2) Tj ET\n";
         QList<QByteArray> objects{
                      "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
@@ -1982,11 +2032,15 @@ private slots:
             }
         }
         ok = ok && e.CloseFile();
-        QCOMPARE(ok, refusedFor.isEmpty());
-        if (!refusedFor.isEmpty()) {
+        QCOMPARE(ok, refusedFor == PdfFinding::None);
+        if (refusedFor != PdfFinding::None) {
             QVERIFY(e.hasError(PdfEngine::kErrDamaged));
-            for (const QString& word : refusedFor)
-                QVERIFY2(e.GetErrorMessage().contains(word), qPrintable(e.GetErrorMessage()));
+            // A word or a number that cannot be read is one of the font's.
+            const int part = refusedFor == PdfFinding::WordUnreadable || refusedFor == PdfFinding::NumberUnreadable
+                                 ? int(PdfFinding::Font)
+                                 : -1;
+            const QString lacks = refusalLacks(e.GetErrorFinding(), PdfFinding::Kind(refusedFor), 2, part, object, named);
+            QVERIFY2(lacks.isEmpty(), qPrintable(lacks + " in " + e.GetErrorMessage()));
             QVERIFY(!QFile::exists(out));
             QCOMPARE(otherFiles(QFileInfo(out).path(), {"src.pdf"}), QStringList());
             return;
@@ -2013,8 +2067,8 @@ private slots:
     void partsQpdfGivesUpOn_data()
     {
         QTest::addColumn<QByteArray>("source");
-        QTest::addColumn<QStringList>("refusedFor");  // words of the message; empty: the copy is written
-        QTest::addColumn<bool>("warned");             // a copy written with a warning
+        QTest::addColumn<Refusal>("refusedFor");  // kind None: the copy is written
+        QTest::addColumn<bool>("warned");         // a copy written with a warning
         const QByteArray catalog = "<< /Type /Catalog /Pages 2 0 R >>";
         const QByteArray tree = "<< /Type /Pages /Kids [3 0 R] /Count 1 >>";
         const QByteArray page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources ";
@@ -2022,31 +2076,28 @@ private slots:
         const QByteArray font = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>";
         const QList<QByteArray> packed{"<< /Font << /F1 6 0 R >> >>", font};
         for (const bool damaged : {true, false}) {
-            const QStringList refused = damaged ? QStringList{"page 1", "object stream"} : QStringList();
+            const auto ifDamaged = [damaged](const Refusal& r) { return damaged ? r : Refusal(); };
+            const Refusal lost{PdfFinding::InDamagedObjectStream, 1};
             const char* how = damaged ? "damaged" : "sound";
             QTest::addRow("resources in an object stream, %s", how)
                 << withObjectStream({catalog, tree, page + "5 0 R /Contents 4 0 R >>", rawStream(body)}, packed, damaged)
-                << refused << false;
+                << ifDamaged(lost) << false;
             QTest::addRow("a font in an object stream, %s", how)
                 << withObjectStream({catalog, tree, page + "<< /Font << /F1 6 0 R >> >> /Contents 4 0 R >>",
                                      rawStream(body)},
                                     packed, damaged)
-                << refused << false;
+                << ifDamaged(lost) << false;
             // Of several objects of a page lost with the stream, the first
             // by number is named, with the part it belongs to.
             QTest::addRow("resources and annotations in an object stream, %s", how)
                 << withObjectStream({catalog, tree, page + "5 0 R /Annots 6 0 R /Contents 4 0 R >>", rawStream(body)},
                                     {"<< /Font << /F1 7 0 R >> >>", "[]", font}, damaged)
-                << (damaged ? QStringList{"Page 1", "object 5 0 (the resources of page 1)", "object stream"}
-                            : QStringList())
-                << false;
+                << ifDamaged({PdfFinding::InDamagedObjectStream, 1, PdfFinding::Resources, 5}) << false;
             QTest::addRow("annotations in an object stream, %s", how)
                 << withObjectStream({catalog, tree, page + "<< /Font << /F1 5 0 R >> >> /Annots 6 0 R /Contents 4 0 R >>",
                                      rawStream(body), font},
                                     {"[]"}, damaged)
-                << (damaged ? QStringList{"Page 1", "object 6 0 (the annotations of page 1)", "object stream"}
-                            : QStringList())
-                << false;
+                << ifDamaged({PdfFinding::InDamagedObjectStream, 1, PdfFinding::Annotations, 6}) << false;
             const QByteArray form = "<< /BBox [0 0 595 842] /Resources << /Font << /F1 7 0 R "
                                     + QByteArray(damaged ? "R" : ">>") + " /ProcSet [/PDF /Text] >> /Subtype /Form "
                                     + "/Length " + QByteArray::number(body.size()) + " >>\nstream\n" + body
@@ -2058,7 +2109,7 @@ private slots:
                                        "/Length " + QByteArray::number(body.size()) + " >>\nstream\n" + body
                                            + "\nendstream",
                                        font}))
-                << (damaged ? QStringList{"page 1", "form X1"} : QStringList()) << true;
+                << ifDamaged({PdfFinding::Repaired, 1, PdfFinding::Form, 0, "X1"}) << true;
             // A form whose length is an object of its own, its "endstream"
             // damaged: QPDF ends it before "endobj" (naming the length's
             // object), poppler reads on to the next stream's end and draws
@@ -2072,7 +2123,7 @@ private slots:
                         "/Length 6 0 R >>\nstream\n" + body + "\n" + (damaged ? "end%" : "endstream"),
                         QByteArray::number(body.size() + 1), font,
                         rawStream("BT /F1 12 Tf 72 300 Td (Other) Tj ET")}))
-                << (damaged ? QStringList{"page 1", "form X1"} : QStringList()) << true;
+                << ifDamaged({PdfFinding::Repaired, 1, PdfFinding::Form, 0, "X1"}) << true;
             // Page 1 under a node, both kept in the object stream with page
             // 2 (read when the node is).
             const QByteArray pageOf = "<< /Type /Page /MediaBox [0 0 595 842] /Resources << /Font << /F1 5 0 R >> >> ";
@@ -2083,7 +2134,7 @@ private slots:
                                     {"<< /Type /Pages /Parent 2 0 R /Kids [6 0 R] /Count 1 >>",
                                      pageOf + "/Parent 2 0 R /Contents 4 0 R >>"},
                                     false, damaged ? "8 999" : "")
-                << (damaged ? QStringList{"src.pdf", "page 2 cannot be read"} : QStringList()) << false;
+                << ifDamaged({PdfFinding::PageUnreadable, 2}) << false;
             // Object 13 is an action; the lost table was said to be at "3 0
             // obj" within "13 0 obj".
             QList<QByteArray> objects{catalog,
@@ -2102,17 +2153,17 @@ private slots:
                 << rawPdf({catalog, tree,
                            page + "<< /Font << /F1 5 0 R /F1 " + (damaged ? "6" : "5") + " 0 R >> >> /Contents 4 0 R >>",
                            rawStream(body), font, courier})
-                << (damaged ? QStringList{"page 1", "/F1"} : QStringList()) << true;
+                << ifDamaged({PdfFinding::KeyTwoValues, 1, -1, 0, "/F1"}) << false;
             QTest::addRow("a font named twice in an object stream, %s", damaged ? "two fonts" : "the same font twice")
                 << withObjectStream({catalog, tree, page + "5 0 R /Contents 4 0 R >>", rawStream(body)},
                                     {"<< /Font << /F1 6 0 R /F1 " + QByteArray(damaged ? "7" : "6") + " 0 R >> >>", font,
                                      courier},
                                     false)
-                << (damaged ? QStringList{"page 1", "/F1"} : QStringList()) << true;
+                << ifDamaged({PdfFinding::KeyTwoValues, 1, -1, 0, "/F1"}) << false;
             const QByteArray untyped = rawPdf(objects);
             QTest::addRow("a page that does not say it is one, %s", how)
                 << (damaged ? withoutXref(untyped, untyped.indexOf("\n13 0 obj") + 2) : untyped)
-                << (damaged ? QStringList{"src.pdf", "page 1 cannot be read"} : QStringList()) << false;
+                << ifDamaged({PdfFinding::TableHoldsOther, 1, -1, 3}) << false;
         }
         // The same, where the lost table was said to be "3 0 obj" within
         // "13 0 obj", a number.
@@ -2123,7 +2174,7 @@ private slots:
         objects << "42";
         const QByteArray numbered = rawPdf(objects);
         QTest::addRow("a number read for a page where the lost table was said to be")
-            << withoutXref(numbered, numbered.indexOf("\n13 0 obj") + 2) << QStringList{"src.pdf", "page 1 cannot be read"}
+            << withoutXref(numbered, numbered.indexOf("\n13 0 obj") + 2) << Refusal{PdfFinding::TableHoldsOther, 1, -1, 3}
             << false;
         // The same, "13 0 obj" being page 2: QPDF would show it twice.
         objects = {catalog, "<< /Type /Pages /Kids [3 0 R 13 0 R] /Count 2 >>",
@@ -2134,13 +2185,14 @@ private slots:
         objects << page + "<< /Font << /F1 5 0 R >> >> /Contents 6 0 R >>";
         const QByteArray twice = rawPdf(objects);
         QTest::addRow("another page read for a page where the lost table was said to be")
-            << withoutXref(twice, twice.indexOf("\n13 0 obj") + 2) << QStringList{"src.pdf", "page 1 cannot be read"}
+            << withoutXref(twice, twice.indexOf("\n13 0 obj") + 2) << Refusal{PdfFinding::TableHoldsOther, 1, -1, 3}
             << false;
-        // Outside the fonts, readers take the last value, as QPDF does: told.
+        // Outside the fonts, readers take the last value, as QPDF does: no
+        // word.
         QTest::addRow("a page's content named twice")
             << rawPdf({catalog, tree, page + "<< /Font << /F1 5 0 R >> >> /Contents 6 0 R /Contents 4 0 R >>",
                        rawStream(body), font, rawStream("BT /F1 12 Tf 72 300 Td (Other) Tj ET")})
-            << QStringList() << true;
+            << Refusal() << false;
         // The lost table said to be "5 0 obj" within "15 0 obj": QPDF holds
         // another stream as the page's content, while readers take each
         // object from its own place. At the header's own start stands the
@@ -2150,14 +2202,14 @@ private slots:
                                               "null", "42", "null", rawStream("BT /F1 12 Tf 72 300 Td (Other) Tj ET")});
         QTest::newRow("another stream read for the content where the lost table was said to be")
             << withoutXref(twoStreams, twoStreams.indexOf("\n15 0 obj") + 2)
-            << QStringList{"object 5 0", "cross-reference table"} << false;
+            << Refusal{PdfFinding::TableHoldsOther, 0, -1, 5} << false;
         QTest::newRow("the lost table said to be at an object's own header")
-            << withoutXref(twoStreams, twoStreams.indexOf("\n13 0 obj") + 1) << QStringList() << true;
+            << withoutXref(twoStreams, twoStreams.indexOf("\n13 0 obj") + 1) << Refusal() << true;
     }
     void partsQpdfGivesUpOn()
     {
         QFETCH(QByteArray, source);
-        QFETCH(QStringList, refusedFor);
+        QFETCH(Refusal, refusedFor);
         QFETCH(bool, warned);
         const QString src = tempPath("src.pdf");
         QVERIFY(vellox_test::writeFile(src, source));
@@ -2166,11 +2218,12 @@ private slots:
         const QString out = tempPath("out.pdf");
         RecordingEngine e;
         const bool ok = stampFile(e, src, out, drawSmallStamp);
-        QCOMPARE(ok, refusedFor.isEmpty());
-        if (!refusedFor.isEmpty()) {
+        QCOMPARE(ok, refusedFor.kind == PdfFinding::None);
+        if (refusedFor.kind != PdfFinding::None) {
             QVERIFY(e.hasError(PdfEngine::kErrDamaged));
-            for (const QString& word : refusedFor)
-                QVERIFY2(e.GetErrorMessage().contains(word), qPrintable(e.GetErrorMessage()));
+            const QString lacks = refusalLacks(e.GetErrorFinding(), refusedFor.kind, refusedFor.page, refusedFor.part,
+                                               refusedFor.object, refusedFor.named);
+            QVERIFY2(lacks.isEmpty(), qPrintable(lacks + " in " + e.GetErrorMessage()));
             QVERIFY(!QFile::exists(out));
             return;
         }
