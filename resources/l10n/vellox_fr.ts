@@ -660,14 +660,6 @@ Dans ce cas, les fichiers d&#x27;origine ne doivent pas être dans le dossier de
         <translation>Le fichier « %1 » n&#x27;est pas un fichier PDF. Il n&#x27;a pas été tamponné.</translation>
     </message>
     <message>
-        <source>The file &quot;%1&quot; cannot be read as a PDF document (it may be damaged, protected by a password or without pages). It was not stamped and nothing was written.</source>
-        <translation>Le fichier « %1 » ne peut pas être lu comme un document PDF (il est peut-être endommagé, protégé par un mot de passe ou sans pages). Il n&#x27;a pas été tamponné et rien n&#x27;a été écrit.</translation>
-    </message>
-    <message>
-        <source>The file &quot;%1&quot; has a damaged page that readers would show otherwise in a stamped copy. It was not stamped and nothing was written.</source>
-        <translation>Le fichier « %1 » a une page endommagée que les lecteurs montreraient autrement dans une copie tamponnée. Il n&#x27;a pas été tamponné et rien n&#x27;a été écrit.</translation>
-    </message>
-    <message>
         <source>Stamping of &quot;%1&quot; was stopped. Nothing was written.</source>
         <translation>Le tamponnage de « %1 » a été arrêté. Rien n&#x27;a été écrit.</translation>
     </message>
@@ -761,17 +753,12 @@ La copie tamponnée devait être « %2 » dans le dossier « %3 ».</transla
         <source>Nothing was stamped: no file can be written in the destination folder &quot;%1&quot;.</source>
         <translation>Rien n&#x27;a été tamponné : aucun fichier ne peut être écrit dans le dossier de destination « %1 ».</translation>
     </message>
-    <message>
-        <source>(and %1 more)</source>
-        <translation>(et %1 de plus)</translation>
-    </message>
-    <message>
-        <source>The file &quot;%1&quot; is damaged; it was repaired to be stamped:
-%2
-Continue writes the stamped copy with these repairs; Cancel writes nothing.</source>
-        <translation>Le fichier « %1 » est endommagé ; il a été réparé pour être tamponné :
-%2
-Continuer écrit la copie tamponnée avec ces réparations ; Annuler n&#x27;écrit rien.</translation>
+    <message numerus="yes">
+        <source>(and %n more)</source>
+        <translation>
+            <numerusform>(et %n de plus)</numerusform>
+            <numerusform>(et %n de plus)</numerusform>
+        </translation>
     </message>
     <message>
         <source>A warning occurred while processing your PDF code.</source>
@@ -1124,42 +1111,6 @@ Continuer écrit la copie tamponnée avec ces réparations ; Annuler n&#x27;écr
 <context>
     <name>Engine</name>
     <message>
-        <source>%1 is damaged and was repaired: %2</source>
-        <translation>%1 : des dommages ont été réparés : %2</translation>
-    </message>
-    <message>
-        <source>%1 is damaged: %2 holds a number that cannot be read (&quot;%3&quot;, at offset %4), which readers take otherwise than a copy would hold it.</source>
-        <translation>%1 est endommagé : %2 contient un nombre illisible (« %3 », à la position %4), que les lecteurs comprennent autrement qu&#x27;une copie ne le contiendrait.</translation>
-    </message>
-    <message>
-        <source>%1 is damaged: the font %2 holds a word that cannot be read (&quot;%3&quot;, at offset %4), which readers take otherwise than a copy would hold it.</source>
-        <translation>%1 est endommagé : la police %2 contient un mot illisible (« %3 », à la position %4), que les lecteurs comprennent autrement qu&#x27;une copie ne le contiendrait.</translation>
-    </message>
-    <message>
-        <source>%1 is damaged: where it says its cross-reference table starts (offset %2), it holds object %3, which the rest of the file places elsewhere; readers may take the object otherwise than a copy would hold it.</source>
-        <translation>%1 est endommagé : là où il dit que sa table des références croisées commence (position %2), il contient l&#x27;objet %3, que le reste du fichier place ailleurs ; les lecteurs peuvent comprendre l&#x27;objet autrement qu&#x27;une copie ne le contiendrait.</translation>
-    </message>
-    <message>
-        <source>%1 is damaged: page %2 cannot be read: where the file says its cross-reference table starts (offset %3), it holds another object under the page&#x27;s number (%4).</source>
-        <translation>%1 est endommagé : la page %2 est illisible : là où le fichier dit que sa table des références croisées commence (position %3), il contient un autre objet sous le numéro de la page (%4).</translation>
-    </message>
-    <message>
-        <source>%1 is damaged: the length of the embedded font %2 is wrong, and readers may take the font otherwise than a copy would hold it.</source>
-        <translation>%1 est endommagé : la longueur de la police incorporée %2 est fausse, et les lecteurs peuvent comprendre la police autrement qu&#x27;une copie ne la contiendrait.</translation>
-    </message>
-    <message>
-        <source> (and %1 further problems)</source>
-        <translation> (et %1 autres problèmes)</translation>
-    </message>
-    <message>
-        <source>%1 is protected by a password and cannot be stamped. Remove the password first.</source>
-        <translation>%1 est protégé par un mot de passe et ne peut pas être tamponné. Retirez d&#x27;abord le mot de passe.</translation>
-    </message>
-    <message>
-        <source>%1 is damaged or is not a PDF document: %2</source>
-        <translation>%1 est endommagé ou n&#x27;est pas un document PDF : %2</translation>
-    </message>
-    <message>
         <source>The file &quot;%1&quot;</source>
         <translation>Le fichier « %1 »</translation>
     </message>
@@ -1184,10 +1135,6 @@ Continuer écrit la copie tamponnée avec ces réparations ; Annuler n&#x27;écr
         <translation>Le mode de remplissage %1 n&#x27;est pas pris en charge.</translation>
     </message>
     <message>
-        <source>The content of page %1</source>
-        <translation>Le contenu de la page %1</translation>
-    </message>
-    <message>
         <source>The content of page %1 is damaged: its graphic states are unbalanced beyond repair. The stamp may be out of place on that page.</source>
         <translation>Le contenu de la page %1 est endommagé : ses états graphiques sont déséquilibrés au point de ne pouvoir être réparés. Le tampon peut être mal placé sur cette page.</translation>
     </message>
@@ -1208,20 +1155,8 @@ Continuer écrit la copie tamponnée avec ces réparations ; Annuler n&#x27;écr
         <translation>Le contenu de la page %1 est endommagé : il se termine à l&#x27;intérieur d&#x27;une chaîne, d&#x27;un tableau, d&#x27;un dictionnaire ou d&#x27;une image en ligne inachevés, qui absorberaient le tampon. Le contenu de la page a été mis à part pour que le tampon s&#x27;affiche par-dessus.</translation>
     </message>
     <message>
-        <source>A colour profile</source>
-        <translation>Un profil de couleur</translation>
-    </message>
-    <message>
         <source>No font is selected.</source>
         <translation>Aucune police n&#x27;est choisie.</translation>
-    </message>
-    <message>
-        <source>%1 cannot be written: %2</source>
-        <translation>%1 ne peut pas être écrit : %2</translation>
-    </message>
-    <message>
-        <source>%1 is the document being stamped; it is never overwritten.</source>
-        <translation>%1 est le document en cours de tamponnage ; il n&#x27;est jamais écrasé.</translation>
     </message>
     <message>
         <source>%1 could not be written</source>
@@ -1242,34 +1177,6 @@ Continuer écrit la copie tamponnée avec ces réparations ; Annuler n&#x27;écr
     <message>
         <source>Unknown document-information entry %1.</source>
         <translation>Entrée d&#x27;information du document inconnue : %1.</translation>
-    </message>
-    <message>
-        <source>%1 does not exist.</source>
-        <translation>%1 n&#x27;existe pas.</translation>
-    </message>
-    <message>
-        <source>%1 is empty; it is not a PDF document.</source>
-        <translation>%1 est vide ; ce n&#x27;est pas un document PDF.</translation>
-    </message>
-    <message>
-        <source>its page tree is nested more than %1 levels deep</source>
-        <translation>son arbre de pages a plus de %1 niveaux d&#x27;imbrication</translation>
-    </message>
-    <message>
-        <source>its page tree lists the same pages again more than %1 times</source>
-        <translation>son arbre de pages répète les mêmes pages plus de %1 fois</translation>
-    </message>
-    <message>
-        <source>%1 is damaged or is not a PDF document: %2.</source>
-        <translation>%1 est endommagé ou n&#x27;est pas un document PDF : %2.</translation>
-    </message>
-    <message>
-        <source>%1 has no pages.</source>
-        <translation>%1 n&#x27;a aucune page.</translation>
-    </message>
-    <message>
-        <source>The annotations</source>
-        <translation>Les annotations</translation>
     </message>
     <message>
         <source>The annotations could not be flattened</source>
@@ -1302,10 +1209,6 @@ Continuer écrit la copie tamponnée avec ces réparations ; Annuler n&#x27;écr
     <message>
         <source>There is no saved graphic state to restore.</source>
         <translation>Aucun état graphique enregistré à restaurer.</translation>
-    </message>
-    <message>
-        <source>No installed font has the character U+%1; it is drawn as a box.</source>
-        <translation>Aucune police installée n&#x27;a le caractère U+%1 ; il est dessiné comme un rectangle.</translation>
     </message>
     <message>
         <source>The text could not be written</source>
@@ -1404,44 +1307,12 @@ Continuer écrit la copie tamponnée avec ces réparations ; Annuler n&#x27;écr
         <translation>le sous-ensemble est vide</translation>
     </message>
     <message>
-        <source>%1 are damaged and were repaired: %2</source>
-        <translation>%1 : des dommages ont été réparés : %2</translation>
-    </message>
-    <message>
-        <source>%1: the document is damaged (%2)</source>
-        <translation>%1 : le document est endommagé (%2)</translation>
-    </message>
-    <message>
         <source> The whole font is embedded instead.</source>
         <translation> La police entière est incorporée à la place.</translation>
     </message>
     <message>
         <source>&quot;%1&quot; is a folder.</source>
         <translation>« %1 » est un dossier.</translation>
-    </message>
-    <message>
-        <source>%1 is not a regular file (it is a folder, a device or a pipe).</source>
-        <translation>%1 n&#x27;est pas un fichier ordinaire (c&#x27;est un dossier, un périphérique ou un tube).</translation>
-    </message>
-    <message>
-        <source>%1 cannot be opened: %2</source>
-        <translation>%1 ne peut pas être ouvert : %2</translation>
-    </message>
-    <message>
-        <source>page %1 lists more than %2 annotations</source>
-        <translation>la page %1 contient plus de %2 annotations</translation>
-    </message>
-    <message>
-        <source>page %1 cannot be read</source>
-        <translation>la page %1 est illisible</translation>
-    </message>
-    <message>
-        <source>its pages list more than %1 annotations</source>
-        <translation>ses pages contiennent plus de %1 annotations</translation>
-    </message>
-    <message>
-        <source>%1 is damaged and was repaired: its page tree lists entries that are not pages (%2); they were left out.</source>
-        <translation>%1 : des dommages ont été réparés : son arbre de pages contient des entrées qui ne sont pas des pages (%2) ; elles ont été écartées.</translation>
     </message>
     <message>
         <source>The annotations could not be counted</source>
@@ -1484,26 +1355,6 @@ Continuer écrit la copie tamponnée avec ces réparations ; Annuler n&#x27;écr
         <translation>La taille de la page %1 ne peut pas être lue : son entrée %2 est endommagée.</translation>
     </message>
     <message>
-        <source>The fonts of page %1 cannot be read: the file is damaged.</source>
-        <translation>Les polices de la page %1 ne peuvent pas être lues : le fichier est endommagé.</translation>
-    </message>
-    <message>
-        <source>The content of page %1 cannot be read: the file is damaged.</source>
-        <translation>Le contenu de la page %1 ne peut pas être lu : le fichier est endommagé.</translation>
-    </message>
-    <message>
-        <source>%1 is damaged or is not a PDF document: its page tree lists the document catalog as page %2.</source>
-        <translation>%1 est endommagé ou n&#x27;est pas un document PDF : son arbre des pages donne le catalogue du document comme page %2.</translation>
-    </message>
-    <message>
-        <source>%1 is damaged: its page tree counts %2 pages but lists %3. Readers show the first %2, and so does the stamped copy.</source>
-        <translation>%1 est endommagé : son arbre des pages compte %2 pages mais en énumère %3. Les lecteurs montrent les %2 premières, et la copie tamponnée aussi.</translation>
-    </message>
-    <message>
-        <source>%1 is damaged: %2 (%3) holds a word that cannot be read (&quot;%4&quot;, at offset %5), which readers take otherwise than a copy would hold it.</source>
-        <translation>%1 est endommagé : %2 (%3) contient un mot illisible (« %4 », à la position %5), que les lecteurs comprennent autrement qu&#x27;une copie ne le contiendrait.</translation>
-    </message>
-    <message>
         <source>the document information</source>
         <translation>les informations du document</translation>
     </message>
@@ -1516,10 +1367,6 @@ Continuer écrit la copie tamponnée avec ces réparations ; Annuler n&#x27;écr
         <translation>l&#x27;arbre des pages</translation>
     </message>
     <message>
-        <source>object %1 %2</source>
-        <translation>l&#x27;objet %1 %2</translation>
-    </message>
-    <message>
         <source>the trailer</source>
         <translation>la fin du fichier (trailer)</translation>
     </message>
@@ -1530,14 +1377,6 @@ Continuer écrit la copie tamponnée avec ces réparations ; Annuler n&#x27;écr
     <message>
         <source>the file&#x27;s structure</source>
         <translation>la structure du fichier</translation>
-    </message>
-    <message>
-        <source>%1 is damaged and was repaired: %2.</source>
-        <translation>%1 est endommagé et a été réparé : %2.</translation>
-    </message>
-    <message>
-        <source> (%1 problems in all)</source>
-        <translation> (%1 problèmes en tout)</translation>
     </message>
     <message>
         <source>page %1</source>
@@ -1556,18 +1395,6 @@ Continuer écrit la copie tamponnée avec ces réparations ; Annuler n&#x27;écr
         <translation>le formulaire graphique %1 de la page %2</translation>
     </message>
     <message>
-        <source>Page %1 cannot be read: %2 is damaged (%3).</source>
-        <translation>La page %1 est illisible : %2 est endommagé (%3).</translation>
-    </message>
-    <message>
-        <source>Page %1 cannot be read: %2 (%3) gives the key %4 two different values, and readers may take another one than a copy would hold.</source>
-        <translation>La page %1 est illisible : %2 (%3) donne deux valeurs différentes à la clé %4, et les lecteurs peuvent prendre une autre valeur que celle que garderait une copie.</translation>
-    </message>
-    <message>
-        <source>Page %1 cannot be read: object %2 %3 (%4) is kept in object stream %5, which is damaged.</source>
-        <translation>La page %1 est illisible : l&#x27;objet %2 %3 (%4) est rangé dans le flux d&#x27;objets %5, qui est endommagé.</translation>
-    </message>
-    <message>
         <source>the font %1 of page %2</source>
         <translation>la police %1 de la page %2</translation>
     </message>
@@ -1580,36 +1407,8 @@ Continuer écrit la copie tamponnée avec ces réparations ; Annuler n&#x27;écr
         <translation>l&#x27;annotation %1 de la page %2</translation>
     </message>
     <message>
-        <source>The fonts of page %1 cannot be read: %2 is damaged (%3).</source>
-        <translation>Les polices de la page %1 sont illisibles : %2 est endommagée (%3).</translation>
-    </message>
-    <message>
-        <source>The annotations of page %1 cannot be read: %2 is damaged (%3).</source>
-        <translation>Les annotations de la page %1 sont illisibles : %2 est endommagée (%3).</translation>
-    </message>
-    <message>
         <source>Page %1 was not checked before it was changed.</source>
         <translation>La page %1 n&#x27;a pas été vérifiée avant d&#x27;être modifiée.</translation>
-    </message>
-    <message>
-        <source>The fonts of page %1 cannot be read. %2</source>
-        <translation>Les polices de la page %1 sont illisibles. %2</translation>
-    </message>
-    <message>
-        <source>The annotations of page %1 cannot be read. %2</source>
-        <translation>Les annotations de la page %1 sont illisibles. %2</translation>
-    </message>
-    <message>
-        <source>Page %1 cannot be read. %2</source>
-        <translation>La page %1 est illisible. %2</translation>
-    </message>
-    <message>
-        <source>the cross-reference table was rebuilt</source>
-        <translation>la table des références croisées a été reconstruite</translation>
-    </message>
-    <message>
-        <source>%1 is damaged: %2 (%3) holds a word that cannot be read, which readers take otherwise than a copy would hold it.</source>
-        <translation>%1 est endommagé : %2 (%3) contient un mot illisible, que les lecteurs comprennent autrement qu&#x27;une copie ne le contiendrait.</translation>
     </message>
 </context>
 <context>
