@@ -31,7 +31,7 @@ QRectF inkPoints(const QImage& image)
 }
 
 using Drawer = QRectF (*)(PdfEngine&, const stamping::RunSettings&, int64_t, const QString&, int64_t, int64_t, int64_t,
-                         int64_t);
+                         int64_t, QRectF*);
 
 }  // namespace
 
@@ -50,7 +50,7 @@ class TestStampDrawing : public VelloxTestCase
         const QString out = tempPath(name + QStringLiteral(".pdf"));
         const bool ok = stampPdf(source.isEmpty() ? m_blank : source, out, [&](PdfEngine& e, int page, int count) {
             const QRectF drawn = drawer(e, settingsWith(f), height, number.isEmpty() ? f.text[0] : number,
-                                        PdfEngine::RGB(0, 0, 0), count, count, page);
+                                        PdfEngine::RGB(0, 0, 0), count, count, page, nullptr);
             if (extent)
                 *extent = drawn;
         });
