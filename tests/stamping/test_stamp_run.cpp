@@ -370,6 +370,51 @@ private slots:
         QCOMPARE(desk.texts("message"), QStringList{expected.arg(QDir::toNativeSeparators(out))});
     }
 
+    // A file removed from the destination folder, alone or with its folder,
+    // after it took its name (here while it is being opened for the user)
+    // is not reported as made: no next number, no line for the list of
+    // pieces, and the user is told it is no longer there.
+    void fileGoneBeforeTheRunEnds_data()
+    {
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("the file removed") << false;
+        QTest::newRow("the folder removed") << true;
+    }
+    void fileGoneBeforeTheRunEnds()
+    {
+        QFETCH(bool, folder);
+        struct Viewer : ScriptedDesktop {
+            std::function<void()> onOpen;
+            bool openFile(const QString& path) override
+            {
+                onOpen();
+                return ScriptedDesktop::openFile(path);
+            }
+        } viewer;
+        viewer.onOpen = [&] {
+            if (folder)
+                QDir(out).removeRecursively();
+            else
+                QFile::remove(out + QStringLiteral("/Piece 7 - doc.pdf"));
+        };
+        Desktop::setInstance(&viewer);
+        stamping::RunSettings s = settings(QStringLiteral("7"));
+        s.fl_display_stampedPDF = true;
+        viewer.expect(ScriptedDesktop::Message);
+        const stamping::RunResult r = stamping::stampFile(s, source(QStringLiteral("doc.pdf"), 2));
+        Desktop::setInstance(&desk);
+        QCOMPARE(viewer.unexpected, QStringList());
+        QVERIFY(!r.stamped);
+        QVERIFY(r.gone);
+        QVERIFY(!r.nextNumber);
+        QVERIFY(r.piecesLine.isEmpty());
+        QCOMPARE(viewer.texts("message"),
+                 QStringList{QStringLiteral("The stamped copy of \"doc.pdf\" was written as \"Piece 7 - doc.pdf\", but it "
+                                            "is no longer in the destination folder \"%1\": the file or the folder was "
+                                            "moved or removed meanwhile.")
+                                 .arg(QDir::toNativeSeparators(out))});
+    }
+
     // A split that fails part-way (the disk full when the second piece is
     // written) keeps no piece and no pieces folder; the user is told which
     // piece failed and why, and the stamped file stays whole.
