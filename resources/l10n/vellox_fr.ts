@@ -801,6 +801,30 @@ Continuer écrit la copie tamponnée avec ces réparations ; Annuler n&#x27;écr
         <source>The destination folder &quot;%1&quot; was moved or replaced while the stamped file &quot;%2&quot; was being split into pieces. No piece was kept; the stamped file is in the folder where it was moved.</source>
         <translation>Le dossier de destination « %1 » a été déplacé ou remplacé pendant que le fichier tamponné « %2 » était découpé en pièces. Aucune pièce n&#x27;a été conservée ; le fichier tamponné se trouve dans le dossier à son nouvel emplacement.</translation>
     </message>
+    <message>
+        <source>The stamp (%1) does not fit on page %2 of &quot;%3&quot;: its text would run past the edge of the page and not show whole. Make the stamp smaller or move it (position, offset). The file was not stamped and nothing was written.</source>
+        <translation>Le tampon (%1) ne tient pas sur la page %2 de « %3 » : son texte dépasserait le bord de la page et ne serait pas lisible en entier. Réduisez le tampon ou déplacez-le (position, décalage). Le fichier n&#x27;a pas été tamponné et rien n&#x27;a été écrit.</translation>
+    </message>
+    <message>
+        <source>The stamp (%1) does not fit on pages %2 of &quot;%3&quot;: its text would run past the edge of these pages and not show whole. Make the stamp smaller or move it (position, offset). The file was not stamped and nothing was written.</source>
+        <translation>Le tampon (%1) ne tient pas sur les pages %2 de « %3 » : son texte dépasserait le bord de ces pages et ne serait pas lisible en entier. Réduisez le tampon ou déplacez-le (position, décalage). Le fichier n&#x27;a pas été tamponné et rien n&#x27;a été écrit.</translation>
+    </message>
+    <message>
+        <source>The font size %1 leaves no readable stamp: a font size must lie between %2 and %3 points.</source>
+        <translation>La taille de police %1 ne laisse aucun tampon lisible : une taille de police doit être comprise entre %2 et %3 points.</translation>
+    </message>
+    <message>
+        <source>The angle %1 leaves no readable stamp: an angle must lie between -%2 and %2 degrees.</source>
+        <translation>L&#x27;angle %1 ne laisse aucun tampon lisible : un angle doit être compris entre -%2 et %2 degrés.</translation>
+    </message>
+    <message>
+        <source>The stamped file &quot;%1&quot; was moved or removed from the destination folder &quot;%2&quot; while it was being split into pieces. No piece was kept.</source>
+        <translation>Le fichier tamponné « %1 » a été déplacé ou supprimé du dossier de destination « %2 » pendant qu&#x27;il était découpé en pièces. Aucune pièce n&#x27;a été conservée.</translation>
+    </message>
+    <message>
+        <source>The stamped copy of &quot;%1&quot; was written as &quot;%2&quot;, but it is no longer in the destination folder &quot;%3&quot;: the file or the folder was moved or removed meanwhile.</source>
+        <translation>La copie tamponnée de « %1 » a été écrite sous le nom « %2 », mais elle n&#x27;est plus dans le dossier de destination « %3 » : le fichier ou le dossier a été déplacé ou supprimé entre-temps.</translation>
+    </message>
 </context>
 <context>
     <name>Engine</name>
@@ -1327,6 +1351,10 @@ Continuer écrit la copie tamponnée avec ces réparations ; Annuler n&#x27;écr
         <source>Not stamped, no pdf file created : </source>
         <translation>Non tamponné, aucun fichier pdf créé : </translation>
     </message>
+    <message>
+        <source>Stamped file gone, no pdf file kept : </source>
+        <translation>Fichier tamponné disparu, aucun fichier pdf conservé : </translation>
+    </message>
 </context>
 <context>
     <name>FileTypes</name>
@@ -1352,6 +1380,22 @@ Continuer écrit la copie tamponnée avec ces réparations ; Annuler n&#x27;écr
     <message>
         <source>The preferences file &quot;%1&quot; does not hold Vellox settings and was not read; it is kept as &quot;%2&quot;. Vellox starts with its default settings.</source>
         <translation>Le fichier de préférences « %1 » ne contient pas de réglages de Vellox et n&#x27;a pas été lu ; il est conservé sous le nom « %2 ». Vellox démarre avec ses réglages par défaut.</translation>
+    </message>
+    <message>
+        <source>a font size must lie between %1 and %2 points</source>
+        <translation>une taille de police doit être comprise entre %1 et %2 points</translation>
+    </message>
+    <message>
+        <source>The stamp data in &quot;%1&quot; cannot be used: the font size of the document number, %2, leaves no readable stamp (%3). Nothing was loaded: every setting stays as it was.</source>
+        <translation>Les données de tampon de « %1 » ne peuvent pas être utilisées : la taille de police du numéro de document, %2, ne laisse aucun tampon lisible (%3). Rien n&#x27;a été chargé : tous les réglages restent inchangés.</translation>
+    </message>
+    <message>
+        <source>The stamp data in &quot;%1&quot; cannot be used: the font size of line %2, %3, leaves no readable stamp (%4). Nothing was loaded: every setting stays as it was.</source>
+        <translation>Les données de tampon de « %1 » ne peuvent pas être utilisées : la taille de police de la ligne %2, %3, ne laisse aucun tampon lisible (%4). Rien n&#x27;a été chargé : tous les réglages restent inchangés.</translation>
+    </message>
+    <message>
+        <source>The stamp data in &quot;%1&quot; cannot be used: the angle %2 leaves no readable stamp (an angle must lie between -%3 and %3 degrees). Nothing was loaded: every setting stays as it was.</source>
+        <translation>Les données de tampon de « %1 » ne peuvent pas être utilisées : l&#x27;angle %2 ne laisse aucun tampon lisible (un angle doit être compris entre -%3 et %3 degrés). Rien n&#x27;a été chargé : tous les réglages restent inchangés.</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,7 @@
 #include "stamping/run_messages.h"
 
 #include "platform/desktop.h"
+#include "stamping/stamp_fields.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
+#include <cmath>
 
 namespace run_messages {
 
@@ -153,6 +155,70 @@ QString stampPastEdge(const QList<int64_t>& pages)
                              : tr("The stamp runs past the edge of pages %1.").arg(list);
 }
 
+namespace {
+
+// A length in points as the messages give it: whole, or to a tenth.
+QString points(double value)
+{
+    return QString::number(std::round(value * 10) / 10, 'g', 12);
+}
+
+QString sizeText(const QSizeF& size)
+{
+    // The same in every language.
+    return QStringLiteral("%1 \u00d7 %2 pt").arg(points(size.width()), points(size.height()));
+}
+
+}  // namespace
+
+QString stampOffPages(const QString& path, const QList<StampOffPage>& pages)
+{
+    // The pages named, ten at most, grouped by their size in the order met.
+    constexpr qsizetype kNamed = 10;
+    QList<QSizeF> sizes;
+    QList<QStringList> named;
+    for (qsizetype i = 0; i < pages.size() && i < kNamed; ++i) {
+        const StampOffPage& off = pages.at(i);
+        const QSizeF size(std::round(off.pageSize.width() * 10) / 10, std::round(off.pageSize.height() * 10) / 10);
+        qsizetype at = sizes.indexOf(size);
+        if (at < 0) {
+            at = sizes.size();
+            sizes << size;
+            named << QStringList();
+        }
+        named[at] << QString::number(off.page);
+    }
+    QStringList groups;
+    for (qsizetype k = 0; k < sizes.size(); ++k)
+        groups << named.at(k).join(QStringLiteral(", ")) + QStringLiteral(" (") + sizeText(sizes.at(k))
+                      + QLatin1Char(')');
+    QString list = groups.join(QStringLiteral("; "));
+    if (pages.size() > kNamed)
+        list += QStringLiteral(", \u2026");
+    const QString stamp = pages.isEmpty() ? QString() : sizeText(pages.first().stampSize);
+    return (pages.size() == 1
+                ? tr("The stamp (%1) does not fit on page %2 of \"%3\": its text would run past the edge of the "
+                     "page and not show whole. Make the stamp smaller or move it (position, offset). The file was "
+                     "not stamped and nothing was written.")
+                : tr("The stamp (%1) does not fit on pages %2 of \"%3\": its text would run past the edge of "
+                     "these pages and not show whole. Make the stamp smaller or move it (position, offset). The "
+                     "file was not stamped and nothing was written."))
+        .arg(stamp, list, nameOf(path));
+}
+
+QString sizeOutOfRange(double size)
+{
+    return tr("The font size %1 leaves no readable stamp: a font size must lie between %2 and %3 points.")
+        .arg(QString::number(size, 'g', 6), points(stamping::kSmallestSize),
+             points(stamping::kLargestSize));
+}
+
+QString angleOutOfRange(double angle)
+{
+    return tr("The angle %1 leaves no readable stamp: an angle must lie between -%2 and %2 degrees.")
+        .arg(QString::number(angle, 'g', 6), points(stamping::kLargestAngle));
+}
+
 QString noListedPage(const QString& path, const QString& pageList, int64_t pageCount)
 {
     return tr("The page list \"%1\" names no page of \"%2\", whose last page is %3. The file was not stamped and "
@@ -203,6 +269,20 @@ QString splitFolderGone(const QString& stampedName, const QString& folder, bool 
     return tr("The destination folder \"%1\" was moved or replaced while the stamped file \"%2\" was being split "
               "into pieces. No piece was kept; the stamped file is in the folder where it was moved.")
         .arg(QDir::toNativeSeparators(folder), stampedName);
+}
+
+QString splitFileGone(const QString& stampedName, const QString& folder)
+{
+    return tr("The stamped file \"%1\" was moved or removed from the destination folder \"%2\" while it was "
+              "being split into pieces. No piece was kept.")
+        .arg(stampedName, QDir::toNativeSeparators(folder));
+}
+
+QString madeThenGone(const QString& path, const QString& name, const QString& folder)
+{
+    return tr("The stamped copy of \"%1\" was written as \"%2\", but it is no longer in the destination folder "
+              "\"%3\": the file or the folder was moved or removed meanwhile.")
+        .arg(nameOf(path), name, QDir::toNativeSeparators(folder));
 }
 
 QString piecesRenamed(const QStringList& names)

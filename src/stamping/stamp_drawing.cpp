@@ -76,14 +76,46 @@ void applyOrientation(PdfEngine& e)
         e.SetOrientationEx(o);
 }
 
+// The smallest upright rectangle holding `r` turned by `angle` radians
+// about (cx, cy).
+QRectF turnedBounds(const QRectF& r, double cx, double cy, double angle)
+{
+    double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+    for (const QPointF& corner : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()}) {
+        const QPointF p = Rotation::rotated(cx, cy, corner.x(), corner.y(), angle);
+        x0 = std::min(x0, p.x());
+        y0 = std::min(y0, p.y());
+        x1 = std::max(x1, p.x());
+        y1 = std::max(y1, p.y());
+    }
+    return QRectF(QPointF(x0, y0), QPointF(x1, y1));
+}
+
+// Where a text `width` points wide, in the current font, lies when written
+// from (x, baseline): from its descent to its size above the baseline.
+QRectF textBox(PdfEngine& e, double x, double baseline, double width)
+{
+    const double descent = std::abs(e.GetDescent());
+    return QRectF(x, baseline - descent, width, e.GetTextHeight(0, QString()) + descent);
+}
+
+// Adds `box` to `words` when the text it holds shows a word.
+void addWords(QRectF& words, const QString& text, const QRectF& box)
+{
+    if (!text.trimmed().isEmpty())
+        words |= box;
+}
+
 // Writes `text` centred on the vertical through `axisX`, its baseline at
-// `baseline`, the whole turned by -angle radians about (cx, cy).
+// `baseline`, the whole turned by -angle radians about (cx, cy); adds where
+// it lies to `words`.
 void writeCentred(PdfEngine& e, const RunSettings& s, const QString& text, double axisX, double baseline, double cx,
-                  double cy, double angle)
+                  double cy, double angle, QRectF& words)
 {
     const double w = std::trunc(e.GetTextWidth(text));
     const QPointF at = Rotation::rotated(cx, cy, axisX - w / 2, baseline, -angle);
     e.WriteAngleText(text, -s.angleRot, at.x(), at.y(), 0, 0);
+    addWords(words, text, turnedBounds(textBox(e, axisX - w / 2, baseline, e.GetTextWidth(text)), cx, cy, -angle));
 }
 
 const QString& fieldText(const StampFields& f, int64_t index)
@@ -103,10 +135,12 @@ double fieldSize(const StampFields& f, int64_t index)
 // along the direction of the circle at its middle. The units advance by the
 // widths of the shaped line, the ones its width, and so the start angle, adds
 // up. `sense` -1 runs clockwise (over the top), +1 counter-clockwise (under
-// the bottom).
-void writeRim(PdfEngine& e, const QString& text, double cx, double cy, double radius, double alpha, int sense)
+// the bottom). Adds where each unit lies to `words`.
+void writeRim(PdfEngine& e, const QString& text, double cx, double cy, double radius, double alpha, int sense,
+              QRectF& words)
 {
     PdfMatrix m;
+    const bool shows = !text.trimmed().isEmpty();
     const std::vector<PdfTextUnit>& units = e.GetTextUnits(text);
     for (size_t k = 0; k < units.size(); ++k) {
         const double cw = units[k].width;
@@ -121,23 +155,11 @@ void writeRim(PdfEngine& e, const QString& text, double cx, double cy, double ra
         m.Transform(px, py);
         const double angle = ((alpha + sense * (cw / radius) * 0.5) * 180 / 3.1415926536) - sense * 90;
         e.WriteTextUnit(text, k, angle, px, py);
+        // The unit's box, turned by its angle about its start point.
+        if (shows)
+            words |= turnedBounds(textBox(e, px, py, cw), px, py, angle * 3.1415926536 / 180);
         alpha = alpha + sense * (cw / radius);
     }
-}
-
-// The smallest upright rectangle holding `r` turned by `angle` radians
-// about (cx, cy).
-QRectF turnedBounds(const QRectF& r, double cx, double cy, double angle)
-{
-    double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
-    for (const QPointF& corner : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()}) {
-        const QPointF p = Rotation::rotated(cx, cy, corner.x(), corner.y(), angle);
-        x0 = std::min(x0, p.x());
-        y0 = std::min(y0, p.y());
-        x1 = std::max(x1, p.x());
-        y1 = std::max(y1, p.y());
-    }
-    return QRectF(QPointF(x0, y0), QPointF(x1, y1));
 }
 
 QRectF circleBounds(double cx, double cy, double radius)
@@ -148,8 +170,9 @@ QRectF circleBounds(double cx, double cy, double radius)
 }  // namespace
 
 QRectF drawBlockStamp(PdfEngine& e, const RunSettings& s, int64_t stampHeight, const QString& number, int64_t colour,
-                      int64_t pagesCovered, int64_t pageCount, int64_t pageNumber)
+                      int64_t pagesCovered, int64_t pageCount, int64_t pageNumber, QRectF* text)
 {
+    QRectF words;
     const StampFields& f = s.fields;
     const QString covered = QString::number(pagesCovered);
     const QString count = QString::number(pageCount);
@@ -221,7 +244,7 @@ QRectF drawBlockStamp(PdfEngine& e, const RunSettings& s, int64_t stampHeight, c
         extent |= circleBounds(centre.x(), centre.y(), R);
         e.SetFillColor(colour);
         y -= (R - D) / 2;
-        writeCentred(e, s, number, x, y, x, yc, a);
+        writeCentred(e, s, number, x, y, x, yc, a, words);
         y -= (R + D) / 2 + 2;
     }
 
@@ -234,12 +257,14 @@ QRectF drawBlockStamp(PdfEngine& e, const RunSettings& s, int64_t stampHeight, c
         y -= f.size[j] + 2;
         setFont(e, s, f.size[j]);
         e.SetFillColor(colour);
-        writeCentred(e, s, line, x, y, x, yc, a);
+        writeCentred(e, s, line, x, y, x, yc, a, words);
         // The line from its descent to its size above the baseline.
         const double w = e.GetTextWidth(line);
         const double descent = std::abs(e.GetDescent());
         extent |= turnedBounds(QRectF(x - w / 2, y - descent, w, f.size[j] + descent), x, yc, -a);
     }
+    if (text)
+        *text = words;
     return extent;
 }
 
@@ -255,8 +280,9 @@ bool stampDrawsNothing(const RunSettings& s)
 }
 
 QRectF drawCircularStamp(PdfEngine& e, const RunSettings& s, int64_t stampHeight, const QString& number,
-                         int64_t colour, int64_t pagesCovered, int64_t pageCount, int64_t pageNumber)
+                         int64_t colour, int64_t pagesCovered, int64_t pageCount, int64_t pageNumber, QRectF* text)
 {
+    QRectF words;
     const StampFields& f = s.fields;
     const QString covered = QString::number(pagesCovered);
     const QString count = QString::number(pageCount);
@@ -324,14 +350,14 @@ QRectF drawCircularStamp(PdfEngine& e, const RunSettings& s, int64_t stampHeight
     double y = (Hs / 2 + cy - H3) + e.GetDescent();
     if (H4 > 0)
         y += H0 / 3;
-    writeCentred(e, s, text3, cx, y, cx, cy, theta);
+    writeCentred(e, s, text3, cx, y, cx, cy, theta, words);
     y = y - e.GetDescent() - 2;
     if (text3 == blank)
         y = cy + H3 + H4 / 2;
 
     setFont(e, s, f.size[0]);
     y = (e.GetDescent() - e.GetTextHeight(0, number) - 3) + y;
-    writeCentred(e, s, number, cx, y, cx, cy, theta);
+    writeCentred(e, s, number, cx, y, cx, cy, theta, words);
     y = y - (e.GetDescent() + 2);
 
     if (H4 > 0) {
@@ -339,7 +365,7 @@ QRectF drawCircularStamp(PdfEngine& e, const RunSettings& s, int64_t stampHeight
         if (!text4.isEmpty()) {
             setFont(e, s, f.size[4]);
             y = (e.GetDescent() - e.GetTextHeight(0, text4) - 3) + y;
-            writeCentred(e, s, text4, cx, y, cx, cy, theta);
+            writeCentred(e, s, text4, cx, y, cx, cy, theta, words);
         }
     }
 
@@ -350,7 +376,7 @@ QRectF drawCircularStamp(PdfEngine& e, const RunSettings& s, int64_t stampHeight
     const double w1 = std::trunc(e.GetTextWidth(text1));
     const double r1 = (r - e.GetTextHeight(0, text1)) + e.GetDescent();
     if (r1 > 0)
-        writeRim(e, text1, cx, cy, r1, -1.5707963268 + (3.1415926536 / (6.2831853072 * r1)) * w1 - theta, -1);
+        writeRim(e, text1, cx, cy, r1, -1.5707963268 + (3.1415926536 / (6.2831853072 * r1)) * w1 - theta, -1, words);
 
     // Line 2 along the lower rim, centred on the bottom, left to right: it
     // starts half its arc clockwise of the bottom and goes counter-clockwise.
@@ -360,7 +386,9 @@ QRectF drawCircularStamp(PdfEngine& e, const RunSettings& s, int64_t stampHeight
     const double w2 = std::trunc(e.GetTextWidth(text2));
     const double r2 = r - e.GetDescent();
     if (r2 > 0)
-        writeRim(e, text2, cx, cy, r2, 1.5707963268 - (3.1415926536 / (6.2831853072 * r2)) * w2 - theta, 1);
+        writeRim(e, text2, cx, cy, r2, 1.5707963268 - (3.1415926536 / (6.2831853072 * r2)) * w2 - theta, 1, words);
+    if (text)
+        *text = words;
     return circleBounds(cx, cy, D / 2);
 }
 
