@@ -644,6 +644,12 @@ Dans ce cas, les fichiers d&#x27;origine ne doivent pas être dans le dossier de
 <context>
     <name>Stamping</name>
     <message>
+        <source>%1
+Continue writes the stamped copy without that claim; Cancel writes nothing.</source>
+        <translation>%1
+Continuer écrit la copie tamponnée sans cette déclaration ; Annuler n&#x27;écrit rien.</translation>
+    </message>
+    <message>
         <source>The file &quot;%1&quot; cannot be found. It was not stamped.</source>
         <translation>Le fichier « %1 » est introuvable. Il n&#x27;a pas été tamponné.</translation>
     </message>
@@ -828,6 +834,22 @@ Continuer écrit la copie tamponnée avec ces réparations ; Annuler n&#x27;écr
 </context>
 <context>
     <name>Engine</name>
+    <message>
+        <source>%1 claims to conform to %2; the stamped copy does not keep to PDF/A, and the claim was taken out of its metadata.</source>
+        <translation>%1 se déclare conforme à %2 ; la copie tamponnée ne respecte pas PDF/A, et cette déclaration a été retirée de ses métadonnées.</translation>
+    </message>
+    <message>
+        <source>%1 is damaged: its page tree gives its page count as %2 but lists %3 pages, and readers differ on the pages it has: some show as many as it counts, others all it lists.</source>
+        <translation>%1 est endommagé : son arbre des pages donne %2 pour nombre de pages mais en énumère %3, et les lecteurs diffèrent sur ses pages : certains en montrent autant qu&#x27;il en compte, d&#x27;autres toutes celles qu&#x27;il énumère.</translation>
+    </message>
+    <message>
+        <source>%1 is damaged: its page tree lists page %2 as object %3, which the file marks free; readers show that page, a blank page or none, each their own way.</source>
+        <translation>%1 est endommagé : son arbre des pages donne la page %2 comme l&#x27;objet %3, que le fichier marque libre ; les lecteurs montrent cette page, une page blanche ou aucune, chacun à sa façon.</translation>
+    </message>
+    <message>
+        <source>The resources of page %1 cannot be read: %2 (%3) has a key without a value, where readers read on and take what follows for more of it; a copy would hold the page&#x27;s resources otherwise.</source>
+        <translation>Les ressources de la page %1 sont illisibles : %2 (%3) a une clé sans valeur, où les lecteurs poursuivent la lecture et prennent ce qui suit pour sa suite ; une copie contiendrait autrement les ressources de la page.</translation>
+    </message>
     <message>
         <source>%1 is damaged and was repaired: %2</source>
         <translation>%1 : des dommages ont été réparés : %2</translation>
@@ -1199,10 +1221,6 @@ Continuer écrit la copie tamponnée avec ces réparations ; Annuler n&#x27;écr
     <message>
         <source>%1 is damaged or is not a PDF document: its page tree lists the document catalog as page %2.</source>
         <translation>%1 est endommagé ou n&#x27;est pas un document PDF : son arbre des pages donne le catalogue du document comme page %2.</translation>
-    </message>
-    <message>
-        <source>%1 is damaged: its page tree counts %2 pages but lists %3. Readers show the first %2, and so does the stamped copy.</source>
-        <translation>%1 est endommagé : son arbre des pages compte %2 pages mais en énumère %3. Les lecteurs montrent les %2 premières, et la copie tamponnée aussi.</translation>
     </message>
     <message>
         <source>%1 is damaged: %2 (%3) holds a word that cannot be read (&quot;%4&quot;, at offset %5), which readers take otherwise than a copy would hold it.</source>

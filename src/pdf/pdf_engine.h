@@ -119,6 +119,9 @@ public:
         kErrSameFile = -11,         // output and source are the same file
         kErrInternal = -12,         // any other failure inside the PDF library
         kErrStopped = -13,          // stopped by the Error handler
+        // (as a warning) the copy cannot keep a conformance its source
+        // claims (PDF/A) and does not claim it
+        kErrConformance = -14,
     };
 
     // Document-information entries of SetDocInfo.

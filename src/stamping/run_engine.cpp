@@ -15,10 +15,12 @@ void RunEngine::holdWarnings(const QString& source)
 bool RunEngine::tellWarnings()
 {
     m_holding = false;
-    if (m_held.isEmpty() || Stopped)
-        return !Stopped;
     const QStringList held = std::exchange(m_held, QStringList());
-    Error(kErrDamaged, run_messages::repairsBeforeWriting(m_source, held), kTypeFile | kWarning);
+    const QStringList unkept = std::exchange(m_unkept, QStringList());
+    if (!held.isEmpty() && !Stopped)
+        Error(kErrDamaged, run_messages::repairsBeforeWriting(m_source, held), kTypeFile | kWarning);
+    if (!unkept.isEmpty() && !Stopped)
+        Error(kErrConformance, run_messages::conformanceNotKept(unkept), kTypeFile | kWarning);
     return !Stopped;
 }
 
@@ -34,8 +36,9 @@ int RunEngine::Error(int code, const QString& message, int type)
     }
     if (warning && m_holding) {
         qCDebug(lcVellox).noquote() << QString::number(code) + QStringLiteral(": ") + message;
-        if (!m_held.contains(message))
-            m_held << message;
+        QStringList& list = code == kErrConformance ? m_unkept : m_held;
+        if (!list.contains(message))
+            list << message;
         return 0;
     }
     int answer;

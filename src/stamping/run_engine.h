@@ -10,7 +10,8 @@
 //    once, with the engine's reason, naming the file;
 //  - with holdWarnings(), the engine's warnings (damage it repaired) are
 //    gathered and told together once, before the copy is written
-//    (tellWarnings), where the user may still stop it.
+//    (tellWarnings), where the user may still stop it; so is a conformance
+//    the copy does not keep (PDF/A), which is no damage and is told apart.
 
 #include "stamping/my_dynapdf.h"
 
@@ -39,4 +40,5 @@ private:
     bool m_holding = false;
     QString m_source;
     QStringList m_held;
+    QStringList m_unkept;  // conformance claims the copy drops
 };

@@ -121,6 +121,12 @@ QString repairsBeforeWriting(const QString& path, const QStringList& repairs)
         .arg(nameOf(path), shown.join(QLatin1Char('\n')));
 }
 
+QString conformanceNotKept(const QStringList& notes)
+{
+    return tr("%1\nContinue writes the stamped copy without that claim; Cancel writes nothing.")
+        .arg(notes.join(QLatin1Char('\n')));
+}
+
 QString folderGone(const QString& path, const QString& folder)
 {
     return tr("The destination folder \"%1\" was moved, removed or replaced while \"%2\" was being stamped. "

@@ -31,6 +31,10 @@ QString damagedPage(const QString& path);
 // The damage the engine repaired in `path` (its warnings, `repairs`), told
 // once before the stamped copy is written.
 QString repairsBeforeWriting(const QString& path, const QStringList& repairs);
+// The conformance claims (PDF/A) the stamped copy does not keep, as the
+// engine told them (`notes`, each naming the file), told before the copy
+// is written.
+QString conformanceNotKept(const QStringList& notes);
 // The destination folder's path no longer leads to the folder the run
 // opened (it was moved, removed or replaced while `path` was stamped).
 QString folderGone(const QString& path, const QString& folder);

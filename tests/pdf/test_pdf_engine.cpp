@@ -1265,21 +1265,16 @@ private slots:
     }
 
     // A page count that is not a number, or a wrong one, is not copied: the
-    // copy's page tree counts the pages it holds.
-    // A count below the pages the tree lists is what readers go by: they
-    // show that many pages, and so does the copy. A number written with an
-    // exponent is no PDF number: readers read it up to the exponent.
+    // copy's page tree counts the pages it holds. (A count below the pages
+    // the tree lists, which readers take each their own way, refuses the
+    // file: see WhatReadersShowTest.)
     void damagedPageCount_data()
     {
         QTest::addColumn<QByteArray>("count");
         QTest::addColumn<int>("shown");
-        QTest::newRow("with an exponent, beyond any number") << QByteArray("1.0e400") << 1;
-        QTest::newRow("with an exponent") << QByteArray("2e0") << 2;
         QTest::newRow("a string") << QByteArray("(three)") << 3;
         QTest::newRow("too many") << QByteArray("40") << 3;
         QTest::newRow("negative") << QByteArray("-3") << 3;
-        QTest::newRow("fewer than listed") << QByteArray("2") << 2;
-        QTest::newRow("fewer than listed, not whole") << QByteArray("1.5") << 1;
     }
     void damagedPageCount()
     {
