@@ -171,11 +171,15 @@ private slots:
     // unfinished string, array, dictionary or inline image, which would take
     // in the stamp, or an operator lacks operands, where poppler stops
     // drawing the page. The page's own content is set apart, with a
-    // warning: poppler shows the page's text and the stamp, on every page.
+    // warning: poppler shows the page's text and the stamp, on every page,
+    // and draws the stamp where it was placed. An image of more than 2^31
+    // bytes is not rendered: poppler spends seconds on it, and its text
+    // already shows that the image took in nothing of the stamp.
     void contentThatWouldHideTheStamp_data()
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<bool>("inPageStream");
+        QTest::addColumn<bool>("rendered");
         const QList<std::pair<const char*, QByteArray>> cases{
             {"open string", "BT /F1 9 Tf (never closed"},
             {"open string, escape at the end", "(never closed \\"},
@@ -191,18 +195,20 @@ private slots:
             {"operator after a stray ]", "0 0 50 ] re f"},
             {"minus sign after the point, one number", "0 0 m 5.-5 l S"},
             {"inline image shorter than its size", "BI /W 20 /H 1 /BPC 8 /CS /G ID xx\nEI"},
-            {"inline image of more than 2^31 bytes", "BI /W 100000 /H 100000 /BPC 8 /CS /G ID ab EI"},
+            {"inline image of more than 2^31 bytes", "BI /W 46341 /H 46341 /BPC 8 /CS /G ID ab EI"},
             {"inline image ending at ID", "BI /W 1 /H 1 /BPC 8 /CS /G ID"},
         };
         for (const auto& [name, content] : cases) {
-            QTest::addRow("%s, own stream", name) << content << false;
-            QTest::addRow("%s, in the page's stream", name) << content << true;
+            const bool rendered = !QByteArray(name).contains("2^31");
+            QTest::addRow("%s, own stream", name) << content << false << rendered;
+            QTest::addRow("%s, in the page's stream", name) << content << true << rendered;
         }
     }
     void contentThatWouldHideTheStamp()
     {
         QFETCH(QByteArray, content);
         QFETCH(bool, inPageStream);
+        QFETCH(bool, rendered);
         PageSetup setup;
         setup.extraContent = content;
         setup.extraInPageStream = inPageStream;
@@ -219,6 +225,8 @@ private slots:
         }
         QVERIFY(e.hasWarning());
         QVERIFY2(e.reports.first().message.contains("page 1"), qPrintable(e.reports.first().message));
+        if (!rendered)
+            return;
         // The stamp is drawn where it was placed: its red text.
         const QImage shown = render(out, 1);
         int red = 0;
