@@ -3,6 +3,7 @@
 #include "numbering/names.h"
 #include "pdf/pdf_engine.h"
 #include "stamping/rotation.h"
+#include "stamping/stamp_geometry.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -67,6 +68,14 @@ std::pair<double, double> numberCircle(PdfEngine& e, const RunSettings& s, doubl
     if (nw + 10 > 2 * R)
         R = nw / 2 + 5;
     return {R, D};
+}
+
+// How far the glyphs of `text` reach in the current font.
+Ink inkOf(PdfEngine& e, const QString& text)
+{
+    Ink ink;
+    e.GetTextInk(text, &ink.ascent, &ink.descent);
+    return ink;
 }
 
 void applyOrientation(PdfEngine& e)
@@ -206,12 +215,32 @@ QRectF drawBlockStamp(PdfEngine& e, const RunSettings& s, int64_t stampHeight, c
     QString lines[7];
     for (int i = 1; i <= 6; ++i)
         lines[i] = numbering::ConvertText(f.text[i], page, count);
+    // How far the glyphs of each line reach: a line taller than the Latin
+    // its size was made for is given the room its glyphs need.
+    BlockMeasures measures;
+    if (withNumber) {
+        const auto [R, D] = numberCircle(e, s, f.size[0], number);
+        measures.withNumber = true;
+        measures.radius = R;
+        measures.numberDescent = D;
+    }
     for (int i = 1; i <= 6; ++i) {
         if (lines[i].isEmpty())
             continue;
-        y -= f.size[i] + 2;
-        H += f.size[i] + 2;
+        measures.present[size_t(i)] = true;
+        measures.size[size_t(i)] = f.size[i];
+        setFont(e, s, f.size[i]);
+        measures.ink[size_t(i)] = inkOf(e, lines[i]);
     }
+    const BlockGeometry geometry = blockGeometry(measures);
+    for (int i = 1; i <= 6; ++i) {
+        if (lines[i].isEmpty())
+            continue;
+        y -= f.size[i] + 2 + geometry.extra[size_t(i)];
+        H += f.size[i] + 2 + geometry.extra[size_t(i)];
+    }
+    y -= geometry.extraBelow;
+    H += geometry.extraBelow;
     const double yc = (y0 + y) / 2;
 
     y0 = topEdge(e, s, stampHeight);
@@ -254,14 +283,17 @@ QRectF drawBlockStamp(PdfEngine& e, const RunSettings& s, int64_t stampHeight, c
         const QString& line = lines[j];
         if (line.isEmpty())
             continue;
-        y -= f.size[j] + 2;
+        y -= f.size[j] + 2 + geometry.extra[size_t(j)];
         setFont(e, s, f.size[j]);
         e.SetFillColor(colour);
         writeCentred(e, s, line, x, y, x, yc, a, words);
-        // The line from its descent to its size above the baseline.
+        // The line from its descent to its size above the baseline, or as
+        // far as its glyphs reach beyond.
         const double w = e.GetTextWidth(line);
-        const double descent = std::abs(e.GetDescent());
-        extent |= turnedBounds(QRectF(x - w / 2, y - descent, w, f.size[j] + descent), x, yc, -a);
+        const Ink& ink = measures.ink[size_t(j)];
+        const double descent = std::max(std::abs(e.GetDescent()), ink.descent);
+        const double ascent = std::max(f.size[j], ink.ascent);
+        extent |= turnedBounds(QRectF(x - w / 2, y - descent, w, ascent + descent), x, yc, -a);
     }
     if (text)
         *text = words;
@@ -326,7 +358,30 @@ QRectF drawCircularStamp(PdfEngine& e, const RunSettings& s, int64_t stampHeight
         W = W4;
 
     const double Hs = H0 + H3 + H4;
-    const double D = (W + 20 > Hs * 2) ? (W + 20) + (6 + R) * 2 : (Hs + R + 6) * 2;
+    double D = (W + 20 > Hs * 2) ? (W + 20) + (6 + R) * 2 : (Hs + R + 6) * 2;
+
+    // The rim lines of this page, and how far their glyphs reach: a ring
+    // that would not hold them grows, and a line whose glyphs would cross
+    // the big circle moves in.
+    const QString text1 = numbering::ConvertText(f.text[1], page, count);
+    const QString text2 = numbering::ConvertText(f.text[2], page, count);
+    RingMeasures ring;
+    ring.radius = D / 2;
+    ring.rimSize = R;
+    ring.size1 = f.size[1];
+    setFont(e, s, f.size[1]);
+    ring.descent1 = e.GetDescent();
+    ring.ink1 = inkOf(e, text1);
+    if (ring.ink1.ascent > 0 || ring.ink1.descent > 0)
+        ring.unit1 = widestUnit(e.GetTextUnits(text1));
+    setFont(e, s, f.size[2]);
+    ring.descent2 = e.GetDescent();
+    ring.ink2 = inkOf(e, text2);
+    if (ring.ink2.ascent > 0 || ring.ink2.descent > 0)
+        ring.unit2 = widestUnit(e.GetTextUnits(text2));
+    const RingGeometry rim = ringGeometry(ring);
+    if (rim.grow > 0)
+        D += 2 * rim.grow;
 
     cx = axisFor(e, s, D);
     const double cy = top - D / 2;
@@ -335,7 +390,7 @@ QRectF drawCircularStamp(PdfEngine& e, const RunSettings& s, int64_t stampHeight
     e.SetFillColor(kWhite);
     e.SetStrokeColor(colour);
     e.DrawCircle(cx, cy, D / 2, s.fl_grand_rond_trans ? 4 : 5);
-    e.DrawCircle(cx, cy, D / 2 - R - 6, s.fl_petit_rond_trans ? 4 : 5);
+    e.DrawCircle(cx, cy, D / 2 - R - 6 - rim.grow, s.fl_petit_rond_trans ? 4 : 5);
 
     e.SetFillColor(colour);
     e.SetLineWidth(1.0);
@@ -371,20 +426,18 @@ QRectF drawCircularStamp(PdfEngine& e, const RunSettings& s, int64_t stampHeight
 
     // Line 1 along the upper rim, centred on the top, left to right: it
     // starts half its arc counter-clockwise of the top and goes clockwise.
-    const QString text1 = numbering::ConvertText(f.text[1], page, count);
     setFont(e, s, f.size[1]);
     const double w1 = std::trunc(e.GetTextWidth(text1));
-    const double r1 = (r - e.GetTextHeight(0, text1)) + e.GetDescent();
+    const double r1 = (r - e.GetTextHeight(0, text1)) + e.GetDescent() - rim.in1;
     if (r1 > 0)
         writeRim(e, text1, cx, cy, r1, -1.5707963268 + (3.1415926536 / (6.2831853072 * r1)) * w1 - theta, -1, words);
 
     // Line 2 along the lower rim, centred on the bottom, left to right: it
     // starts half its arc clockwise of the bottom and goes counter-clockwise.
     r = D / 2 - 3;
-    const QString text2 = numbering::ConvertText(f.text[2], page, count);
     setFont(e, s, f.size[2]);
     const double w2 = std::trunc(e.GetTextWidth(text2));
-    const double r2 = r - e.GetDescent();
+    const double r2 = r - e.GetDescent() - rim.in2;
     if (r2 > 0)
         writeRim(e, text2, cx, cy, r2, 1.5707963268 - (3.1415926536 / (6.2831853072 * r2)) * w2 - theta, 1, words);
     if (text)

@@ -54,7 +54,10 @@ private slots:
         QCOMPARE(w.measureStamp(), 111.0 - 14);
         QCOMPARE(Globals::ind_Largeur_max, 1);
         w.SizeTF[1]->setText(QStringLiteral("30"));
-        QCOMPARE(w.measureStamp(), 111.0 - 14 + 16);
+        // 16 more, and the room the 30 pt line's descender ("p") needs over
+        // the 10 pt line below it, whose size + 2 leaves too little.
+        const double taller = w.measureStamp();
+        QVERIFY2(taller > 111.0 - 14 + 16 && taller < 111.0 - 14 + 16 + 5, qPrintable(QString::number(taller)));
 
         // The circular stamp leaves the widest line as the block stamp left it.
         Globals::type_Plomek = 2;
@@ -68,7 +71,7 @@ private slots:
         QImage image(w.Canvas1->size(), QImage::Format_RGB32);
         QPainter g(&image);
         w.Canvas1_Paint(g);
-        QCOMPARE(w.h_plomek, 111.0 - 14 + 16);
+        QCOMPARE(w.h_plomek, taller);
     }
 
     // Six message lines at the edge away from the stamp: baselines H - 116 to

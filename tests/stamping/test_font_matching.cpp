@@ -201,6 +201,41 @@ private slots:
         QCOMPARE(best->FullName, expected);
     }
 
+    // A family listed with faces of several widths under names of their own
+    // ("Noto Looped Thai Condensed" before "Noto Looped Thai Regular" in the
+    // list's order) gives its face of normal width, as fontconfig orders
+    // them; a width named in full still gives that width.
+    void normalWidthFirst_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("family") << "Noto Looped Thai" << "Noto Looped Thai Regular";
+        QTest::newRow("the condensed family") << "Noto Looped Thai Condensed" << "Noto Looped Thai Condensed";
+        QTest::newRow("bold kept behind regular") << "Noto Looped Lao" << "Noto Looped Lao Regular";
+    }
+    void normalWidthFirst()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, expected);
+        const auto sized = [](const QString& family, const QString& variant, int64_t weight, int width) {
+            PdfSysFont f = face(family + QLatin1Char(' ') + variant, family + QLatin1Char(' ') + variant, weight, false,
+                                weight >= 600, {family, family + QLatin1Char(' ') + variant});
+            f.Width = width;
+            return f;
+        };
+        const std::vector<PdfSysFont> list = {
+            sized("Noto Looped Lao", "Condensed Bold", 700, 75),
+            sized("Noto Looped Lao", "Condensed", 400, 75),
+            sized("Noto Looped Lao", "Bold", 700, 100),
+            sized("Noto Looped Lao", "Regular", 400, 100),
+            sized("Noto Looped Thai", "Condensed", 400, 75),
+            sized("Noto Looped Thai", "Regular", 400, 100),
+            sized("Noto Looped Thai", "SemiCondensed", 400, 87),
+        };
+        const auto best = FontMatcher::choose(list, name);
+        QCOMPARE(best ? best->FullName : QString(), expected);
+    }
+
     void passes()
     {
         const std::vector<PdfSysFont> list = {
@@ -461,6 +496,7 @@ private slots:
         const auto best = FontMatcher::choose(fonts, "DejaVu Sans");
         QVERIFY(best);
         QCOMPARE(best->FamilyName, QString("DejaVu Sans"));
+        QCOMPARE(best->Width, 100);
         QCOMPARE(best->Style, int64_t(0x19000000));
         QVERIFY(!best->FilePath.isEmpty());
     }

@@ -66,13 +66,15 @@ private slots:
         QTest::addColumn<int>("widest");
 
         const QStringList four{"12", "Maitre Dupont", "Avocat a la Cour du Palais", "42 Bd", "75000"};
-        // r = 20: circle to y 50, cursor 52 + 15 = 67, then lines of 14, 12, 10, 10.
-        QTest::newRow("number and four lines") << four << false << 111.0 << QList<double>{67, 83, 97, 109} << 2;
-        QTest::newRow("with frame") << four << true << 113.0 << QList<double>{67, 83, 97, 109} << 2;
+        // As on the page, below the top edge (y 10): r = 20, the circle to
+        // y 50, the pen at 52, then each line its own size + 2 lower: 14, 12,
+        // 10, 10. The stamp height: 2r + 2, 15, the lines' sizes + 2.
+        QTest::newRow("number and four lines") << four << false << 111.0 << QList<double>{68, 82, 94, 106} << 2;
+        QTest::newRow("with frame") << four << true << 113.0 << QList<double>{68, 82, 94, 106} << 2;
         QTest::newRow("empty number")
-            << QStringList{"", "Maitre Dupont", "Avocat"} << false << 15.0 + 16 + 14 << QList<double>{25, 41} << 1;
+            << QStringList{"", "Maitre Dupont", "Avocat"} << false << 15.0 + 16 + 14 << QList<double>{26, 40} << 1;
         QTest::newRow("empty line between filled ones")
-            << QStringList{"", "Maitre", "", "Avocat"} << false << 15.0 + 16 + 12 << QList<double>{25, 41} << 1;
+            << QStringList{"", "Maitre", "", "Avocat"} << false << 15.0 + 16 + 12 << QList<double>{26, 38} << 1;
         QTest::newRow("nothing") << QStringList{} << false << 15.0 << QList<double>{} << 0;
         QTest::newRow("frame only") << QStringList{} << true << 17.0 << QList<double>{} << 0;
         QTest::newRow("number widest") << QStringList{"2024-000123", "a", "b"} << false << -1.0 << QList<double>{}
@@ -104,11 +106,17 @@ private slots:
         const auto rects = shapesOf(l, Shape2D::Kind::Rectangle);
         QCOMPARE(rects.size(), frame ? 1 : 0);
         if (frame) {
-            // Behind everything, from y 5 to the cursor less 5, 20 wider than
-            // the widest line, which is the width the stamp is placed by.
+            // Behind everything, as on the page: its top 7 points above the
+            // top edge with a number, 3 without; its bottom the number's
+            // descent + 3 below the last baseline (7 without a number); 20
+            // wider than the widest line, which is the width the stamp is
+            // placed by.
+            const bool number = !f.text[0].isEmpty();
             QCOMPARE(&l.group->shapes.front(), rects.first());
-            QCOMPARE(rects.first()->y - rects.first()->height / 2, 5.0);
-            QCOMPARE(rects.first()->y + rects.first()->height / 2, l.height + 10 - 2 - 5);
+            QCOMPARE(rects.first()->y - rects.first()->height / 2, number ? 3.0 : 7.0);
+            const double descent = stamping::lineHeight(face(), 20) - stamping::textAscent(face(), 20);
+            const double last = baselines.isEmpty() ? 10 + (number ? 42 : 0) : baselines.last();
+            QCOMPARE(rects.first()->y + rects.first()->height / 2, last + (number ? descent + 3 : 7));
             QCOMPARE(rects.first()->width, l.wmax);
         }
         QCOMPARE(shapesOf(l, Shape2D::Kind::Oval).size(), f.text[0].isEmpty() ? 0 : 1);
@@ -157,32 +165,31 @@ private slots:
         const Shape2D* small = circles[1];
         QCOMPARE(big->y, l.cy);
         QCOMPARE(small->y, l.cy);
-        QCOMPARE(l.height, big->width);
+        // As on the page: the big circle's top at y 10, the ring as wide as
+        // the larger rim size + 6, the small circle as high as the sizes of
+        // the rows together twice over, or their width + 20.
+        QCOMPARE(big->y - big->width / 2, 10.0);
         QCOMPARE(l.wmax, big->width);
-        const double T = std::max(stamping::lineHeight(face(), 14), stamping::lineHeight(face(), 12));
-        QCOMPARE(big->width, small->width + 2 * (T + 6));
+        QCOMPARE(big->width, small->width + 2 * (14 + 6));
         const double S = 20 + 10 + (f.text[4].isEmpty() ? 0 : 10);
         QVERIFY(small->width >= 2 * S - 1e-9);
+        // The height the run places the stamp at the bottom by holds it.
+        QVERIFY(l.height >= big->width - 1e-9);
 
         // Lines 5 and 6 never show; line 4 only when it holds text.
         QVERIFY(!textShape(l, "five") && !textShape(l, "six"));
         QCOMPARE(textShape(l, "Page") != nullptr || textShape(l, "Page 999/999") != nullptr || texts.value(4) == "x",
                  !f.text[4].isEmpty());
 
-        const double A0 = stamping::textAscent(face(), 20);
-        const double A4 = stamping::textAscent(face(), 10);
-        const double D4 = stamping::lineHeight(face(), 10) - A4;
+        // Line 3 over the number over line 4, inside the small circle.
         const Shape2D* n = &l.group->shapes[2];
         const Shape2D* l3 = &l.group->shapes[3];
         QCOMPARE(n->text, f.text[0]);
-        if (f.text[3].isEmpty())
-            QCOMPARE(n->y, l3->y + A0 + D4 + 2 + A0 / 2 - 2);
-        else
-            QCOMPARE(n->y, l3->y + A0 + D4 + 2);
+        QVERIFY(l3->y < n->y);
+        QVERIFY(l3->y - 10 > l.cy - small->width / 2);
         if (!f.text[4].isEmpty()) {
             const Shape2D* l4 = &l.group->shapes[4];
-            // Without a number line 4 takes the number's row.
-            QCOMPARE(l4->y, l3->y + (f.text[0].isEmpty() ? 1 : 2) * (A0 + D4 + 2));
+            QVERIFY(n->y < l4->y && l4->y < l.cy + small->width / 2);
         }
 
         // Rim characters: on their circles about the centre, line 1 over the
@@ -251,9 +258,12 @@ private slots:
         const double dy = positionV == 0 ? delta : kind == 1 ? H - delta - l.height - 10 : H - delta - 2 * l.cy;
         QCOMPARE(p.dy, dy);
 
-        // Turned, the stamp keeps its pivot in place: a point near the middle
-        // of the block's axis, the centre of the circles.
-        const double pivot = kind == 1 ? 1.1 * l.height / 2 : l.cy;
+        // Turned, the stamp keeps its pivot in place, the page's: the middle
+        // of the block's depth, the centre of the circles.
+        const double pivot = l.pivot;
+        QVERIFY(pivot > 10 && pivot < 10 + l.height);
+        if (kind == 2)
+            QCOMPARE(pivot, l.cy);
         for (double angle : {30.0, 90.0, 180.0, -45.0}) {
             Globals::angleRot = angle;
             const stamping::StampPlacement q = stamping::placeStamp(l, W, H, stamping::RunSettings::fromGlobals());

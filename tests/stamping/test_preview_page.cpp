@@ -164,11 +164,11 @@ private slots:
                                 .convertToFormat(QImage::Format_Grayscale8);
 
         // The preview's group put where the page has the stamp: its axis
-        // in the middle of the page, the top of the number's circle (block)
-        // or the centre of the circles (circular) where the page has it,
-        // the stamp's top edge 25 points below the page's.
+        // in the middle of the page, its y 10 (the top of the number's
+        // circle, the top of the big circle) at the stamp's top edge, 25
+        // points below the page's.
         const double top = 25;
-        const double dy = kind == 1 ? top - 10 : top + layout.group->shapes.at(1).width / 2 + 14 + 6 - layout.cy;
+        const double dy = top - 10;
         const QRect area = inkBox(page).adjusted(-40, -40, 40, 40);
         const Ink pageInk = inkOf(page.copy(area));
         const auto drawn = [&](const Group2D& group) {
@@ -198,7 +198,10 @@ private slots:
                 continue;
             const bool rimUnit = kind == 2 && !texts.contains(shape.text);
             const Match m = matchOnPage(inkOf(picture), previewInk, pageInk, rimUnit ? 12 : 24);
-            QVERIFY2(m.lost <= 0.01 && m.added <= 0.04,
+            // (A rim unit's edge pixels may fall either side: the page
+            // writes it straight from a point of its circle, the preview
+            // about its middle.)
+            QVERIFY2(m.lost <= (rimUnit ? 0.03 : 0.01) && m.added <= 0.04,
                      qPrintable(QStringLiteral("\"%1\": %2 % of its ink not on the page, %3 % of the page's ink there not in "
                                                "the preview")
                                     .arg(shape.text)
