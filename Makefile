@@ -1,10 +1,11 @@
-# Two entry points: `make run` builds and starts Vellox, `make test` builds and runs every test.
+# Two entry points: `make run` builds the application alone and starts it,
+# `make test` builds everything (tests, benchmarks, tools) and runs every test.
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 # Test classes run side by side: as many as the build may use, else one per core.
 TEST_JOBS ?= $(or $(CMAKE_BUILD_PARALLEL_LEVEL),$(shell nproc))
 
-.PHONY: deps configure build run test bench clean sanitize sanitize-build mutate
+.PHONY: deps configure build app run test bench clean sanitize sanitize-build mutate valgrind-build
 
 deps:
 	bash scripts/install-deps.sh
@@ -12,10 +13,15 @@ deps:
 configure: deps
 	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
 
+# Everything: the application, the test programs, the benchmarks, the tools.
 build: configure
 	cmake --build $(BUILD_DIR)
 
-run: build
+# The application and what it needs (its libraries, resources, translations).
+app: configure
+	cmake --build $(BUILD_DIR) --target vellox
+
+run: app
 	$(BUILD_DIR)/vellox
 
 test: build
@@ -43,6 +49,15 @@ sanitize: sanitize-build
 
 mutate: sanitize-build
 	bash scripts/mutate_pdfs.sh -b $(SANITIZE_DIR) $(MUTATE_ARGS)
+
+# A build for valgrind (memcheck, callgrind): the C library's allocator in
+# place of mimalloc, whose own allocation paths valgrind does not follow (it
+# reports false "Mismatched free() / delete" errors). In build-valgrind.
+VALGRIND_DIR ?= build-valgrind
+
+valgrind-build: deps
+	cmake -S . -B $(VALGRIND_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLOX_MIMALLOC=OFF
+	cmake --build $(VALGRIND_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -109,7 +109,7 @@ std::optional<stamping::RunSettings> loadStampData(const QString& path, Desktop&
     StampData data = StampData::fromGlobals();
     const StampDataReadResult read = StampDataFile::read(path, false, data);
     if (read.refused) {
-        desktop.messageBox(StampDataFile::refusedText(path), QDir::toNativeSeparators(path));
+        desktop.messageBox(StampDataFile::refusedText(path, read), QDir::toNativeSeparators(path));
         return std::nullopt;
     }
     // Stamping with what a failed reading left would not be the stamp asked for.

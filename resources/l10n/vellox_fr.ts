@@ -933,10 +933,6 @@ La copie tamponnée devait être « %2 » dans le dossier « %3 ».</transla
         <translation>Son arbre des pages contient une entrée qui n&#x27;est pas une page ; elle a été écartée.</translation>
     </message>
     <message>
-        <source>Its page tree counts 1 page but lists %1; readers show the first page only, and so does the stamped copy.</source>
-        <translation>Son arbre des pages compte 1 page mais en liste %1 ; les lecteurs n&#x27;affichent que la première, et la copie tamponnée aussi.</translation>
-    </message>
-    <message>
         <source>Where the file says its cross-reference table starts (offset %1), it holds another object under the number of page %2 (%3).</source>
         <translation>Là où le fichier dit que sa table des références croisées commence (position %1), il contient un autre objet sous le numéro de la page %2 (%3).</translation>
     </message>
@@ -1094,18 +1090,58 @@ La copie tamponnée devait être « %2 » dans le dossier « %3 ».</transla
         </translation>
     </message>
     <message numerus="yes">
-        <source>Its page tree counts %n pages but lists %1; readers show the first %n, and so does the stamped copy.</source>
-        <translation>
-            <numerusform>Son arbre des pages compte %n page mais en liste %1 ; les lecteurs n&#x27;affichent que la première, et la copie tamponnée aussi.</numerusform>
-            <numerusform>Son arbre des pages compte %n pages mais en liste %1 ; les lecteurs affichent les %n premières, et la copie tamponnée aussi.</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>(and %n more)</source>
         <translation>
             <numerusform>(et %n autre)</numerusform>
             <numerusform>(et %n autres)</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>The stamp (%1) does not fit on page %2 of &quot;%3&quot;: its text would run past the edge of the page and not show whole. Make the stamp smaller or move it (position, offset). The file was not stamped and nothing was written.</source>
+        <translation>Le tampon (%1) ne tient pas sur la page %2 de « %3 » : son texte dépasserait le bord de la page et ne serait pas lisible en entier. Réduisez le tampon ou déplacez-le (position, décalage). Le fichier n&#x27;a pas été tamponné et rien n&#x27;a été écrit.</translation>
+    </message>
+    <message>
+        <source>The stamp (%1) does not fit on pages %2 of &quot;%3&quot;: its text would run past the edge of these pages and not show whole. Make the stamp smaller or move it (position, offset). The file was not stamped and nothing was written.</source>
+        <translation>Le tampon (%1) ne tient pas sur les pages %2 de « %3 » : son texte dépasserait le bord de ces pages et ne serait pas lisible en entier. Réduisez le tampon ou déplacez-le (position, décalage). Le fichier n&#x27;a pas été tamponné et rien n&#x27;a été écrit.</translation>
+    </message>
+    <message>
+        <source>The font size %1 leaves no readable stamp: a font size must lie between %2 and %3 points.</source>
+        <translation>La taille de police %1 ne laisse aucun tampon lisible : une taille de police doit être comprise entre %2 et %3 points.</translation>
+    </message>
+    <message>
+        <source>The angle %1 leaves no readable stamp: an angle must lie between -%2 and %2 degrees.</source>
+        <translation>L&#x27;angle %1 ne laisse aucun tampon lisible : un angle doit être compris entre -%2 et %2 degrés.</translation>
+    </message>
+    <message>
+        <source>The stamped file &quot;%1&quot; was moved or removed from the destination folder &quot;%2&quot; while it was being split into pieces. No piece was kept.</source>
+        <translation>Le fichier tamponné « %1 » a été déplacé ou supprimé du dossier de destination « %2 » pendant qu&#x27;il était découpé en pièces. Aucune pièce n&#x27;a été conservée.</translation>
+    </message>
+    <message>
+        <source>The stamped copy of &quot;%1&quot; was written as &quot;%2&quot;, but it is no longer in the destination folder &quot;%3&quot;: the file or the folder was moved or removed meanwhile.</source>
+        <translation>La copie tamponnée de « %1 » a été écrite sous le nom « %2 », mais elle n&#x27;est plus dans le dossier de destination « %3 » : le fichier ou le dossier a été déplacé ou supprimé entre-temps.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Its page tree counts %n pages but lists %1, and readers differ on the pages it has: some show as many as it counts, others all it lists.</source>
+        <translation>
+            <numerusform>Son arbre des pages compte %n page mais en liste %1, et les lecteurs diffèrent sur ses pages : certains n&#x27;en montrent que la première, d&#x27;autres toutes celles qu&#x27;il liste.</numerusform>
+            <numerusform>Son arbre des pages compte %n pages mais en liste %1, et les lecteurs diffèrent sur ses pages : certains en montrent autant qu&#x27;il en compte, d&#x27;autres toutes celles qu&#x27;il liste.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Its page tree counts 1 page but lists %1, and readers differ on the pages it has: some show only the first, others all it lists.</source>
+        <translation>Son arbre des pages compte 1 page mais en liste %1, et les lecteurs diffèrent sur ses pages : certains n&#x27;en montrent que la première, d&#x27;autres toutes celles qu&#x27;il liste.</translation>
+    </message>
+    <message>
+        <source>Its page tree lists page %1 as object %2, which the file marks free; readers show that page, a blank page or none, each their own way.</source>
+        <translation>Son arbre des pages donne la page %1 comme l&#x27;objet %2, que le fichier marque libre ; les lecteurs montrent cette page, une page blanche ou aucune, chacun à sa façon.</translation>
+    </message>
+    <message>
+        <source>The resources of page %1 cannot be read: %2 (object %3) has a key without a value, where readers read on and take what follows for more of it; a copy would hold the page&#x27;s resources otherwise.</source>
+        <translation>Les ressources de la page %1 sont illisibles : %2 (objet %3) a une clé sans valeur, où les lecteurs poursuivent la lecture et prennent ce qui suit pour sa suite ; une copie contiendrait autrement les ressources de la page.</translation>
+    </message>
+    <message>
+        <source>The file claims to conform to %1; the stamped copy does not keep to PDF/A, and the claim was taken out of its metadata.</source>
+        <translation>Le fichier se déclare conforme à %1 ; la copie tamponnée ne respecte pas PDF/A, et cette déclaration a été retirée de ses métadonnées.</translation>
     </message>
 </context>
 <context>
@@ -1445,6 +1481,10 @@ La copie tamponnée devait être « %2 » dans le dossier « %3 ».</transla
         <source>Not stamped, no pdf file created : </source>
         <translation>Non tamponné, aucun fichier pdf créé : </translation>
     </message>
+    <message>
+        <source>Stamped file gone, no pdf file kept : </source>
+        <translation>Fichier tamponné disparu, aucun fichier pdf conservé : </translation>
+    </message>
 </context>
 <context>
     <name>FileTypes</name>
@@ -1470,6 +1510,22 @@ La copie tamponnée devait être « %2 » dans le dossier « %3 ».</transla
     <message>
         <source>The preferences file &quot;%1&quot; does not hold Vellox settings and was not read; it is kept as &quot;%2&quot;. Vellox starts with its default settings.</source>
         <translation>Le fichier de préférences « %1 » ne contient pas de réglages de Vellox et n&#x27;a pas été lu ; il est conservé sous le nom « %2 ». Vellox démarre avec ses réglages par défaut.</translation>
+    </message>
+    <message>
+        <source>a font size must lie between %1 and %2 points</source>
+        <translation>une taille de police doit être comprise entre %1 et %2 points</translation>
+    </message>
+    <message>
+        <source>The stamp data in &quot;%1&quot; cannot be used: the font size of the document number, %2, leaves no readable stamp (%3). Nothing was loaded: every setting stays as it was.</source>
+        <translation>Les données de tampon de « %1 » ne peuvent pas être utilisées : la taille de police du numéro de document, %2, ne laisse aucun tampon lisible (%3). Rien n&#x27;a été chargé : tous les réglages restent inchangés.</translation>
+    </message>
+    <message>
+        <source>The stamp data in &quot;%1&quot; cannot be used: the font size of line %2, %3, leaves no readable stamp (%4). Nothing was loaded: every setting stays as it was.</source>
+        <translation>Les données de tampon de « %1 » ne peuvent pas être utilisées : la taille de police de la ligne %2, %3, ne laisse aucun tampon lisible (%4). Rien n&#x27;a été chargé : tous les réglages restent inchangés.</translation>
+    </message>
+    <message>
+        <source>The stamp data in &quot;%1&quot; cannot be used: the angle %2 leaves no readable stamp (an angle must lie between -%3 and %3 degrees). Nothing was loaded: every setting stays as it was.</source>
+        <translation>Les données de tampon de « %1 » ne peuvent pas être utilisées : l&#x27;angle %2 ne laisse aucun tampon lisible (un angle doit être compris entre -%3 et %3 degrés). Rien n&#x27;a été chargé : tous les réglages restent inchangés.</translation>
     </message>
 </context>
 <context>

@@ -253,7 +253,7 @@ bool Window1::load_stamp_data(const QString& path, bool forPreferences)
         if (forPreferences)
             desktop.messageBox(StampDataFile::refusedPreferencesText(path, keepRefusedPreferences(path)));
         else
-            desktop.messageBox(StampDataFile::refusedText(path), QDir::toNativeSeparators(path));
+            desktop.messageBox(StampDataFile::refusedText(path, read), QDir::toNativeSeparators(path));
         return false;
     }
 

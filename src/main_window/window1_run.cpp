@@ -88,14 +88,22 @@ void Window1::stampAndShow(DragItem& item, stamping::ListRun* list)
     }
     if (result.unusableSize >= 0)
         selectSizeField(result.unusableSize);
+    if (result.unusableAngle) {
+        TextField4->setFocus();
+        TextField4->selectAll();
+    }
     // A run that wrote nothing leaves every field as it found it: the page
     // list keeps its split code and the number its value, so that the next
     // try makes what this one would have made. The message area says what
     // became of the file (a refusal or a failure has also told why), never
     // what an earlier file made.
+    // A file made and then gone from the destination folder is not
+    // recorded either: the message area, the list of pieces and the number
+    // follow what is on disk.
     if (!result.stamped) {
         const char* what = result.cancelled ? QT_TRANSLATE_NOOP("MainWindow", "Stamping cancelled, no pdf file created : ")
                            : result.stopped ? QT_TRANSLATE_NOOP("MainWindow", "Stamping stopped, no pdf file created : ")
+                           : result.gone    ? QT_TRANSLATE_NOOP("MainWindow", "Stamped file gone, no pdf file kept : ")
                                             : QT_TRANSLATE_NOOP("MainWindow", "Not stamped, no pdf file created : ");
         showReport(QCoreApplication::translate("MainWindow", what), item.FolderItem());
         return;

@@ -497,12 +497,21 @@ __attribute__((target("avx2,popcnt,bmi,bmi2,pclmul"), flatten)) size_t ContentSc
 }
 #endif
 
-size_t ContentScanner::readBlocks(const unsigned char* data, size_t i, size_t len)
+bool ContentScanner::canReadWide()
 {
 #if defined(__x86_64__)
     static const bool wide = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi")
                           && __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("pclmul");
-    if (wide)
+    return wide;
+#else
+    return false;
+#endif
+}
+
+size_t ContentScanner::readBlocks(const unsigned char* data, size_t i, size_t len)
+{
+#if defined(__x86_64__)
+    if (m_reading != Reading::Narrow && canReadWide())
         return readBlocksWide(data, i, len);
 #endif
     return readBlocksWith<false>(data, i, len);
@@ -515,7 +524,8 @@ size_t ContentScanner::readTokens(const unsigned char* data, size_t i, size_t le
 {
     size_t blockFrom = i;  // where the next blocks of common tokens may be read
     while (i < len) {
-        if (i >= blockFrom && i + 64 <= len && !m_inImageDict && (m_depth == 0 || (m_depth == 1 && !(m_kinds & 1)))) {
+        if (i >= blockFrom && i + 64 <= len && !m_inImageDict && (m_depth == 0 || (m_depth == 1 && !(m_kinds & 1)))
+            && m_reading != Reading::Tokens) {
             const size_t j = readBlocks(data, i, len);
             // Where they stopped, the token reader reads on past the token
             // they stopped at before blocks are tried again; where they read

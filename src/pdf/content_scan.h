@@ -68,6 +68,17 @@ public:
     // for the operators that take a varying number (sc, scn, SC, SCN).
     static int operandsOf(std::string_view op);
 
+    // How the content is read: blocks of common tokens many bytes at a time,
+    // their bytes classified 32 at a time (Wide, AVX2) or 16 at a time
+    // (Narrow, SSE2), the rest token by token; or all of it token by token
+    // (Tokens). Every way gives the same verdict. Best, the default, is Wide
+    // where the processor can, else Narrow; the tests choose each in turn to
+    // compare them. Wide where the processor cannot is Narrow.
+    enum class Reading : unsigned char { Best, Wide, Narrow, Tokens };
+    void setReading(Reading reading) { m_reading = reading; }
+    // Whether this processor reads the Wide way.
+    static bool canReadWide();
+
 private:
     enum State : unsigned char {
         Normal,
@@ -123,6 +134,7 @@ private:
             m_fault = fault;
     }
 
+    Reading m_reading = Reading::Best;
     State m_state = Normal;
     Fault m_fault = None;
     bool m_escape = false;

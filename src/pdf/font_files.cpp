@@ -236,6 +236,7 @@ PdfSysFont toSysFont(FcPattern* p)
     f.Style = PdfEngine::StyleFromWeight(weight, slant != FC_SLANT_ROMAN, weight >= 600);
     f.FilePath = str(p, FC_FILE);
     f.FaceIndex = integer(p, FC_INDEX, 0) & 0xFFFF;
+    f.Width = integer(p, FC_WIDTH, FC_WIDTH_NORMAL);
     return f;
 }
 

@@ -277,6 +277,41 @@ bool unsureContentEnd(const std::vector<QPDFObjectHandle>& contents, QPDF& pdf, 
     return false;
 }
 
+// The dictionary, of those QPDF ended at a key without a value
+// (`endedEarly`), that holds the resources of `page`: the page itself
+// (resources written in it), its resources, or one of their groups (its
+// fonts); none when there is none.
+std::optional<QPDFObjGen> resourcesEndedEarly(QPDFObjectHandle page, const std::set<QPDFObjGen>& endedEarly)
+{
+    const auto ended = [&](QPDFObjectHandle o) { return o.isIndirect() && endedEarly.count(o.getObjGen()); };
+    // (In the page, the dictionary QPDF ended is the one given the null.)
+    const auto givenNull = [](QPDFObjectHandle dict) {
+        for (auto& [key, value] : dict.getDictAsMap()) {
+            if (value.isNull() && !value.isIndirect())
+                return true;
+        }
+        return false;
+    };
+    QPDFObjectHandle own = page.getKey("/Resources");
+    if (ended(page) && own.isDictionary() && !own.isIndirect()) {
+        bool found = givenNull(own);
+        for (auto& [key, group] : own.getDictAsMap())
+            found = found || (group.isDictionary() && !group.isIndirect() && givenNull(group));
+        if (found)
+            return page.getObjGen();
+    }
+    QPDFObjectHandle resources = QPDFPageObjectHelper(page).getAttribute("/Resources", false);
+    if (ended(resources))
+        return resources.getObjGen();
+    if (resources.isDictionary()) {
+        for (auto& [key, group] : resources.getDictAsMap()) {
+            if (ended(group))
+                return group.getObjGen();
+        }
+    }
+    return std::nullopt;
+}
+
 PdfFinding boxDamaged(int page, const char* box)
 {
     PdfFinding f = pageFinding(PdfFinding::BoxUnreadable, page, PdfFinding::RefusedIfStamped);
@@ -452,11 +487,17 @@ bool PdfEngine::Impl::judgePages(QPDF& pdf, const SourceFile* file, const QStrin
     std::map<int, PdfFinding> refused;
     std::set<int> specific;  // pages refused for a reason readOtherwise gives
     std::set<QPDFObjGen> warned;
+    // Dictionaries QPDF ended at a key without a value, which it gave null:
+    // readers read on, taking what follows for more of the dictionary.
+    std::set<QPDFObjGen> endedEarly;
     std::vector<QPDFExc> told;
     const auto sort = [&](std::vector<QPDFExc> warnings) {
         for (QPDFExc& w : warnings) {
-            if (const std::optional<QPDFObjGen> og = warnedObjGen(w))
+            if (const std::optional<QPDFObjGen> og = warnedObjGen(w)) {
                 warned.insert(*og);
+                if (w.getMessageDetail().rfind("dictionary ended prematurely", 0) == 0)
+                    endedEarly.insert(*og);
+            }
             const PagePart* part = nullptr;
             PdfFinding where;
             partOf(pdf, w, where, &part);
@@ -550,6 +591,30 @@ bool PdfEngine::Impl::judgePages(QPDF& pdf, const SourceFile* file, const QStrin
             const auto it = refused.find(int(i + 1));
             if (it != refused.end() && (verdict.refusal.kind == PdfFinding::None || specific.count(it->first)))
                 verdict.refusal = it->second;
+        }
+    }
+    // Resources (or one group of them, such as the fonts) that QPDF ended at
+    // a key without a value: readers take what follows for more of them (the
+    // fonts given after the key, which the copy would lose, or what follows
+    // the object), each their own way. Every page that shows them is
+    // refused.
+    if (!endedEarly.empty()) {
+        for (size_t i = 0; i < pages.size(); ++i) {
+            PageVerdict& verdict = inVerdicts[pages[i].getObjGen()];
+            if (verdict.refusal.kind != PdfFinding::None)
+                continue;
+            if (const std::optional<QPDFObjGen> ended = resourcesEndedEarly(pages[i], endedEarly)) {
+                PdfFinding f = pageFinding(PdfFinding::ResourcesEndedEarly, int(i + 1));
+                const auto part = parts.find(*ended);
+                if (part != parts.end())
+                    part->second.describe(f);
+                else
+                    PagePart(PagePart::Resources, int(i + 1)).describe(f);
+                f.page = int(i + 1);
+                f.object = ended->getObj();
+                f.generation = ended->getGen();
+                verdict.refusal = f;
+            }
         }
     }
     return repaired(pdf, std::move(told), what);

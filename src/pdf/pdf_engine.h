@@ -75,6 +75,10 @@ struct PdfTextUnit
     // alone keeps the joined forms with a zero-width joiner on those sides.
     bool joinsBefore = false;
     bool joinsAfter = false;
+    // How far its glyphs reach above and below the baseline, in points,
+    // marks included; 0 for a side they do not reach.
+    double inkAscent = 0;
+    double inkDescent = 0;
     // The outlines of its glyphs, from the faces and at the places the page
     // draws them, its pen starting at (0, 0). Only TextUnits fills it.
     PdfOutline outline;
@@ -88,6 +92,7 @@ struct PdfSysFont
     int64_t Style = 0;       // see the style convention above
     QString FilePath;        // the font file
     int FaceIndex = 0;       // face within the file (collections)
+    int Width = 100;         // fontconfig's width: 100 normal, 75 condensed, 125 expanded
     // Every family the face is listed under, as font menus show them: the
     // typographic family ("Latin Modern Roman") first, names in other
     // languages included.
@@ -122,6 +127,9 @@ public:
         kErrSameFile = -11,         // output and source are the same file
         kErrInternal = -12,         // any other failure inside the PDF library
         kErrStopped = -13,          // stopped by the Error handler
+        // (as a warning) the copy cannot keep a conformance its source
+        // claims (PDF/A) and does not claim it
+        kErrConformance = -14,
     };
 
     // Document-information entries of SetDocInfo.
@@ -263,6 +271,11 @@ public:
     // Descent of the current font below the baseline at the current size, in
     // points, as a non-negative magnitude.
     double GetDescent();
+    // How far the glyphs of `text` as shaped in the current font reach above
+    // and below the baseline at the current size, in points, marks and
+    // stacked glyphs included (0 for a side they do not reach): what the
+    // text needs beyond its size when it is taller than Latin.
+    void GetTextInk(const QString& text, double* ascent, double* descent);
 
     // --- Fonts ------------------------------------------------------------------
     // The installed scalable fonts that can be embedded, sorted by family then

@@ -520,6 +520,10 @@ struct PdfEngine::Impl
 
     // --- Output (pdf_engine_write.cpp) ----------------------------------------------
     void resetOutput();
+    // Takes out of the output's metadata the PDF/A conformance it claims,
+    // which the stamped copy does not keep to, and tells it as a warning
+    // about the file `what`; false when the handler asks to stop.
+    bool dropConformanceClaim(const QString& what);
     int pageCount() const { return out ? int(out->getAllPages().size()) : 0; }
     bool isSourceFile(const std::string& target) const;
     bool sourcesUnchanged() const;

@@ -133,8 +133,13 @@ void PdfEngine::Impl::flattenPage(QPDFPageObjectHelper& ph, QPDFObjectHandle res
             kept.push_back(a);
             continue;
         }
-        if (!appearance.isStream())
-            continue;  // nothing to show: the annotation goes
+        if (!appearance.isStream()) {
+            // No appearance stored: readers draw the annotation from its kind
+            // and keys (a highlight, a note's icon, ink), and it stays as it
+            // stands, drawn over the page as in the source.
+            kept.push_back(a);
+            continue;
+        }
         if (widget) {
             QPDFFormFieldObjectHelper field = forms.getFieldForAnnotation(aoh);
             QPDFObjectHandle own = appearance.getDict().getKey("/Resources");
@@ -215,6 +220,8 @@ int PdfEngine::ImportPDFFile(int destPage, double scaleX, double scaleY)
             d->adoptedPath = d->inPath;
             d->verdicts = d->inVerdicts;
             d->checkOutputIntents();
+            if (!d->dropConformanceClaim(what))
+                return -1;
             return n;
         }
         QPDFObjectHandle before;

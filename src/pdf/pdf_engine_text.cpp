@@ -104,6 +104,9 @@ std::vector<PdfTextUnit> textUnits(const text_shaping::Line& line, double size)
             const text_shaping::Glyph& g = line.glyphs[i];
             u.width += double(g.advance) * size / g.face->unitsPerEm();
         }
+        const text_shaping::InkReach ink = text_shaping::inkReach(line, c.firstGlyph, c.endGlyph);
+        u.inkAscent = ink.ascent * size;
+        u.inkDescent = ink.descent * size;
         u.rightToLeft = c.rightToLeft;
         // The first and last letters drawn (not the format characters).
         int first = c.start;
@@ -326,7 +329,9 @@ bool PdfEngine::writeText(const QString& text, const size_t* unit, double angle,
                     const auto [known, fresh] = w.fonts[i - from]->used.try_emplace(g.gid, g.chars);
                     if (!fresh && known->second.empty())
                         known->second = g.chars;
-                    readBack += known->second;
+                    // A box (.notdef) reads back as nothing: no reader maps it.
+                    if (g.gid != 0)
+                        readBack += known->second;
                     settled = settled && !known->second.empty();
                 }
                 glyphsReadBack = (unit || line.plain) && readBack == w.typed;
@@ -436,7 +441,8 @@ bool PdfEngine::writeText(const QString& text, const size_t* unit, double angle,
             const auto [known, fresh] = currentFont->used.try_emplace(g.gid, g.chars);
             if (!fresh && known->second.empty())
                 known->second = g.chars;
-            readBack += known->second;
+            if (g.gid != 0)
+                readBack += known->second;
             settled = settled && !known->second.empty();
             // The page moves by the glyph's own width (the font's /W).
             at += g.face->advance(g.gid) * em;

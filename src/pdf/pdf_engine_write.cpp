@@ -2,9 +2,11 @@
 // target, then moved into place.
 #include "pdf/pdf_engine_impl.h"
 
+#include "base/log.h"
 #include "base/memory.h"
 #include "pdf/local_file.h"
 
+#include <QRegularExpression>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -42,6 +44,89 @@ void PdfEngine::Impl::resetOutput()
     contentUses.clear();
     contentUsesVersion = -1;
     ++pagesVersion;
+}
+
+// The PDF/A conformance a document's metadata (XMP) claims, in the
+// namespace of the PDF/A identification schema: its part and level, as
+// attributes of a description or as elements of their own.
+namespace {
+
+const QLatin1String kPdfaNamespace("http://www.aiim.org/pdfa/ns/id/");
+
+struct ConformanceClaim
+{
+    QString claimed;  // "PDF/A-1B"; empty when the metadata claims none
+    QString without;  // the metadata without the claim
+};
+
+ConformanceClaim conformanceClaim(const QString& xmp)
+{
+    ConformanceClaim claim;
+    if (!xmp.contains(kPdfaNamespace))
+        return claim;
+    QString part, level;
+    QString text = xmp;
+    static const QRegularExpression declared(
+        QStringLiteral("\\sxmlns:([A-Za-z_][\\w.-]*)\\s*=\\s*[\"']http://www\\.aiim\\.org/pdfa/ns/id/[\"']"));
+    QStringList prefixes;
+    for (const QRegularExpressionMatch& m : declared.globalMatch(text))
+        prefixes << m.captured(1);
+    for (const QString& prefix : prefixes) {
+        const QString p = QRegularExpression::escape(prefix);
+        const auto note = [&](const QString& name, const QString& value) {
+            if (name == QLatin1String("part"))
+                part = value.trimmed();
+            else if (name == QLatin1String("conformance"))
+                level = value.trimmed().toUpper();
+        };
+        // <pdfaid:part>1</pdfaid:part>, <pdfaid:part/>
+        const QRegularExpression element(QStringLiteral("<%1:([\\w.-]+)(?:\\s[^>]*)?(?:/>|>([^<]*)</%1:\\1\\s*>)").arg(p));
+        for (const QRegularExpressionMatch& m : element.globalMatch(text))
+            note(m.captured(1), m.captured(2));
+        text.remove(element);
+        // pdfaid:part="1"
+        const QRegularExpression attribute(QStringLiteral("\\s%1:([\\w.-]+)\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)')").arg(p));
+        for (const QRegularExpressionMatch& m : attribute.globalMatch(text))
+            note(m.captured(1), m.captured(2).isNull() ? m.captured(3) : m.captured(2));
+        text.remove(attribute);
+    }
+    text.remove(declared);
+    if (part.isEmpty())
+        return claim;
+    claim.claimed = QStringLiteral("PDF/A-") + part + level;
+    claim.without = text;
+    return claim;
+}
+
+}  // namespace
+
+// A stamped copy is written as PDF 1.5 or later, with object streams, and
+// carries a stamp drawn in device colours, with fonts of its own, and
+// document information the metadata does not repeat: it does not keep to
+// the PDF/A conformance its source may claim. The claim is taken out,
+// and the rest of the metadata kept, so that the copy claims nothing it
+// does not keep to; the user is told.
+bool PdfEngine::Impl::dropConformanceClaim(const QString& what)
+{
+    QPDFObjectHandle metadata = out->getRoot().getKey("/Metadata");
+    if (!metadata.isStream())
+        return true;
+    ConformanceClaim claim;
+    try {
+        const std::shared_ptr<Buffer> data = metadata.getStreamData(qpdf_dl_generalized);
+        claim = conformanceClaim(QString::fromUtf8(reinterpret_cast<const char*>(data->getBuffer()),
+                                                   qsizetype(data->getSize())));
+    } catch (const std::exception& e) {
+        // Metadata that cannot be decoded claims nothing readers can read.
+        qCDebug(lcVellox).noquote() << "metadata not readable:" << e.what();
+        return drain(*out, what);
+    }
+    if (claim.claimed.isEmpty())
+        return true;
+    metadata.replaceStreamData(claim.without.toStdString(), QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+    PdfFinding dropped{PdfFinding::ConformanceDropped, PdfFinding::Kept};
+    dropped.word = claim.claimed;
+    return report(PdfEngine::kErrConformance, dropped, kTypeFile | kWarning);
 }
 
 // True when `target` names the document being stamped or the file pages

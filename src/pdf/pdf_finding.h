@@ -31,7 +31,8 @@ struct PdfFinding
         PageUnreadable,       // page `page` cannot be read
         CatalogAsPage,        // the document catalog is listed as page `page`
         NotPagesLeftOut,      // `count` entries of the page tree are no pages: left out
-        PagesCountedFewer,    // the tree counts `count` pages and lists `limit`: the first `count` are kept
+        PagesCountedFewer,    // the tree counts `count` pages and lists `limit`: readers differ on the pages
+        PageFreed,            // the tree lists page `page` as object `object`, which the file marks free
         TableHoldsOther,      // at the table's place (`offset`) the file holds object `object`, placed
                               // elsewhere by the rest of the file (under the number of page `page` when set)
         // What was read otherwise than readers read it, or repaired.
@@ -45,6 +46,11 @@ struct PdfFinding
         FontsUnreadable,      // the fonts of page `page` cannot be read
         ContentUnreadable,    // the content of page `page` cannot be read
         BoxUnreadable,        // the page box `key` of page `page` cannot be read
+        ResourcesEndedEarly,  // `part` (`object`) of page `page` has a key without a value, where readers
+                              // read on and take what follows for more of it
+        // The copy as a whole.
+        ConformanceDropped,   // the source claims the conformance `word` (PDF/A), which the copy does not
+                              // keep: the claim is taken out of its metadata
         // A page's content, as the stamp goes on it.
         StatesUnbalanced,     // its graphic states are unbalanced beyond repair
         SectionsUnbalanced,   // its marked-content sections are unbalanced beyond repair

@@ -53,6 +53,8 @@ struct PageTreeShape
     int64_t crowdedPage = 0;    // that page (from 1)
     int64_t unreadablePage = 0; // the first entry (from 1, counted as a page) whose object is there but cannot be read
     int misplaced = 0;          // nodes whose /Parent is not the node that lists them
+    int64_t freedPage = 0;      // the first entry (from 1, counted as a page) naming an object the table marks free
+    QPDFObjGen freed;           // that object
 };
 
 // The shape of the page tree of `pdf`, walked without recursion; the walk
@@ -73,6 +75,8 @@ bool rebuiltDictionary(QPDFObjectHandle dict)
     return false;
 }
 
+int pageListedAs(QPDF& pdf, QPDFObjGen og);
+
 // `tableRebuilt`: the file's cross-reference table was rebuilt;
 // `warnedObjects`: the objects (and object streams) QPDF warned about so
 // far, to which the walk adds those it reads with warnings.
@@ -87,6 +91,9 @@ PageTreeShape pageTreeShape(QPDF& pdf, bool tableRebuilt, std::set<int>& warnedO
     std::vector<Entry> pending{{pdf.getRoot().getKey("/Pages"), 1, false}};
     std::set<QPDFObjGen> seen;
     std::optional<std::map<QPDFObjGen, QPDFXRefEntry>> stored;  // the objects the file holds
+    // The objects the cross-reference table lists, in use or free.
+    QPDFObjectHandle sizeObject = pdf.getTrailer().getKey("/Size");
+    const int64_t size = sizeObject.isInteger() ? sizeObject.getIntValue() : 0;
     PageTreeShape shape;
     int64_t pages = 0;
     // QPDF's warnings are taken as they come, so that those on reading an
@@ -205,6 +212,16 @@ PageTreeShape pageTreeShape(QPDF& pdf, bool tableRebuilt, std::set<int>& warnedO
                     stored = pdf.getXRefTable();
                 if (stored->count(k.getObjGen()) && (k.isStream() || warned || inDamagedStream || tableRebuilt))
                     next.push_back({k, depth + 1, true});
+                // An object the table marks free (one it lists below its
+                // size, as no object in use): an update removed the page
+                // and left it in the tree. Poppler looks for the page in the
+                // file and shows it (or a blank page), MuPDF shows a blank
+                // page, Ghostscript stops there.
+                else if (!tableRebuilt && !shape.freedPage && k.isNull() && !stored->count(k.getObjGen())
+                         && k.getObjectID() < size) {
+                    shape.freed = k.getObjGen();
+                    shape.freedPage = std::max(pageListedAs(pdf, shape.freed), 1);
+                }
             }
         }
         items.erase(std::remove_if(items.begin(), items.end(), [](QPDFObjectHandle k) { return !k.isDictionary(); }),
@@ -526,6 +543,15 @@ int PdfEngine::openImport(const QString& file, std::optional<int> held, const QS
             d->report(kErrDamaged, fault, kTypeFile);
             return -1;
         }
+        if (shape.freedPage) {
+            d->inFailed = true;
+            PdfFinding freed = pageFinding(PdfFinding::PageFreed, int(shape.freedPage));
+            freed.part = PdfFinding::PageTree;
+            freed.object = shape.freed.getObj();
+            freed.generation = shape.freed.getGen();
+            d->report(kErrDamaged, freed, kTypeFile);
+            return -1;
+        }
         PdfFinding dropped{PdfFinding::NotPagesLeftOut, PdfFinding::Kept, PdfFinding::PageTree};
         dropped.count = shape.dropped;
         if (shape.dropped > 0 && !d->report(kErrDamaged, dropped, kTypeFile | kWarning)) {
@@ -546,22 +572,17 @@ int PdfEngine::openImport(const QString& file, std::optional<int> held, const QS
                 return -1;
             }
         }
-        // Readers show as many pages as the page tree counts when its tree
-        // lists more: the copy holds those pages.
+        // A page tree that counts fewer pages than it lists: poppler and
+        // MuPDF show as many as it counts (or none), Ghostscript all it
+        // lists. Readers disagree on the pages: the file is refused.
         const int counted = shownPageCount(*pdf);
         if (counted > 0 && size_t(counted) < pages.size()) {
-            QPDFPageDocumentHelper tree(*pdf);
-            // (QPDF takes the count for right as it removes pages.)
-            pdf->getRoot().getKey("/Pages").replaceKey("/Count", QPDFObjectHandle::newInteger(int64_t(pages.size())));
-            for (size_t i = pages.size(); i > size_t(counted); --i)
-                tree.removePage(QPDFPageObjectHelper(pages[i - 1]));
-            PdfFinding fewer{PdfFinding::PagesCountedFewer, PdfFinding::Kept, PdfFinding::PageTree};
+            d->inFailed = true;
+            PdfFinding fewer{PdfFinding::PagesCountedFewer, PdfFinding::Refused, PdfFinding::PageTree};
             fewer.count = counted;
             fewer.limit = int64_t(pages.size());
-            if (!d->report(kErrDamaged, fewer, kTypeFile | kWarning)) {
-                d->inFailed = true;
-                return -1;
-            }
+            d->report(kErrDamaged, fewer, kTypeFile);
+            return -1;
         }
         // Every page is judged as read, before anything in it is repaired.
         if (!d->judgePages(*pdf, second.get(), what)) {

@@ -345,4 +345,33 @@ std::shared_ptr<const Line> LineCache::get(const QString& text, FontFace& face, 
     return line;
 }
 
+InkReach inkReach(const Line& line, size_t from, size_t to)
+{
+    InkReach r;
+    to = std::min(to, line.glyphs.size());
+    for (size_t i = from; i < to; ++i) {
+        const Glyph& g = line.glyphs[i];
+        hb_glyph_extents_t box{};
+        if (!g.face || !hb_font_get_glyph_extents(g.face->hbFont(), g.gid, &box) || box.height == 0)
+            continue;
+        const double em = double(g.face->unitsPerEm());
+        const double top = (g.dy + box.y_bearing) / em;
+        const double bottom = (g.dy + box.y_bearing + box.height) / em;
+        r.ascent = std::max(r.ascent, std::max(top, bottom));
+        r.descent = std::max(r.descent, -std::min(top, bottom));
+    }
+    return r;
+}
+
+InkReach inkReach(const Line& line)
+{
+    if (!line.inkKnown) {
+        const InkReach r = inkReach(line, 0, line.glyphs.size());
+        line.inkAscent = r.ascent;
+        line.inkDescent = r.descent;
+        line.inkKnown = true;
+    }
+    return {line.inkAscent, line.inkDescent};
+}
+
 }  // namespace text_shaping

@@ -60,7 +60,23 @@ struct Line
     bool plain = true;
     // True when some of it runs right to left.
     bool rightToLeft = false;
+    // How far its glyphs reach (see inkReach), once asked.
+    mutable bool inkKnown = false;
+    mutable double inkAscent = 0;
+    mutable double inkDescent = 0;
 };
+
+// How far glyphs [from, to) of `line` reach above and below the baseline,
+// outlines and offsets included (a mark over a letter, a stack), in ems:
+// fractions of the size. 0 for a side they do not reach.
+struct InkReach
+{
+    double ascent = 0;
+    double descent = 0;
+};
+InkReach inkReach(const Line& line, size_t from, size_t to);
+// The same for the whole line, worked out once.
+InkReach inkReach(const Line& line);
 
 // `fallback` gives an installed face that has every one of the characters
 // it is given (one character, or the characters a cluster draws), or

@@ -229,8 +229,19 @@ std::optional<IoError> HeldFolder::open(const QString& path)
     return std::nullopt;
 }
 
+namespace {
+
+void beforeFolderChange()
+{
+    if (HeldFolder::beforeChange)
+        HeldFolder::beforeChange();
+}
+
+}  // namespace
+
 std::optional<IoError> HeldFolder::open(const HeldFolder& parent, const QString& name)
 {
+    beforeFolderChange();
     int fd;
     do {
         fd = ::openat(parent.m_fd, QFile::encodeName(name).constData(),
@@ -272,6 +283,7 @@ int HeldFolder::maxNameBytes() const
 
 std::optional<IoError> HeldFolder::createFile(const QString& name, int* fd) const
 {
+    beforeFolderChange();
     int made;
     do {
         made = ::openat(m_fd, QFile::encodeName(name).constData(),
@@ -294,6 +306,7 @@ QDateTime fileCreationTime(int fd)
 
 std::optional<IoError> HeldFolder::makeFolder(const QString& name) const
 {
+    beforeFolderChange();
     if (::mkdirat(m_fd, QFile::encodeName(name).constData(), 0777) != 0)
         return IoError::fromErrno(errno);
     return std::nullopt;
@@ -319,13 +332,23 @@ bool HeldFolder::holdsSameFile(const QString& name, const QString& path) const
         && here.st_ino == there.st_ino;
 }
 
+bool HeldFolder::holdsFile(const QString& name, int fd) const
+{
+    struct stat here {}, file {};
+    return fd >= 0 && ::fstat(fd, &file) == 0 && file.st_nlink > 0
+        && ::fstatat(m_fd, QFile::encodeName(name).constData(), &here, AT_SYMLINK_NOFOLLOW) == 0
+        && here.st_dev == file.st_dev && here.st_ino == file.st_ino;
+}
+
 std::optional<IoError> HeldFolder::renameWithoutReplacing(const QString& from, const QString& to) const
 {
+    beforeFolderChange();
     return errorOf(renameWithoutReplacingAt(m_fd, QFile::encodeName(from), m_fd, QFile::encodeName(to)));
 }
 
 std::optional<IoError> HeldFolder::renameReplacing(const QString& from, const QString& to) const
 {
+    beforeFolderChange();
     if (::renameat(m_fd, QFile::encodeName(from).constData(), m_fd, QFile::encodeName(to).constData()) != 0)
         return IoError::fromErrno(errno);
     return std::nullopt;

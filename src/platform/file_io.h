@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <optional>
 
 struct IoError {
@@ -95,6 +96,9 @@ public:
     bool holdsFolder(const QString& name) const;
     // True when `name` is the file at `path`, under any name of it.
     bool holdsSameFile(const QString& name, const QString& path) const;
+    // True when `name` (not a link) is the open file `fd`, still in this
+    // folder: not another file put at its name, nor the file removed.
+    bool holdsFile(const QString& name, int fd) const;
     // As renameWithoutReplacing and renameReplacing, inside the folder.
     std::optional<IoError> renameWithoutReplacing(const QString& from, const QString& to) const;
     std::optional<IoError> renameReplacing(const QString& from, const QString& to) const;
@@ -102,6 +106,11 @@ public:
     void remove(const QString& name) const;
     // Removes the empty folder `name`.
     void removeFolder(const QString& name) const;
+
+    // Called before each step that changes a held folder (a file or folder
+    // made or opened in it, a name given): tests set it to change the file
+    // system at that very step.
+    static inline std::function<void()> beforeChange;
 
 private:
     int m_fd = -1;

@@ -39,8 +39,10 @@ bool placeAs(StampedFile& out, const QString& wanted, const output_placing::Plac
     }
     const output_placing::Placed placed = output_placing::place(*out.folder, out.workName, wanted, how);
     if (placed.outcome != output_placing::Placed::Done) {
-        if (placed.outcome == output_placing::Placed::FolderGone)
+        if (placed.outcome == output_placing::Placed::FolderGone) {
+            out.toldGone = true;
             run_messages::tell(run_messages::folderGone(out.source, out.folder->path()));
+        }
         out.cancelled = placed.outcome == output_placing::Placed::Cancelled;
         if (error)
             *error = placed.error;
@@ -134,13 +136,18 @@ bool splitPieces(StampedFile& out, const RunSettings& settings, const RunMemory&
     // the stamped file was made, made in the held destination folder.
     const HeldFolder& dest = *out.folder;
     // Why the split stopped, told once: the destination folder gone from its
-    // place (whatever failed then), or `reason`, about the file or folder at
-    // `where`.
+    // place, or the stamped file gone from it (whatever failed then), or
+    // `reason`, about the file or folder at `where`.
     const auto tellSplitFailed = [&out, &dest](const QString& reason, const QString& where = QString()) {
-        if (!dest.stillAtPath())
+        if (!dest.stillAtPath()) {
+            out.toldGone = true;
             run_messages::tell(run_messages::splitFolderGone(out.outName, dest.path(), dest.removed()));
-        else
+        } else if (!dest.holdsFile(out.outName, out.written)) {
+            out.toldGone = true;
+            run_messages::tell(run_messages::splitFileGone(out.outName, dest.path()));
+        } else {
             run_messages::tell(run_messages::splitFailed(out.outName, reason), QDir::toNativeSeparators(where));
+        }
     };
     if (!dest.stillAtPath()) {
         tellSplitFailed(QString());
@@ -234,8 +241,9 @@ bool splitPieces(StampedFile& out, const RunSettings& settings, const RunMemory&
         if (pieceName != wanted)
             suffixed << pieceName;
     }
-    // Whole, and where the user finds them: the pieces stay.
-    if (!dest.stillAtPath())
+    // Whole, and where the user finds them beside the stamped file: the
+    // pieces stay.
+    if (!dest.stillAtPath() || !dest.holdsFile(out.outName, out.written))
         return fail(QString(), QString());
     if (!suffixed.isEmpty())
         run_messages::tell(run_messages::piecesRenamed(suffixed));

@@ -1,6 +1,7 @@
 #include "stamping/font_matching.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -37,6 +38,12 @@ bool namedBy(const PdfSysFont& f, const QString& name)
                        [&](const QString& family) { return sameName(family, name); });
 }
 
+// How far a face's width is from the normal width.
+int widthOff(const PdfSysFont& f)
+{
+    return std::abs(f.Width - 100);
+}
+
 struct Best
 {
     const PdfSysFont* font = nullptr;
@@ -49,7 +56,11 @@ struct Best
         const bool mRegular = PdfEngine::WeightFromStyle(m.Style) == 400;
         const bool mItalic = (m.Style & 1) != 0;
         const bool mBold = (m.Style & 2) != 0;
-        const bool take = !font || (mRegular && !regular) || (bold && !mBold) || (italic && !mItalic);
+        // Of two faces alike in weight and slant, the one of normal width,
+        // as fontconfig orders a family's faces: a family's regular face
+        // before its condensed one, whichever the list names first.
+        const bool take = !font || (mRegular && !regular) || (bold && !mBold) || (italic && !mItalic) ||
+                          (mRegular == regular && mBold == bold && mItalic == italic && widthOff(m) < widthOff(*font));
         if (take) {
             font = &m;
             regular = mRegular;

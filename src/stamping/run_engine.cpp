@@ -45,7 +45,8 @@ int RunEngine::Error(int code, const QString& message, int type)
     const PdfFinding found = GetErrorFinding();
     // A font or a colour profile that is not what was asked: told before
     // writing; the stamp is drawn all the same.
-    if (type & (kTypeFont | kTypeColor)) {
+    // So is a conformance the copy does not keep (PDF/A): no damage.
+    if ((type & (kTypeFont | kTypeColor)) || found.kind == PdfFinding::ConformanceDropped) {
         const QString notice = found.kind != PdfFinding::None ? run_messages::finding(found) : message;
         if (m_told)
             return ask({}, {notice}) ? 0 : -1;

@@ -13,7 +13,8 @@
 //  - the engine's warnings (damage it repaired) and its font notices
 //    (a character no installed font has, a font that is not installed) are
 //    gathered and told together once, before the copy is written
-//    (tellWarnings), where the user may still stop it.
+//    (tellWarnings), where the user may still stop it; so is a conformance
+//    the copy does not keep (PDF/A), which is no damage and is told apart.
 
 #include "pdf/pdf_finding.h"
 #include "stamping/my_dynapdf.h"

@@ -1,6 +1,7 @@
 #include "stamping/run_messages.h"
 
 #include "platform/desktop.h"
+#include "stamping/stamp_fields.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
+#include <cmath>
 
 namespace run_messages {
 
@@ -222,17 +224,22 @@ QString sentence(const PdfFinding& f)
         return tr("Its page tree lists %n entries that are not pages; they were left out.", nullptr, int(f.count));
     }
     case F::PagesCountedFewer: {
-        const char* many = "Its page tree counts %n pages but lists %1; readers show the first %n, and so does the "
-                           "stamped copy.";
+        const char* many = "Its page tree counts %n pages but lists %1, and readers differ on the pages it has: some "
+                           "show as many as it counts, others all it lists.";
         if (f.count == 1 && !inTable(many))
-            return tr("Its page tree counts 1 page but lists %1; readers show the first page only, and so does the "
-                      "stamped copy.")
+            return tr("Its page tree counts 1 page but lists %1, and readers differ on the pages it has: some show "
+                      "only the first, others all it lists.")
                 .arg(f.limit);
-        return tr("Its page tree counts %n pages but lists %1; readers show the first %n, and so does the "
-                  "stamped copy.",
+        return tr("Its page tree counts %n pages but lists %1, and readers differ on the pages it has: some show as "
+                  "many as it counts, others all it lists.",
                   nullptr, int(f.count))
             .arg(f.limit);
     }
+    case F::PageFreed:
+        return tr("Its page tree lists page %1 as object %2, which the file marks free; readers show that page, a "
+                  "blank page or none, each their own way.")
+            .arg(f.page)
+            .arg(object(f));
     case F::TableHoldsOther:
         return f.page ? tr("Where the file says its cross-reference table starts (offset %1), it holds another object "
                            "under the number of page %2 (%3).")
@@ -283,6 +290,15 @@ QString sentence(const PdfFinding& f)
         return tr("The content of page %1 cannot be read.").arg(f.page);
     case F::BoxUnreadable:
         return tr("The size of page %1 cannot be read: its %2 is damaged.").arg(f.page).arg(f.key);
+    case F::ResourcesEndedEarly:
+        return tr("The resources of page %1 cannot be read: %2 (object %3) has a key without a value, where readers "
+                  "read on and take what follows for more of it; a copy would hold the page's resources otherwise.")
+            .arg(f.page)
+            .arg(partName(f), object(f));
+    case F::ConformanceDropped:
+        return tr("The file claims to conform to %1; the stamped copy does not keep to PDF/A, and the claim was taken "
+                  "out of its metadata.")
+            .arg(f.word);
     case F::StatesUnbalanced:
         return tr("The content of page %1 is damaged: its graphic states are unbalanced beyond repair. The stamp may "
                   "be out of place on that page.")
@@ -394,6 +410,70 @@ QString stampPastEdge(const QList<int64_t>& pages)
                              : tr("The stamp runs past the edge of pages %1.").arg(list);
 }
 
+namespace {
+
+// A length in points as the messages give it: whole, or to a tenth.
+QString points(double value)
+{
+    return QString::number(std::round(value * 10) / 10, 'g', 12);
+}
+
+QString sizeText(const QSizeF& size)
+{
+    // The same in every language.
+    return QStringLiteral("%1 \u00d7 %2 pt").arg(points(size.width()), points(size.height()));
+}
+
+}  // namespace
+
+QString stampOffPages(const QString& path, const QList<StampOffPage>& pages)
+{
+    // The pages named, ten at most, grouped by their size in the order met.
+    constexpr qsizetype kNamed = 10;
+    QList<QSizeF> sizes;
+    QList<QStringList> named;
+    for (qsizetype i = 0; i < pages.size() && i < kNamed; ++i) {
+        const StampOffPage& off = pages.at(i);
+        const QSizeF size(std::round(off.pageSize.width() * 10) / 10, std::round(off.pageSize.height() * 10) / 10);
+        qsizetype at = sizes.indexOf(size);
+        if (at < 0) {
+            at = sizes.size();
+            sizes << size;
+            named << QStringList();
+        }
+        named[at] << QString::number(off.page);
+    }
+    QStringList groups;
+    for (qsizetype k = 0; k < sizes.size(); ++k)
+        groups << named.at(k).join(QStringLiteral(", ")) + QStringLiteral(" (") + sizeText(sizes.at(k))
+                      + QLatin1Char(')');
+    QString list = groups.join(QStringLiteral("; "));
+    if (pages.size() > kNamed)
+        list += QStringLiteral(", \u2026");
+    const QString stamp = pages.isEmpty() ? QString() : sizeText(pages.first().stampSize);
+    return (pages.size() == 1
+                ? tr("The stamp (%1) does not fit on page %2 of \"%3\": its text would run past the edge of the "
+                     "page and not show whole. Make the stamp smaller or move it (position, offset). The file was "
+                     "not stamped and nothing was written.")
+                : tr("The stamp (%1) does not fit on pages %2 of \"%3\": its text would run past the edge of "
+                     "these pages and not show whole. Make the stamp smaller or move it (position, offset). The "
+                     "file was not stamped and nothing was written."))
+        .arg(stamp, list, nameOf(path));
+}
+
+QString sizeOutOfRange(double size)
+{
+    return tr("The font size %1 leaves no readable stamp: a font size must lie between %2 and %3 points.")
+        .arg(QString::number(size, 'g', 6), points(stamping::kSmallestSize),
+             points(stamping::kLargestSize));
+}
+
+QString angleOutOfRange(double angle)
+{
+    return tr("The angle %1 leaves no readable stamp: an angle must lie between -%2 and %2 degrees.")
+        .arg(QString::number(angle, 'g', 6), points(stamping::kLargestAngle));
+}
+
 QString noListedPage(const QString& path, const QString& pageList, int64_t pageCount)
 {
     return tr("The page list \"%1\" names no page of \"%2\", whose last page is %3. The file was not stamped and "
@@ -444,6 +524,20 @@ QString splitFolderGone(const QString& stampedName, const QString& folder, bool 
     return tr("The destination folder \"%1\" was moved or replaced while the stamped file \"%2\" was being split "
               "into pieces. No piece was kept; the stamped file is in the folder where it was moved.")
         .arg(QDir::toNativeSeparators(folder), stampedName);
+}
+
+QString splitFileGone(const QString& stampedName, const QString& folder)
+{
+    return tr("The stamped file \"%1\" was moved or removed from the destination folder \"%2\" while it was "
+              "being split into pieces. No piece was kept.")
+        .arg(stampedName, QDir::toNativeSeparators(folder));
+}
+
+QString madeThenGone(const QString& path, const QString& name, const QString& folder)
+{
+    return tr("The stamped copy of \"%1\" was written as \"%2\", but it is no longer in the destination folder "
+              "\"%3\": the file or the folder was moved or removed meanwhile.")
+        .arg(nameOf(path), name, QDir::toNativeSeparators(folder));
 }
 
 QString piecesRenamed(const QStringList& names)

@@ -204,6 +204,48 @@ void applyDestinationLine(const QString& line, StampData& data)
         data.dest_folder = folder;
 }
 
+// A value as the file gives it, for a message.
+QString asWritten(const QString& line)
+{
+    const QString text = line.trimmed();
+    return text.size() > 24 ? text.left(24) + QStringLiteral("\u2026") : text;
+}
+
+// Why the values read into `data` from the stamp-data file `path` leave no
+// readable stamp (empty when they leave one): a font size in use out of
+// range, or an angle (`angleLine` as written) endless or out of range.
+QString unusableValues(const QString& path, const StampData& data, const StampDataReadResult& read,
+                       const QString& angleLine)
+{
+    const QString name = QFileInfo(path).fileName();
+    stamping::StampFields fields;
+    fields.text[0] = QStringLiteral("#");  // the number's size always counts
+    for (int i = 0; i < read.fontSizesRead; ++i)
+        fields.size[size_t(i)] = stamping::stampSize(data.fontSizes[size_t(i)]);
+    for (size_t i = 1; i <= 6 && read.stampLinesRead; ++i)
+        fields.text[i] = data.stampLines[i - 1];
+    const int size = stamping::unusableSize(fields, data.type_Plomek, true);
+    if (size >= 0) {
+        const QString bounds = tr("a font size must lie between %1 and %2 points")
+                                   .arg(stamping::kSmallestSize)
+                                   .arg(stamping::kLargestSize);
+        const QString value = asWritten(data.fontSizes[size_t(size)]);
+        return (size == 0 ? tr("The stamp data in \"%1\" cannot be used: the font size of the document number, "
+                               "%2, leaves no readable stamp (%3). Nothing was loaded: every setting stays as it "
+                               "was.")
+                                .arg(name, value, bounds)
+                          : tr("The stamp data in \"%1\" cannot be used: the font size of line %2, %3, leaves no "
+                               "readable stamp (%4). Nothing was loaded: every setting stays as it was.")
+                                .arg(name, QString::number(size), value, bounds));
+    }
+    if (!angleLine.isEmpty() && !stamping::isUsableAngle(numbering::readLeadingNumber(angleLine)))
+        return tr("The stamp data in \"%1\" cannot be used: the angle %2 leaves no readable stamp (an angle must "
+                  "lie between -%3 and %3 degrees). Nothing was loaded: every setting stays as it was.")
+            .arg(name, asWritten(angleLine))
+            .arg(stamping::kLargestAngle);
+    return QString();
+}
+
 // Block B and the panel flag as the reader starts them: they are not kept
 // from the values in place.
 void startWindowValues(StampData& data)
@@ -249,6 +291,11 @@ bool looksLikeStampData(const QString& path)
             return false;
     }
     return check.finish();
+}
+
+QString refusedText(const QString& path, const StampDataReadResult& read)
+{
+    return read.refusal.isEmpty() ? refusedText(path) : read.refusal;
 }
 
 QString refusedText(const QString& path)
@@ -390,8 +437,10 @@ StampDataReadResult read(const QString& path, bool forPreferences, StampData& da
         result.refused = true;
         return result;
     }
+    const StampData before = data;
     startWindowValues(data);
     Lines in(reader);
+    QString angleLine;
     try {
         // Block A
         std::array<QString, 6> stampLines;
@@ -418,9 +467,11 @@ StampDataReadResult read(const QString& path, bool forPreferences, StampData& da
         applyDestinationLine(in.next(), data);
         if (const QString prefix = in.next(); !prefix.isEmpty())
             data.prefixName = prefix;
-        if (const QString angle = in.next(); !angle.isEmpty()) {
-            // A number beyond the range of a double is no angle: keep the current one.
-            if (const double value = numbering::readLeadingNumber(angle); std::isfinite(value))
+        angleLine = in.next();
+        if (!angleLine.isEmpty()) {
+            // A number beyond the range of a double is no angle: keep the
+            // current one (a stamp-data file is refused below).
+            if (const double value = numbering::readLeadingNumber(angleLine); std::isfinite(value))
                 data.angleRot = value;
         }
         if (const QString option = in.next(); !option.isEmpty())
@@ -473,6 +524,13 @@ StampDataReadResult read(const QString& path, bool forPreferences, StampData& da
         result.error = reader.error();
     }
     reader.close();
+    if (!forPreferences) {
+        result.refusal = unusableValues(path, data, result, angleLine);
+        if (!result.refusal.isEmpty()) {
+            result.refused = true;
+            data = before;
+        }
+    }
     return result;
 }
 

@@ -92,8 +92,13 @@ struct StampDataReadResult {
     std::optional<IoError> error;
 
     // The file is plainly not stamp data, or no file at all (a folder, a
-    // pipe, a device): nothing was read from it and the value was left as it was.
+    // pipe, a device), or a stamp-data file whose font sizes or angle leave
+    // no readable stamp: nothing was taken from it and the value was left as
+    // it was.
     bool refused = false;
+    // Why a stamp-data file was refused for its values, naming the file and
+    // the value (empty for the other refusals: refusedText() tells those).
+    QString refusal;
 };
 
 namespace StampDataFile {
@@ -112,7 +117,11 @@ std::optional<IoError> write(const QString& path, bool forPreferences, const Sta
 // (whose failure is shown to the user). The failure that stops the reading is
 // returned in the result, not shown, and leaves the values read before it. A
 // file that is plainly not stamp data (see looksLikeStampData) is refused
-// before any value is taken.
+// before any value is taken. So is a stamp-data file (not the preferences,
+// which the window's own fields fill and whose values the stamping run
+// checks) whose font sizes in use or angle leave no readable stamp: a size
+// above 0 out of range, an angle that is endless or out of range. A size of
+// 0 is taken, as the window takes it: the stamping run refuses it.
 StampDataReadResult read(const QString& path, bool forPreferences, StampData& data);
 
 // The most lines a file of this format has (the preferences file), and the
@@ -136,6 +145,8 @@ bool looksLikeStampData(const QString& path);
 // What the user reads when a chosen stamp-data file, or the preferences file
 // at start, is refused; each names the file.
 QString refusedText(const QString& path);
+// The same for a refusal `read` gave: its own reason, or refusedText().
+QString refusedText(const QString& path, const StampDataReadResult& read);
 // `keptAs` is where the refused file was moved aside, empty when it could not be.
 QString refusedPreferencesText(const QString& path, const QString& keptAs = QString());
 

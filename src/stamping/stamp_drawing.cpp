@@ -3,6 +3,7 @@
 #include "numbering/names.h"
 #include "pdf/pdf_engine.h"
 #include "stamping/rotation.h"
+#include "stamping/stamp_geometry.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -69,6 +70,14 @@ std::pair<double, double> numberCircle(PdfEngine& e, const RunSettings& s, doubl
     return {R, D};
 }
 
+// How far the glyphs of `text` reach in the current font.
+Ink inkOf(PdfEngine& e, const QString& text)
+{
+    Ink ink;
+    e.GetTextInk(text, &ink.ascent, &ink.descent);
+    return ink;
+}
+
 void applyOrientation(PdfEngine& e)
 {
     const int o = e.GetOrientation();
@@ -76,14 +85,46 @@ void applyOrientation(PdfEngine& e)
         e.SetOrientationEx(o);
 }
 
+// The smallest upright rectangle holding `r` turned by `angle` radians
+// about (cx, cy).
+QRectF turnedBounds(const QRectF& r, double cx, double cy, double angle)
+{
+    double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+    for (const QPointF& corner : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()}) {
+        const QPointF p = Rotation::rotated(cx, cy, corner.x(), corner.y(), angle);
+        x0 = std::min(x0, p.x());
+        y0 = std::min(y0, p.y());
+        x1 = std::max(x1, p.x());
+        y1 = std::max(y1, p.y());
+    }
+    return QRectF(QPointF(x0, y0), QPointF(x1, y1));
+}
+
+// Where a text `width` points wide, in the current font, lies when written
+// from (x, baseline): from its descent to its size above the baseline.
+QRectF textBox(PdfEngine& e, double x, double baseline, double width)
+{
+    const double descent = std::abs(e.GetDescent());
+    return QRectF(x, baseline - descent, width, e.GetTextHeight(0, QString()) + descent);
+}
+
+// Adds `box` to `words` when the text it holds shows a word.
+void addWords(QRectF& words, const QString& text, const QRectF& box)
+{
+    if (!text.trimmed().isEmpty())
+        words |= box;
+}
+
 // Writes `text` centred on the vertical through `axisX`, its baseline at
-// `baseline`, the whole turned by -angle radians about (cx, cy).
+// `baseline`, the whole turned by -angle radians about (cx, cy); adds where
+// it lies to `words`.
 void writeCentred(PdfEngine& e, const RunSettings& s, const QString& text, double axisX, double baseline, double cx,
-                  double cy, double angle)
+                  double cy, double angle, QRectF& words)
 {
     const double w = std::trunc(e.GetTextWidth(text));
     const QPointF at = Rotation::rotated(cx, cy, axisX - w / 2, baseline, -angle);
     e.WriteAngleText(text, -s.angleRot, at.x(), at.y(), 0, 0);
+    addWords(words, text, turnedBounds(textBox(e, axisX - w / 2, baseline, e.GetTextWidth(text)), cx, cy, -angle));
 }
 
 const QString& fieldText(const StampFields& f, int64_t index)
@@ -103,10 +144,12 @@ double fieldSize(const StampFields& f, int64_t index)
 // along the direction of the circle at its middle. The units advance by the
 // widths of the shaped line, the ones its width, and so the start angle, adds
 // up. `sense` -1 runs clockwise (over the top), +1 counter-clockwise (under
-// the bottom).
-void writeRim(PdfEngine& e, const QString& text, double cx, double cy, double radius, double alpha, int sense)
+// the bottom). Adds where each unit lies to `words`.
+void writeRim(PdfEngine& e, const QString& text, double cx, double cy, double radius, double alpha, int sense,
+              QRectF& words)
 {
     PdfMatrix m;
+    const bool shows = !text.trimmed().isEmpty();
     const std::vector<PdfTextUnit>& units = e.GetTextUnits(text);
     for (size_t k = 0; k < units.size(); ++k) {
         const double cw = units[k].width;
@@ -121,23 +164,11 @@ void writeRim(PdfEngine& e, const QString& text, double cx, double cy, double ra
         m.Transform(px, py);
         const double angle = ((alpha + sense * (cw / radius) * 0.5) * 180 / 3.1415926536) - sense * 90;
         e.WriteTextUnit(text, k, angle, px, py);
+        // The unit's box, turned by its angle about its start point.
+        if (shows)
+            words |= turnedBounds(textBox(e, px, py, cw), px, py, angle * 3.1415926536 / 180);
         alpha = alpha + sense * (cw / radius);
     }
-}
-
-// The smallest upright rectangle holding `r` turned by `angle` radians
-// about (cx, cy).
-QRectF turnedBounds(const QRectF& r, double cx, double cy, double angle)
-{
-    double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
-    for (const QPointF& corner : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()}) {
-        const QPointF p = Rotation::rotated(cx, cy, corner.x(), corner.y(), angle);
-        x0 = std::min(x0, p.x());
-        y0 = std::min(y0, p.y());
-        x1 = std::max(x1, p.x());
-        y1 = std::max(y1, p.y());
-    }
-    return QRectF(QPointF(x0, y0), QPointF(x1, y1));
 }
 
 QRectF circleBounds(double cx, double cy, double radius)
@@ -148,8 +179,9 @@ QRectF circleBounds(double cx, double cy, double radius)
 }  // namespace
 
 QRectF drawBlockStamp(PdfEngine& e, const RunSettings& s, int64_t stampHeight, const QString& number, int64_t colour,
-                      int64_t pagesCovered, int64_t pageCount, int64_t pageNumber)
+                      int64_t pagesCovered, int64_t pageCount, int64_t pageNumber, QRectF* text)
 {
+    QRectF words;
     const StampFields& f = s.fields;
     const QString covered = QString::number(pagesCovered);
     const QString count = QString::number(pageCount);
@@ -183,12 +215,32 @@ QRectF drawBlockStamp(PdfEngine& e, const RunSettings& s, int64_t stampHeight, c
     QString lines[7];
     for (int i = 1; i <= 6; ++i)
         lines[i] = numbering::ConvertText(f.text[i], page, count);
+    // How far the glyphs of each line reach: a line taller than the Latin
+    // its size was made for is given the room its glyphs need.
+    BlockMeasures measures;
+    if (withNumber) {
+        const auto [R, D] = numberCircle(e, s, f.size[0], number);
+        measures.withNumber = true;
+        measures.radius = R;
+        measures.numberDescent = D;
+    }
     for (int i = 1; i <= 6; ++i) {
         if (lines[i].isEmpty())
             continue;
-        y -= f.size[i] + 2;
-        H += f.size[i] + 2;
+        measures.present[size_t(i)] = true;
+        measures.size[size_t(i)] = f.size[i];
+        setFont(e, s, f.size[i]);
+        measures.ink[size_t(i)] = inkOf(e, lines[i]);
     }
+    const BlockGeometry geometry = blockGeometry(measures);
+    for (int i = 1; i <= 6; ++i) {
+        if (lines[i].isEmpty())
+            continue;
+        y -= f.size[i] + 2 + geometry.extra[size_t(i)];
+        H += f.size[i] + 2 + geometry.extra[size_t(i)];
+    }
+    y -= geometry.extraBelow;
+    H += geometry.extraBelow;
     const double yc = (y0 + y) / 2;
 
     y0 = topEdge(e, s, stampHeight);
@@ -221,7 +273,7 @@ QRectF drawBlockStamp(PdfEngine& e, const RunSettings& s, int64_t stampHeight, c
         extent |= circleBounds(centre.x(), centre.y(), R);
         e.SetFillColor(colour);
         y -= (R - D) / 2;
-        writeCentred(e, s, number, x, y, x, yc, a);
+        writeCentred(e, s, number, x, y, x, yc, a, words);
         y -= (R + D) / 2 + 2;
     }
 
@@ -231,15 +283,20 @@ QRectF drawBlockStamp(PdfEngine& e, const RunSettings& s, int64_t stampHeight, c
         const QString& line = lines[j];
         if (line.isEmpty())
             continue;
-        y -= f.size[j] + 2;
+        y -= f.size[j] + 2 + geometry.extra[size_t(j)];
         setFont(e, s, f.size[j]);
         e.SetFillColor(colour);
-        writeCentred(e, s, line, x, y, x, yc, a);
-        // The line from its descent to its size above the baseline.
+        writeCentred(e, s, line, x, y, x, yc, a, words);
+        // The line from its descent to its size above the baseline, or as
+        // far as its glyphs reach beyond.
         const double w = e.GetTextWidth(line);
-        const double descent = std::abs(e.GetDescent());
-        extent |= turnedBounds(QRectF(x - w / 2, y - descent, w, f.size[j] + descent), x, yc, -a);
+        const Ink& ink = measures.ink[size_t(j)];
+        const double descent = std::max(std::abs(e.GetDescent()), ink.descent);
+        const double ascent = std::max(f.size[j], ink.ascent);
+        extent |= turnedBounds(QRectF(x - w / 2, y - descent, w, ascent + descent), x, yc, -a);
     }
+    if (text)
+        *text = words;
     return extent;
 }
 
@@ -255,8 +312,9 @@ bool stampDrawsNothing(const RunSettings& s)
 }
 
 QRectF drawCircularStamp(PdfEngine& e, const RunSettings& s, int64_t stampHeight, const QString& number,
-                         int64_t colour, int64_t pagesCovered, int64_t pageCount, int64_t pageNumber)
+                         int64_t colour, int64_t pagesCovered, int64_t pageCount, int64_t pageNumber, QRectF* text)
 {
+    QRectF words;
     const StampFields& f = s.fields;
     const QString covered = QString::number(pagesCovered);
     const QString count = QString::number(pageCount);
@@ -300,7 +358,30 @@ QRectF drawCircularStamp(PdfEngine& e, const RunSettings& s, int64_t stampHeight
         W = W4;
 
     const double Hs = H0 + H3 + H4;
-    const double D = (W + 20 > Hs * 2) ? (W + 20) + (6 + R) * 2 : (Hs + R + 6) * 2;
+    double D = (W + 20 > Hs * 2) ? (W + 20) + (6 + R) * 2 : (Hs + R + 6) * 2;
+
+    // The rim lines of this page, and how far their glyphs reach: a ring
+    // that would not hold them grows, and a line whose glyphs would cross
+    // the big circle moves in.
+    const QString text1 = numbering::ConvertText(f.text[1], page, count);
+    const QString text2 = numbering::ConvertText(f.text[2], page, count);
+    RingMeasures ring;
+    ring.radius = D / 2;
+    ring.rimSize = R;
+    ring.size1 = f.size[1];
+    setFont(e, s, f.size[1]);
+    ring.descent1 = e.GetDescent();
+    ring.ink1 = inkOf(e, text1);
+    if (ring.ink1.ascent > 0 || ring.ink1.descent > 0)
+        ring.unit1 = widestUnit(e.GetTextUnits(text1));
+    setFont(e, s, f.size[2]);
+    ring.descent2 = e.GetDescent();
+    ring.ink2 = inkOf(e, text2);
+    if (ring.ink2.ascent > 0 || ring.ink2.descent > 0)
+        ring.unit2 = widestUnit(e.GetTextUnits(text2));
+    const RingGeometry rim = ringGeometry(ring);
+    if (rim.grow > 0)
+        D += 2 * rim.grow;
 
     cx = axisFor(e, s, D);
     const double cy = top - D / 2;
@@ -309,7 +390,7 @@ QRectF drawCircularStamp(PdfEngine& e, const RunSettings& s, int64_t stampHeight
     e.SetFillColor(kWhite);
     e.SetStrokeColor(colour);
     e.DrawCircle(cx, cy, D / 2, s.fl_grand_rond_trans ? 4 : 5);
-    e.DrawCircle(cx, cy, D / 2 - R - 6, s.fl_petit_rond_trans ? 4 : 5);
+    e.DrawCircle(cx, cy, D / 2 - R - 6 - rim.grow, s.fl_petit_rond_trans ? 4 : 5);
 
     e.SetFillColor(colour);
     e.SetLineWidth(1.0);
@@ -324,14 +405,14 @@ QRectF drawCircularStamp(PdfEngine& e, const RunSettings& s, int64_t stampHeight
     double y = (Hs / 2 + cy - H3) + e.GetDescent();
     if (H4 > 0)
         y += H0 / 3;
-    writeCentred(e, s, text3, cx, y, cx, cy, theta);
+    writeCentred(e, s, text3, cx, y, cx, cy, theta, words);
     y = y - e.GetDescent() - 2;
     if (text3 == blank)
         y = cy + H3 + H4 / 2;
 
     setFont(e, s, f.size[0]);
     y = (e.GetDescent() - e.GetTextHeight(0, number) - 3) + y;
-    writeCentred(e, s, number, cx, y, cx, cy, theta);
+    writeCentred(e, s, number, cx, y, cx, cy, theta, words);
     y = y - (e.GetDescent() + 2);
 
     if (H4 > 0) {
@@ -339,28 +420,28 @@ QRectF drawCircularStamp(PdfEngine& e, const RunSettings& s, int64_t stampHeight
         if (!text4.isEmpty()) {
             setFont(e, s, f.size[4]);
             y = (e.GetDescent() - e.GetTextHeight(0, text4) - 3) + y;
-            writeCentred(e, s, text4, cx, y, cx, cy, theta);
+            writeCentred(e, s, text4, cx, y, cx, cy, theta, words);
         }
     }
 
     // Line 1 along the upper rim, centred on the top, left to right: it
     // starts half its arc counter-clockwise of the top and goes clockwise.
-    const QString text1 = numbering::ConvertText(f.text[1], page, count);
     setFont(e, s, f.size[1]);
     const double w1 = std::trunc(e.GetTextWidth(text1));
-    const double r1 = (r - e.GetTextHeight(0, text1)) + e.GetDescent();
+    const double r1 = (r - e.GetTextHeight(0, text1)) + e.GetDescent() - rim.in1;
     if (r1 > 0)
-        writeRim(e, text1, cx, cy, r1, -1.5707963268 + (3.1415926536 / (6.2831853072 * r1)) * w1 - theta, -1);
+        writeRim(e, text1, cx, cy, r1, -1.5707963268 + (3.1415926536 / (6.2831853072 * r1)) * w1 - theta, -1, words);
 
     // Line 2 along the lower rim, centred on the bottom, left to right: it
     // starts half its arc clockwise of the bottom and goes counter-clockwise.
     r = D / 2 - 3;
-    const QString text2 = numbering::ConvertText(f.text[2], page, count);
     setFont(e, s, f.size[2]);
     const double w2 = std::trunc(e.GetTextWidth(text2));
-    const double r2 = r - e.GetDescent();
+    const double r2 = r - e.GetDescent() - rim.in2;
     if (r2 > 0)
-        writeRim(e, text2, cx, cy, r2, 1.5707963268 - (3.1415926536 / (6.2831853072 * r2)) * w2 - theta, 1);
+        writeRim(e, text2, cx, cy, r2, 1.5707963268 - (3.1415926536 / (6.2831853072 * r2)) * w2 - theta, 1, words);
+    if (text)
+        *text = words;
     return circleBounds(cx, cy, D / 2);
 }
 

@@ -13,7 +13,10 @@
 //
 // Each returns where the stamp lies on the page: the smallest upright
 // rectangle holding its block (the frame, drawn or not) and its circles, in
-// the same page points.
+// the same page points. `text`, when given, receives the smallest upright
+// rectangle holding the words it wrote (each from its descent to its size
+// above the baseline; a blank or empty text counts for none), or an empty
+// rectangle when it wrote no word.
 
 #include "stamping/run_settings.h"
 
@@ -26,10 +29,12 @@ class PdfEngine;
 namespace stamping {
 
 QRectF drawBlockStamp(PdfEngine& engine, const RunSettings& settings, int64_t stampHeight, const QString& number,
-                      int64_t colour, int64_t pagesCovered, int64_t pageCount, int64_t pageNumber);
+                      int64_t colour, int64_t pagesCovered, int64_t pageCount, int64_t pageNumber,
+                      QRectF* text = nullptr);
 
 QRectF drawCircularStamp(PdfEngine& engine, const RunSettings& settings, int64_t stampHeight, const QString& number,
-                         int64_t colour, int64_t pagesCovered, int64_t pageCount, int64_t pageNumber);
+                         int64_t colour, int64_t pagesCovered, int64_t pageCount, int64_t pageNumber,
+                         QRectF* text = nullptr);
 
 // True when the stamp of `settings` would put no mark on a page: a block
 // stamp without a number (and so without its circle), without a frame and

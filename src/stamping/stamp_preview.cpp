@@ -3,6 +3,7 @@
 #include "shared/translation.h"
 #include "numbering/names.h"
 #include "pdf/pdf_engine.h"
+#include "stamping/stamp_geometry.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -134,6 +135,21 @@ struct NumberMeasure
     double D0 = 0;  // its descent
 };
 
+// How far the glyphs of `text` reach at `size`, as on the page.
+Ink inkAt(const StampFont& font, double size, const QString& text)
+{
+    return inkOf(unitsOf(font, size, text));
+}
+
+// The font's descent at `size`, as the page has it.
+double descentAt(const StampFont& font, double size)
+{
+    return lineHeight(font, size) - textAscent(font, size);
+}
+
+// The block stamp as the page draws it: the group's y 10 is the page's top
+// edge of the block, the baselines, the circle and the frame where the page
+// puts them below it.
 void layoutBlock(StampLayout& out, const RunSettings& settings, const StampFont& font, const NumberMeasure& n)
 {
     const StampFields& f = settings.fields;
@@ -141,43 +157,73 @@ void layoutBlock(StampLayout& out, const RunSettings& settings, const StampFont&
     const QColor colour = stampColour(settings);
     double wmax = n.w0;
     int64_t widest = 0;
+    const double top = 10;
 
-    double y = 10;
+    BlockMeasures m;
+    double r = 0;
     if (!n.t0.isEmpty()) {
-        const double r = (n.w0 / 2 > n.s0 - 5) ? n.w0 / 2 + 5 : n.s0;
-        group.append(outlineShape(Shape2D::Kind::Oval, 0, y + r, 2 * r, 2 * r, settings.fl_petit_rond_trans, colour));
-        // Its baseline (r - descent)/2 below the circle's centre, as on the
-        // page: the ink of its figures lies about the centre whatever the
-        // font's ascent (half the ascent put a Nastaliq number, whose face
-        // is twice as high as its figures, below its circle).
-        group.append(stampText(font, n.t0, n.s0, colour, 0, y + r + (r - n.D0) / 2));
-        y += 2 * r + 2;
+        // The circle holds the number, or grows to its width + 10.
+        r = (n.w0 / 2 > n.s0 - 5) ? n.w0 / 2 + 5 : n.s0;
+        m.withNumber = true;
+        m.radius = r;
+        m.numberDescent = n.D0;
     }
-    y += 15;
+    QString texts[7];
     for (int i = 1; i <= 6; ++i) {
-        const QString s = line(f, i);
-        if (s.isEmpty())
+        texts[i] = line(f, i);
+        if (texts[i].isEmpty())
+            continue;
+        m.present[size_t(i)] = true;
+        m.size[size_t(i)] = f.size[size_t(i)];
+        m.ink[size_t(i)] = inkAt(font, f.size[size_t(i)], texts[i]);
+    }
+    const BlockGeometry g = blockGeometry(m);
+
+    if (m.withNumber) {
+        group.append(outlineShape(Shape2D::Kind::Oval, 0, top + r, 2 * r, 2 * r, settings.fl_petit_rond_trans, colour));
+        // Its baseline (r - descent)/2 below the circle's centre: the ink of
+        // its figures lies about the centre whatever the font's ascent.
+        group.append(stampText(font, n.t0, n.s0, colour, 0, top + r + (r - n.D0) / 2));
+    }
+    // The stamp height the run places a stamp at the bottom of the page by:
+    // the circle + 2, 15, each line's size + 2, 2 for the frame.
+    double y = top;
+    if (m.withNumber)
+        y += 2 * r + 2;
+    y += 15;
+    double lines = 0;  // the lines' sizes + 2 together
+    for (int i = 1; i <= 6; ++i) {
+        if (texts[i].isEmpty())
             continue;
         const double size = f.size[size_t(i)];
         double w = 0;
-        group.append(stampText(font, s, size, colour, 0, y, &w));
+        group.append(stampText(font, texts[i], size, colour, 0, top + g.baseline[size_t(i)], &w));
         if (w > wmax) {
             wmax = w;
             widest = i;
         }
+        lines += size + 2;
         y += size + 2;
     }
+    // The block's depth as the page measures it.
+    const double depth = (m.withNumber ? 2 * r + n.D0 + 2 : 0) + lines + g.added();
     if (settings.fl_withFrame) {
-        // 10 beyond the widest line on each side, as on the page and as the
-        // width the stamp is placed by.
-        group.insertFirst(
-            outlineShape(Shape2D::Kind::Rectangle, 0, y / 2, wmax + 20, y - 10, settings.fl_cadre_trans, colour));
+        // 10 beyond the widest line on each side; its top 7 points above the
+        // block's top edge with a number, 3 without, and as high as the
+        // block's depth + 10.
+        const double frameTop = top - (m.withNumber ? 7 : 3);
+        const double frameHeight = depth + 10;
+        group.insertFirst(outlineShape(Shape2D::Kind::Rectangle, 0, frameTop + frameHeight / 2, wmax + 20,
+                                       frameHeight, settings.fl_cadre_trans, colour));
         y += 2;
         wmax += 20;
     }
     out.wmax = wmax;
     out.widest = widest;
-    out.height = y - 10;
+    // With the room tall lines take.
+    out.height = (y - top) + g.added();
+    // The page turns the block about the middle of its measured depth.
+    out.pivot = top + depth / 2;
 }
 
 // One unit of a rim line (the glyphs shaping gives for one group of
@@ -190,115 +236,138 @@ Shape2D rimUnit(const PdfTextUnit& u, double size, const QColor& colour, double 
     return s;
 }
 
+// The circular stamp as the page draws it: the top of the big circle at the
+// group's y 10, the circles, the rows in the middle and the rim lines where
+// the page puts them about the centre.
 void layoutCircular(StampLayout& out, const RunSettings& settings, const StampFont& font, const NumberMeasure& n)
 {
     const StampFields& f = settings.fields;
     Group2D& group = *out.group;
     const QColor colour = stampColour(settings);
-    const QString& t0 = n.t0;
-    const double s0 = n.s0;
-    const double A0 = n.A0;
-    double wmax = n.w0;
-
-    Shape2D N = stampText(font, t0, s0, colour, 0, 0);
-
-    const QString s3 = line(f, 3);
-    const double z3 = f.size[3];
-    double w3 = 0;
-    Shape2D L3 = stampText(font, s3, z3, colour, 0, 0, &w3);
-    if (w3 > wmax)
-        wmax = w3;
-
-    const bool line4Empty = f.text[4].isEmpty();
-    const QString s4 = line(f, 4);
-    const double z4 = f.size[4];
-    double w4 = 0;
-    Shape2D L4 = stampText(font, s4, z4, colour, 0, 0, &w4);
-    if (w4 > wmax)
-        wmax = w4;
-    if (line4Empty)
-        L4.fontSize = 0;
-
-    // The small circle holds the widest of the three rows, or is as high as
-    // their sizes together. The rows start at the same depth in both cases,
-    // so that the stamp's top keeps its place in the group.
-    const double S = s0 + z3 + (line4Empty ? 0 : z4);
-    if (!(wmax + 20 > 2 * S))
-        wmax = 2 * S - 20;
-    const double o = (wmax / 2 + 10) - s0;
-    const double small = wmax + 20;
-
-    const double A4 = textAscent(font, z4);
-    const double D4 = lineHeight(font, z4) - A4;
-    L3.y = 10 + o + A4;
-    N.y = L3.y + A0 + D4 + 2;
-    L4.y = N.y + A0 + D4 + 2;
-    double smallY = line4Empty ? (N.y + L3.y - A4) / 2 : (N.y + L3.y + L4.y - A4) / 3;
-    if (s3.isEmpty())
-        N.y += A0 / 2 - 2;
-    if (t0.isEmpty())
-        L4.y = L3.y + A0 + D4 + 2;
-
-    // The ring takes the taller of the two rim sizes.
+    const QString blank = QStringLiteral(" ");
+    const double z0 = n.s0;
     const double z1 = f.size[1];
     const double z2 = f.size[2];
-    double T = lineHeight(font, z1);
-    double A = textAscent(font, z1);
-    if (lineHeight(font, z2) > T) {
-        T = lineHeight(font, z2);
-        A = textAscent(font, z2);
-    }
-    const double shift = T + 6;
-    smallY += shift;
-    N.y += shift;
-    L3.y += shift;
-    L4.y += shift;
-    const double cy = smallY;
-    const double big = small + 2 * shift;
+    const double z3 = f.size[3];
+    const double z4 = f.size[4];
 
-    group.append(outlineShape(Shape2D::Kind::Oval, 0, cy, big, big, settings.fl_grand_rond_trans, colour));
+    // The rim size and the middle's measures, the number and line 3 measured
+    // as a blank when empty.
+    const double R = z2 > z1 ? z2 : z1;
+    const QString s3 = line(f, 3);
+    const QString s4 = line(f, 4);
+    const QString number = n.t0.isEmpty() ? blank : n.t0;
+    const QString third = s3.isEmpty() ? blank : s3;
+    const double H0 = isDrawableSize(z0) ? z0 : 0;
+    const double H3 = isDrawableSize(z3) ? z3 : 0;
+    const double H4 = s4.isEmpty() || !isDrawableSize(z4) ? 0 : z4;
+    double W = textWidth(font, z0, number);
+    const double W3 = textWidth(font, z3, third);
+    const double W4 = s4.isEmpty() ? 0 : textWidth(font, z4, s4);
+    if (W3 > W)
+        W = W3;
+    if (W4 > W)
+        W = W4;
+    const double Hs = H0 + H3 + H4;
+    double D = (W + 20 > Hs * 2) ? (W + 20) + (6 + R) * 2 : (Hs + R + 6) * 2;
+
+    const QString s1 = line(f, 1);
+    const QString s2 = line(f, 2);
+    const std::vector<PdfTextUnit> units1 = unitsOf(font, z1, s1);
+    const std::vector<PdfTextUnit> units2 = unitsOf(font, z2, s2);
+    RingMeasures ring;
+    ring.radius = D / 2;
+    ring.rimSize = R;
+    ring.size1 = z1;
+    ring.descent1 = descentAt(font, z1);
+    ring.ink1 = inkOf(units1);
+    ring.unit1 = widestUnit(units1);
+    ring.descent2 = descentAt(font, z2);
+    ring.ink2 = inkOf(units2);
+    ring.unit2 = widestUnit(units2);
+    const RingGeometry rim = ringGeometry(ring);
+    if (rim.grow > 0)
+        D += 2 * rim.grow;
+    const double cy = 10 + D / 2;
+    const double small = 2 * (D / 2 - R - 6 - rim.grow);
+
+    MiddleMeasures mm;
+    mm.H0 = H0;
+    mm.H3 = H3;
+    mm.H4 = H4;
+    mm.descent0 = n.D0;
+    mm.descent3 = descentAt(font, z3);
+    mm.descent4 = descentAt(font, z4);
+    mm.line3Blank = third == blank;
+    const MiddleRows rows = middleRows(mm);
+
+    Shape2D N = stampText(font, n.t0, z0, colour, 0, cy - rows.number);
+    Shape2D L3 = stampText(font, s3, z3, colour, 0, cy - rows.line3);
+    Shape2D L4 = stampText(font, s4, z4, colour, 0, cy - rows.line4);
+    group.append(outlineShape(Shape2D::Kind::Oval, 0, cy, D, D, settings.fl_grand_rond_trans, colour));
     group.append(outlineShape(Shape2D::Kind::Oval, 0, cy, small, small, settings.fl_petit_rond_trans, colour));
     group.append(N);
     group.append(L3);
-    if (!line4Empty)
+    if (H4 > 0)
         group.append(L4);
-    wmax = big;
 
-    // Line 1 over the top, the tops of the characters outwards. Each unit's
-    // place is the width of the units before it; the line is centred by the
-    // same widths.
-    const std::vector<PdfTextUnit> units1 = unitsOf(font, z1, line(f, 1));
-    const double w1 = widthOf(units1);
-    const double R1 = small / 2 + 3 + T - A;
-    const double alpha = 4.7123889804 - 3.1415926536 * w1 / (6.2831853072 * R1);
+    // Line 1 over the top, the tops of the characters outwards, its baseline
+    // where the page has it. Each unit's place is the width of the units
+    // before it; the line is centred by its width in whole points, as on
+    // the page.
+    const double R1 = (D / 2 - 4 - z1) + ring.descent1 - rim.in1;
+    const double w1 = std::trunc(widthOf(units1));
+    const double alpha = 4.7123889804 - w1 / (2 * R1);
     double q = 0;
-    for (const PdfTextUnit& u : units1) {
-        const double p = q;
-        q = p + u.width;
-        const double theta = alpha + (p + q) / (2 * R1);
-        Shape2D c = rimUnit(u, z1, colour, R1 * std::cos(theta), cy + R1 * std::sin(theta));
-        c.rotation = theta - 4.7123889804;
-        group.append(c);
+    if (R1 > 0) {
+        for (const PdfTextUnit& u : units1) {
+            const double p = q;
+            q = p + u.width;
+            const double theta = alpha + (p + q) / (2 * R1);
+            Shape2D c = rimUnit(u, z1, colour, R1 * std::cos(theta), cy + R1 * std::sin(theta));
+            c.rotation = theta - 4.7123889804;
+            group.append(c);
+        }
     }
 
     // Line 2 along the bottom, upright.
-    const std::vector<PdfTextUnit> units2 = unitsOf(font, z2, line(f, 2));
-    const double w2 = widthOf(units2);
-    const double R2 = small / 2 + 3 + textAscent(font, z2);
+    const double R2 = (D / 2 - 3) - ring.descent2 - rim.in2;
+    const double w2 = std::trunc(widthOf(units2));
     const double beta = 1.5707963268 + w2 / (2 * R2);
     q = 0;
-    for (const PdfTextUnit& u : units2) {
-        const double p = q;
-        q = p + u.width;
-        const double theta = beta - (p + q) / (2 * R2);
-        Shape2D c = rimUnit(u, z2, colour, R2 * std::cos(theta), cy + R2 * std::sin(theta));
-        c.rotation = theta - 1.5707963268;
-        group.append(c);
+    if (R2 > 0) {
+        for (const PdfTextUnit& u : units2) {
+            const double p = q;
+            q = p + u.width;
+            const double theta = beta - (p + q) / (2 * R2);
+            Shape2D c = rimUnit(u, z2, colour, R2 * std::cos(theta), cy + R2 * std::sin(theta));
+            c.rotation = theta - 1.5707963268;
+            group.append(c);
+        }
     }
 
-    out.wmax = wmax;
+    // The stamp height the run places a stamp at the bottom of the page by:
+    // the circles' span as the sizes and the font's line height give it,
+    // with what a ring holding taller glyphs adds.
+    const bool line4Empty = f.text[4].isEmpty();
+    double wmax = n.w0;
+    const double w3 = textWidth(font, z3, s3);
+    const double w4 = textWidth(font, z4, s4);
+    if (w3 > wmax)
+        wmax = w3;
+    if (w4 > wmax)
+        wmax = w4;
+    const double S = z0 + z3 + (line4Empty ? 0 : z4);
+    if (!(wmax + 20 > 2 * S))
+        wmax = 2 * S - 20;
+    double T = lineHeight(font, z1);
+    if (lineHeight(font, z2) > T)
+        T = lineHeight(font, z2);
+
+    out.wmax = D;
     out.cy = cy;
-    out.height = big;
+    out.pivot = cy;
+    out.height = (wmax + 20) + 2 * (T + 6) + 2 * rim.grow;
     out.widest = -1;
 }
 
@@ -481,10 +550,10 @@ StampPlacement placeStamp(StampLayout& layout, int W, int H, const RunSettings& 
     layout.group->rotation = theta;
     const double h = layout.height;
     // The stamp turns about a point of its axis that stays in place whatever
-    // the angle, at the top and at the bottom alike, as on the page: 1.1 h/2
-    // below the group's top for the block stamp (near its middle), the centre
+    // the angle, at the top and at the bottom alike, as on the page: the
+    // middle of the block's measured depth for the block stamp, the centre
     // of the circles for the circular stamp, whose circles do not move.
-    const double c = settings.type_Plomek == 1 ? 1.1 * h / 2 : layout.cy;
+    const double c = layout.pivot;
     const double turn = c * (1 - std::cos(theta));
     p.dx = p.posX + c * std::sin(theta);
     if (settings.positionV == 0)

@@ -98,6 +98,7 @@ struct StampLayout
     double wmax = 0;       // width used for the horizontal place
     double height = 0;     // the stamp height
     double cy = 0;         // circular stamp: centre of the circles in the group
+    double pivot = 0;      // depth in the group of the point the stamp turns about
     int64_t widest = -1;   // block stamp: member of the widest line; -1 for the circular stamp
 };
 

@@ -40,13 +40,11 @@ int64_t wholePoints(double height)
     return int64_t(std::trunc(height));
 }
 
-// True when the stamp drawn over `extent` lies on the open page, to a
-// point: on a page smaller than the stamp (a figure), or with the stamp
-// placed past the page's edge, readers show part of it only.
-bool fitsOnPage(PdfEngine& engine, const QRectF& extent)
+// The open page as readers show it, in the stamp's coordinates, with a
+// point to spare on every side.
+QRectF visiblePage(PdfEngine& engine)
 {
-    const QRectF page(0, 0, engine.GetPageWidth(), engine.GetPageHeight());
-    return page.adjusted(-1, -1, 1, 1).contains(extent);
+    return QRectF(0, 0, engine.GetPageWidth(), engine.GetPageHeight()).adjusted(-1, -1, 1, 1);
 }
 
 // Whether the file at `path` is of the PDF type.
@@ -61,18 +59,7 @@ namespace stamping {
 
 int unusableSize(const RunSettings& settings)
 {
-    // Only a size the drawers can use passes: a negative or an endless size is
-    // refused like 0.
-    const StampFields& f = settings.fields;
-    if (!isDrawableSize(f.size[0]))
-        return 0;
-    // The circular stamp draws four lines, the block stamp six.
-    const int lastLine = settings.type_Plomek == 1 ? 6 : 4;
-    for (int i = 1; i <= lastLine; ++i) {
-        if (!f.text[size_t(i)].isEmpty() && !isDrawableSize(f.size[size_t(i)]))
-            return i;
-    }
-    return -1;
+    return unusableSize(settings.fields, settings.type_Plomek);
 }
 
 RunResult stampFile(const RunSettings& settings, const QString& source, const RunMemory& memory)
@@ -98,7 +85,14 @@ RunResult stampFile(const RunSettings& settings, const QString& source, const Ru
     // Font sizes.
     result.unusableSize = unusableSize(settings);
     if (result.unusableSize >= 0) {
-        tell(Translation::dc_null_Size());
+        const double size = settings.fields.size[size_t(result.unusableSize)];
+        tell(judgeSize(size) == SizeVerdict::Null ? Translation::dc_null_Size() : run_messages::sizeOutOfRange(size));
+        return result;
+    }
+    // An angle that turns the stamp by no readable amount.
+    if (!isUsableAngle(settings.angleRot)) {
+        result.unusableAngle = true;
+        tell(run_messages::angleOutOfRange(settings.angleRot));
         return result;
     }
     // A stamp that would leave no mark is not put on any page.
@@ -251,6 +245,7 @@ RunResult stampFile(const RunSettings& settings, const QString& source, const Ru
     for (const int64_t page : listedPages)
         selected[size_t(page)] = true;
     const bool incrementAll = s.fl_allPages && s.fl_Increment;
+    QList<run_messages::StampOffPage> offPages;
     for (int64_t i = 1; i <= n && !engine.Stopped; ++i) {
         if (!selected[size_t(i)])
             continue;
@@ -259,10 +254,20 @@ RunResult stampFile(const RunSettings& settings, const QString& source, const Ru
         // a stamp that was asked for.
         const bool opened = engine.EditPage(int(i));
         if (opened) {
+            // Where the stamp lies: its words must lie whole on the page
+            // readers show (the page's box within its media box, turned as
+            // shown), or the file is refused; the frame or a circle may run
+            // past the edge, which the report notes. A stamp without words
+            // (a frame, circles) must lie whole on the page.
+            QRectF words;
             const QRectF extent = s.type_Plomek == 1
-                ? drawBlockStamp(engine, s, h, out.number, colour, n, total, i)
-                : drawCircularStamp(engine, s, h, out.number, colour, n, total, i);
-            if (!fitsOnPage(engine, extent))
+                ? drawBlockStamp(engine, s, h, out.number, colour, n, total, i, &words)
+                : drawCircularStamp(engine, s, h, out.number, colour, n, total, i, &words);
+            const QRectF page = visiblePage(engine);
+            if (!page.contains(words.isEmpty() ? extent : words))
+                offPages << run_messages::StampOffPage{i, QSizeF(engine.GetPageWidth(), engine.GetPageHeight()),
+                                                       extent.size()};
+            else if (!page.contains(extent))
                 result.pagesTooSmall << i;
         }
         if (!opened || !engine.EndPage()) {
@@ -284,6 +289,14 @@ RunResult stampFile(const RunSettings& settings, const QString& source, const Ru
             out.number = next(out.number, true);
     }
     out.n = n;
+    // A stamp that would not show whole on a page it names: the file is
+    // refused, the pages and sizes named, and nothing is written.
+    if (!offPages.isEmpty() && !engine.Stopped) {
+        for (const run_messages::StampOffPage& off : std::as_const(offPages))
+            result.pagesStampOff << off.page;
+        giveUp(run_messages::stampOffPages(out.source, offPages));
+        return result;
+    }
 
     // Write. A refused or stopped run or a failed write leaves nothing
     // behind and reports nothing as done. (What the engine could not draw
@@ -318,7 +331,17 @@ RunResult stampFile(const RunSettings& settings, const QString& source, const Ru
         result.cancelled = out.cancelled;
         return result;
     }
+    // Made, and still where the user finds it: the file's name in the
+    // destination folder leads to the very file written. Moved or removed
+    // meanwhile (with its folder or alone), it is not reported as made.
+    const bool inPlace = folder->stillAtPath() && folder->holdsFile(out.outName, out.written);
     work.placed();
+    if (!inPlace) {
+        result.gone = true;
+        if (!out.toldGone)
+            tell(run_messages::madeThenGone(out.source, out.outName, folder->path()));
+        return result;
+    }
     result.stamped = true;
     if (!result.pagesTooSmall.isEmpty())
         result.note = run_messages::stampPastEdge(result.pagesTooSmall);

@@ -62,6 +62,13 @@ struct RunResult
     // when the stamp fits on every page).
     QList<int64_t> pagesTooSmall;
     QString note;
+    // The pages the stamp's words would not show whole on: the file was
+    // refused (nothing written).
+    QList<int64_t> pagesStampOff;
+    // The stamped file was written and named, then found gone from the
+    // destination folder (the file or the folder moved or removed) before
+    // the run ended: it is not reported as made (the user was told).
+    bool gone = false;
     // What the user was told when the run ended before a file was made,
     // when the run told it itself (empty otherwise).
     QString failure;
@@ -78,6 +85,8 @@ struct RunResult
     // A font size that cannot be drawn ended the run: its member (0 the
     // number, 1 to 6 the lines); -1 otherwise.
     int unusableSize = -1;
+    // The stamp's angle is out of range: nothing was done.
+    bool unusableAngle = false;
 
     // Values that stand even when the run ended early, once it got that far:
     // the stamp's measure (height, and the block stamp's widest line or -1),
@@ -95,8 +104,8 @@ struct RunResult
 // the user why.
 RunResult stampFile(const RunSettings& settings, const QString& source, const RunMemory& memory = {});
 
-// The first font size the stamp will use that cannot be drawn (0 the number,
-// 1 to 6 the lines in use), or -1.
+// The first font size the stamp will use that leaves it unreadable (0 the
+// number, 1 to 6 the lines in use), or -1.
 int unusableSize(const RunSettings& settings);
 
 // The output file: its name and path in the destination folder (never the

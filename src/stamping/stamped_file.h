@@ -23,4 +23,5 @@ struct StampedFile {
     QStringList numbers;   // the number of each stamped page, in page order
     QList<int64_t> pages;  // the stamped pages, ascending
     bool cancelled = false;  // the user cancelled the file when its final name was taken
+    bool toldGone = false;   // the user was told the file left the destination folder
 };

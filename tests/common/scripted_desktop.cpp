@@ -45,21 +45,21 @@ bool ScriptedDesktop::take(Kind kind, const QString& what, QVariant* answer)
 
 void ScriptedDesktop::messageBox(const QString& text, const QString& explanation)
 {
-    calls.append({QStringLiteral("message"), text, explanation});
+    calls.append({QStringLiteral("message"), text, explanation, QString()});
     QVariant ignored;
     take(Message, QStringLiteral("message: ") + text + QLatin1Char(' ') + explanation, &ignored);
 }
 
 void ScriptedDesktop::messageWithText(const QString& text, const QString& content)
 {
-    calls.append({QStringLiteral("messageWithText"), text, content});
+    calls.append({QStringLiteral("messageWithText"), text, content, QString()});
     QVariant ignored;
     take(MessageWithText, QStringLiteral("message with text: ") + text, &ignored);
 }
 
 bool ScriptedDesktop::questionOkCancel(const QString& text, const QString& explanation)
 {
-    calls.append({QStringLiteral("question"), text, explanation});
+    calls.append({QStringLiteral("question"), text, explanation, QString()});
     QVariant a;
     return take(Question, QStringLiteral("question: ") + text, &a) && a.toBool();
 }
@@ -93,7 +93,7 @@ Desktop::NameTakenAnswer ScriptedDesktop::askNameTaken(const NameTakenQuestion& 
 
 QStringList ScriptedDesktop::openFiles(const QString& title, const QString& filter, bool multiple)
 {
-    calls.append({QStringLiteral("open"), title, filter});
+    calls.append({QStringLiteral("open"), title, filter, QString()});
     Q_UNUSED(multiple);
     QVariant a;
     return take(OpenFiles, QStringLiteral("open: ") + title, &a) ? a.toStringList() : QStringList();
@@ -101,31 +101,31 @@ QStringList ScriptedDesktop::openFiles(const QString& title, const QString& filt
 
 QString ScriptedDesktop::saveFile(const QString& title, const QString& suggestedName, const QString& filter)
 {
-    calls.append({QStringLiteral("save"), title, suggestedName + QLatin1Char('|') + filter});
+    calls.append({QStringLiteral("save"), title, suggestedName + QLatin1Char('|') + filter, QString()});
     QVariant a;
     return take(SaveFile, QStringLiteral("save: ") + title, &a) ? a.toString() : QString();
 }
 
 QString ScriptedDesktop::chooseFolder(const QString& title, const QString& startFolder)
 {
-    calls.append({QStringLiteral("folder"), title, startFolder});
+    calls.append({QStringLiteral("folder"), title, startFolder, QString()});
     QVariant a;
     return take(ChooseFolder, QStringLiteral("folder: ") + title, &a) ? a.toString() : QString();
 }
 
 void ScriptedDesktop::beep()
 {
-    calls.append({QStringLiteral("beep"), QString(), QString()});
+    calls.append({QStringLiteral("beep"), QString(), QString(), QString()});
 }
 
 bool ScriptedDesktop::openFile(const QString& path)
 {
-    calls.append({QStringLiteral("openFile"), path, QString()});
+    calls.append({QStringLiteral("openFile"), path, QString(), QString()});
     return fileOpens;
 }
 
 bool ScriptedDesktop::openUrl(const QUrl& url)
 {
-    calls.append({QStringLiteral("openUrl"), url.toString(), QString()});
+    calls.append({QStringLiteral("openUrl"), url.toString(), QString(), QString()});
     return true;
 }

@@ -33,9 +33,10 @@ private slots:
     }
 
     // A stamp-data file is taken and the file stamped; a PDF, a folder or a
-    // pipe given as the stamp data ends the run with a failure status before
-    // anything is written (and without waiting on the pipe), saying which
-    // file it refused.
+    // pipe given as the stamp data, or stamp data whose sizes or angle leave
+    // no readable stamp, ends the run with a failure status before anything
+    // is written (and without waiting on the pipe), saying which file it
+    // refused.
     void stampData_data()
     {
         QTest::addColumn<QString>("given");  // "stamp data", "pdf", "folder", "pipe"
@@ -43,6 +44,9 @@ private slots:
         QTest::newRow("a PDF as stamp data") << "pdf";
         QTest::newRow("a folder as stamp data") << "folder";
         QTest::newRow("a pipe as stamp data") << "pipe";
+        QTest::newRow("number size 1e308") << "7=1e308";
+        QTest::newRow("line sizes 0.0001") << "8=0.0001";
+        QTest::newRow("angle 1e308") << "22=1e308";
     }
     void stampData()
     {
@@ -58,6 +62,13 @@ private slots:
             QVERIFY(QDir().mkpath(data));
         else if (given == QLatin1String("pipe"))
             QCOMPARE(::mkfifo(QFile::encodeName(data).constData(), 0600), 0);
+        else if (given.contains(QLatin1Char('='))) {
+            // The bench's own stamp data with one line changed (numbered from 1).
+            QList<QByteArray> lines =
+                vellox_test::readFile(QStringLiteral(VELLOX_SOURCE_DIR "/bench/block_stamp.vlxdt")).split('\n');
+            lines[given.section(QLatin1Char('='), 0, 0).toInt() - 1] = given.section(QLatin1Char('='), 1).toUtf8();
+            QVERIFY(vellox_test::writeFile(data, lines.join('\n')));
+        }
         const QString out = tempPath(QStringLiteral("out"));
         QString errors;
         const int status = bench({QStringLiteral("--stamp-data"), data, QStringLiteral("--number"), QStringLiteral("41"),

@@ -30,13 +30,29 @@ bool shown(QWidget* w)
     return !w->isHidden() && (w->parentWidget() == nullptr || !w->parentWidget()->isHidden());
 }
 
+// An engine that lists the installed fonts once for all the names it is
+// asked about, as a new engine each time would list them again.
+class ListedOnceEngine : public PdfEngine
+{
+public:
+    std::vector<PdfSysFont> GetSysFontInfos() override
+    {
+        if (fonts.empty())
+            fonts = PdfEngine::GetSysFontInfos();
+        return fonts;
+    }
+
+private:
+    std::vector<PdfSysFont> fonts;
+};
+
 // The rows of the font menu (installed families) that the PDF engine can use.
 QList<int> usableFontRows()
 {
     QList<int> rows;
     const QStringList families = QFontDatabase::families();
+    ListedOnceEngine engine;
     for (int i = 0; i < families.size(); ++i) {
-        PdfEngine engine;
         if (FindBestDynaPDFFontForFont(engine, families.at(i)))
             rows << i;
     }

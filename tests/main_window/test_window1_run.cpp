@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -166,8 +167,9 @@ private slots:
         QTest::newRow("stamped") << "" << "14" << "8" << "Piece 7 - deed.pdf" << "1" << "";
         QTest::newRow("split, list expanded") << "1-2#d" << "14" << "9" << "Piece 7 - deed.pdf" << "1-2" << "";
         QTest::newRow("size refused") << "" << "0" << "7" << "" << "1" << "";
-        QTest::newRow("stamp wider than the page") << "" << "300" << "8" << "Piece 7 - deed.pdf" << "1"
-                                                   << "The stamp runs past the edge of page 1.";
+        QTest::newRow("stamp wider than the page") << "" << "300" << "7" << "" << "1" << "";
+        QTest::newRow("frame past the top edge") << "" << "14" << "8" << "Piece 7 - deed.pdf" << "1"
+                                                 << "The stamp runs past the edge of page 1.";
     }
     void showsTheResult()
     {
@@ -179,6 +181,13 @@ private slots:
         QFETCH(QString, note);
         const QString src = tempPath(QStringLiteral("deed.pdf"));
         QVERIFY(vellox_test::makeSamplePdf(src, 2, QStringLiteral("Body")));
+        if (!note.isEmpty()) {
+            // The frame 30 points higher than its place: past the top edge,
+            // the number and the line still on the page.
+            Globals::fl_withFrame = true;
+            w->updateUI();
+            w->TextField3->setText(QStringLiteral("-30"));
+        }
         Globals::composedName = QStringLiteral("Piece #x - #f");
         w->TextField2->setText(Globals::composedName);
         auto* list = new Window_list;
@@ -199,8 +208,18 @@ private slots:
         QCOMPARE(w->DataTF[0]->text(), number);
         QCOMPARE(w->TextField1->text(), pageList);
         if (report.isEmpty()) {
-            QCOMPARE(desk.texts("message"), QStringList{Translation::dc_null_Size()});
-            QCOMPARE(w->SizeTF[1]->selectedText(), size1);
+            // A size of 0 selects its field; a stamp whose words would not
+            // show whole on the page refuses the file, naming it.
+            if (size1 == QStringLiteral("0")) {
+                QCOMPARE(desk.texts("message"), QStringList{Translation::dc_null_Size()});
+                QCOMPARE(w->SizeTF[1]->selectedText(), size1);
+            } else {
+                QCOMPARE(desk.texts("message").size(), 1);
+                QVERIFY2(desk.texts("message").first().startsWith(QStringLiteral("The stamp ("))
+                             && desk.texts("message").first().contains(
+                                 QStringLiteral(" does not fit on page 1 (595 \u00d7 842 pt) of \"deed.pdf\"")),
+                         qPrintable(desk.texts("message").first()));
+            }
             QCOMPARE(w->Label10->text(), QStringLiteral("Not stamped, no pdf file created : \ndeed.pdf"));
             QCOMPARE(Globals::list_pieces, QString());
             QCOMPARE(outputs(), QStringList());
@@ -482,6 +501,94 @@ private slots:
         QCOMPARE(desk.pendingAnswers(), 0);
         QCOMPARE(Globals::list_pieces, list);
         QCOMPARE(window->TextArea1()->toPlainText(), list);
+    }
+
+    // The window records a file as made only when it is there: the
+    // destination folder removed, or its files removed (as a removal of the
+    // whole folder does first), at each step of a split run that changes the
+    // folder or writes a file, the message area, the list of pieces (which
+    // the clipboard takes at quit) and the number follow what is on disk,
+    // and no message says the stamped file is kept when it is gone.
+    void recordsOnlyWhatIsOnDisk_data()
+    {
+        QTest::addColumn<bool>("folder");  // the folder removed, or only the files in it
+        QTest::newRow("folder removed") << true;
+        QTest::newRow("files removed") << false;
+    }
+    void recordsOnlyWhatIsOnDisk()
+    {
+        QFETCH(bool, folder);
+        const QString src = tempPath(QStringLiteral("in/four.pdf"));
+        QVERIFY(QDir().mkpath(QFileInfo(src).absolutePath()));
+        QVERIFY(vellox_test::makeSamplePdf(src, 4, QStringLiteral("Body")));
+        const QString stamped = out + QStringLiteral("/Piece 12 - four.pdf");
+        const auto removeFiles = [](const QString& path) {
+            QDirIterator files(path, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+            while (files.hasNext())
+                QFile::remove(files.next());
+        };
+        int step = 0;
+        int at = 0;
+        const auto change = [&] {
+            if (++step != at)
+                return;
+            if (folder)
+                QDir(out).removeRecursively();
+            else
+                removeFiles(out);
+        };
+        HeldFolder::beforeChange = change;
+        PdfEngine::beforeWriting = change;
+        const auto restore = qScopeGuard([] {
+            HeldFolder::beforeChange = nullptr;
+            PdfEngine::beforeWriting = nullptr;
+        });
+        Globals::composedName = QStringLiteral("Piece #x - #f");
+        w->TextField2->setText(Globals::composedName);
+        w->CB_que_pages->setChecked(true);
+        int steps = 0;
+        for (at = 1;; ++at) {
+            QDir(out).removeRecursively();
+            QVERIFY(QDir().mkpath(out));
+            step = 0;
+            desk.clear();
+            Globals::list_pieces.clear();
+            w->DataTF[0]->setText(QStringLiteral("12"));
+            w->TextField1->setText(QStringLiteral("1-3#d"));
+            desk.expect(ScriptedDesktop::Message);
+            DragItem item(src);
+            w->do_Number_pdf_file(item);
+            if (step < at) {
+                // The run's last step has passed: it made the file and its pieces.
+                QVERIFY(at > 5);
+                QCOMPARE(w->DataTF[0]->text(), QStringLiteral("14"));
+                QCOMPARE(outputs().size(), 2);
+                desk.clear();
+                break;
+            }
+            steps = at;
+            const QString seen = QStringLiteral("step %1: %2 | %3").arg(at).arg(w->Label10->text(),
+                                                                          desk.texts("message").join(QLatin1Char('|')));
+            const bool onDisk = QFileInfo::exists(stamped);
+            QVERIFY2(!(folder && onDisk), qPrintable(seen));
+            QVERIFY2(desk.texts("message").size() + desk.unexpected.size() <= 1, qPrintable(seen));
+            QVERIFY2(desk.texts("message").size() == 1 || !folder, qPrintable(seen));
+            QVERIFY2(w->Label10->text().startsWith(Translation::dc_msg_pdfFilesCreated()) == onDisk, qPrintable(seen));
+            QVERIFY2(Globals::list_pieces.isEmpty() != onDisk, qPrintable(seen));
+            QVERIFY2((w->DataTF[0]->text() == QStringLiteral("14")) == onDisk, qPrintable(seen));
+            for (const QString& told : desk.texts("message"))
+                QVERIFY2(onDisk || !told.contains(QStringLiteral("is kept")), qPrintable(seen));
+            // Nothing of the run is left beside a file that is gone.
+            if (!onDisk && QFileInfo::exists(out))
+                QVERIFY2(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty(),
+                         qPrintable(seen));
+            desk.unexpected.clear();
+            QVERIFY(at < 100);
+        }
+        // Every step that writes or changes the folder was tried: the work
+        // file, its write and its name, the pieces folder, and each piece's
+        // work file, write and name.
+        QVERIFY2(steps >= 11, qPrintable(QString::number(steps)));
     }
 
     // A destination folder that has disappeared: the message says what

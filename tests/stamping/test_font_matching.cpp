@@ -6,11 +6,13 @@
 #include "stamp_support.h"
 #include "stamping/font_matching.h"
 
+#include <QFile>
 #include <QFontDatabase>
 #include <QProcess>
 #include <QRegularExpression>
 #include <poppler/cpp/poppler-document.h>
 #include <poppler/cpp/poppler-font.h>
+#include <functional>
 #include <map>
 
 namespace {
@@ -32,6 +34,7 @@ PdfSysFont face(const QString& family, const QString& full, int64_t weight, bool
 struct InstalledFaces
 {
     std::map<QString, QStringList> familiesByPsName;
+    std::map<QPair<QString, int>, QStringList> familiesByFace;
     std::map<QPair<QString, int>, QString> charsetByFace;  // "20-7e a0-17f ..."
 
     InstalledFaces()
@@ -45,6 +48,7 @@ struct InstalledFaces
             if (f.size() < 5)
                 continue;
             familiesByPsName[f[2]] << f[3].split(QLatin1Char(','));
+            familiesByFace[qMakePair(f[0], f[1].toInt())] << f[3].split(QLatin1Char(','));
             charsetByFace[qMakePair(f[0], f[1].toInt())] = f[4];
         }
     }
@@ -97,6 +101,27 @@ QString sortedCharacters(const QString& text)
 QString familyOf(const QString& menuName)
 {
     return QString(menuName).remove(QRegularExpression(QStringLiteral(" \\[[^\\]]*\\]$")));
+}
+
+// The first four bytes of the face's table directory: "OTTO" for CFF
+// outlines, 0 1 0 0 or "true" for TrueType ones.
+QByteArray outlinesOf(const PdfSysFont& font)
+{
+    QFile f(font.FilePath);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    QByteArray tag = f.read(4);
+    if (tag == "ttcf") {
+        // A collection: the face's directory is at the offset its header lists.
+        if (!f.seek(12 + 4 * qint64(font.FaceIndex)))
+            return QByteArray();
+        const QByteArray at = f.read(4);
+        if (at.size() != 4 || !f.seek(qint64(quint32(uchar(at[0])) << 24 | quint32(uchar(at[1])) << 16 |
+                                              quint32(uchar(at[2])) << 8 | quint32(uchar(at[3])))))
+            return QByteArray();
+        tag = f.read(4);
+    }
+    return tag;
 }
 
 // The fonts poppler finds on each page that it finds none on before, with
@@ -174,6 +199,41 @@ private slots:
         const auto best = FontMatcher::choose(list, "Fam");
         QVERIFY(best);
         QCOMPARE(best->FullName, expected);
+    }
+
+    // A family listed with faces of several widths under names of their own
+    // ("Noto Looped Thai Condensed" before "Noto Looped Thai Regular" in the
+    // list's order) gives its face of normal width, as fontconfig orders
+    // them; a width named in full still gives that width.
+    void normalWidthFirst_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("family") << "Noto Looped Thai" << "Noto Looped Thai Regular";
+        QTest::newRow("the condensed family") << "Noto Looped Thai Condensed" << "Noto Looped Thai Condensed";
+        QTest::newRow("bold kept behind regular") << "Noto Looped Lao" << "Noto Looped Lao Regular";
+    }
+    void normalWidthFirst()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, expected);
+        const auto sized = [](const QString& family, const QString& variant, int64_t weight, int width) {
+            PdfSysFont f = face(family + QLatin1Char(' ') + variant, family + QLatin1Char(' ') + variant, weight, false,
+                                weight >= 600, {family, family + QLatin1Char(' ') + variant});
+            f.Width = width;
+            return f;
+        };
+        const std::vector<PdfSysFont> list = {
+            sized("Noto Looped Lao", "Condensed Bold", 700, 75),
+            sized("Noto Looped Lao", "Condensed", 400, 75),
+            sized("Noto Looped Lao", "Bold", 700, 100),
+            sized("Noto Looped Lao", "Regular", 400, 100),
+            sized("Noto Looped Thai", "Condensed", 400, 75),
+            sized("Noto Looped Thai", "Regular", 400, 100),
+            sized("Noto Looped Thai", "SemiCondensed", 400, 87),
+        };
+        const auto best = FontMatcher::choose(list, name);
+        QCOMPARE(best ? best->FullName : QString(), expected);
     }
 
     void passes()
@@ -303,8 +363,12 @@ private slots:
 
     // Every family the font menu lists can be chosen, or is refused because
     // none of its faces can be embedded (variable, pictures, Type 1) or
-    // because it is a generic name. A page stamped in each family chosen
-    // shows its text in a face of that family, embedded.
+    // because it is a generic name; the face chosen is one fontconfig lists
+    // under that family, with characters to show. A page stamped in each
+    // face of a fixed sample of kinds (CFF and TrueType outlines, faces of
+    // collections, names with a foundry, design-size families, right-to-left
+    // and other scripts) shows its text in a face of that family, embedded:
+    // the cost stays the same however many fonts are installed.
     void everyMenuFamily()
     {
         const QRegularExpression reason(
@@ -316,23 +380,73 @@ private slots:
         // The installed fonts, listed once for all the names.
         ListEngine engine;
         engine.fonts = PdfEngine().GetSysFontInfos();
-        // The families chosen, by the face chosen: a page each.
-        std::map<QPair<QString, int>, QPair<PdfSysFont, QStringList>> pages;
+        // The families chosen, by the face chosen.
+        std::map<QPair<QString, int>, QPair<PdfSysFont, QStringList>> faces;
         for (const QString& name : QFontDatabase::families()) {
             FontMatcher matcher;
             QString why;
             if (const std::optional<PdfSysFont> font = matcher.find(engine, name, &why)) {
-                auto& page = pages[qMakePair(font->FilePath, font->FaceIndex)];
-                page.first = *font;
-                page.second << name;
+                const auto key = qMakePair(font->FilePath, font->FaceIndex);
+                const auto listed = installed.familiesByFace.find(key);
+                QVERIFY2(listed != installed.familiesByFace.end() &&
+                             listed->second.contains(familyOf(name), Qt::CaseInsensitive),
+                         qPrintable(name + QStringLiteral(": ") + font->FilePath));
+                QVERIFY2(!installed.sample(*font).isEmpty(), qPrintable(name + QStringLiteral(": ") + font->FilePath));
+                auto& face = faces[key];
+                face.first = *font;
+                face.second << name;
             } else {
                 QVERIFY2(reason.match(why).hasMatch(), qPrintable(name + QStringLiteral(": ") + why));
             }
         }
+
+        // The sample: the first two faces of each kind, in the order of
+        // their files.
+        const auto rightToLeft = [&](const PdfSysFont& font) {
+            const QList<uint> cps = installed.sample(font).toUcs4();
+            return std::any_of(cps.begin(), cps.end(), [](uint cp) {
+                return QChar::direction(cp) == QChar::DirR || QChar::direction(cp) == QChar::DirAL;
+            });
+        };
+        const QRegularExpression latin(QStringLiteral("^[\\p{Latin}\\d ]+$"));
+        const std::vector<std::pair<QString, std::function<bool(const PdfSysFont&, const QStringList&)>>> kinds = {
+            {QStringLiteral("CFF outlines"), [](const PdfSysFont& f, const QStringList&) { return outlinesOf(f) == "OTTO"; }},
+            {QStringLiteral("TrueType outlines"),
+             [](const PdfSysFont& f, const QStringList&) { return outlinesOf(f) == QByteArray("\0\1\0\0", 4); }},
+            {QStringLiteral("a face of a collection"),
+             [](const PdfSysFont& f, const QStringList&) { return f.FilePath.endsWith(QStringLiteral(".ttc")); }},
+            {QStringLiteral("a name with its foundry"),
+             [](const PdfSysFont&, const QStringList& names) {
+                 return std::any_of(names.begin(), names.end(), [](const QString& n) { return n != familyOf(n); });
+             }},
+            {QStringLiteral("a design-size family"),
+             [](const PdfSysFont& f, const QStringList& names) {
+                 return f.FamilyName.contains(QRegularExpression(QStringLiteral(" \\d+$"))) &&
+                        std::any_of(names.begin(), names.end(), [&](const QString& n) { return familyOf(n) != f.FamilyName; });
+             }},
+            {QStringLiteral("a right-to-left script"), [&](const PdfSysFont& f, const QStringList&) { return rightToLeft(f); }},
+            {QStringLiteral("another script"),
+             [&](const PdfSysFont& f, const QStringList&) {
+                 return !rightToLeft(f) && !latin.match(installed.sample(f)).hasMatch();
+             }},
+        };
         std::vector<std::pair<PdfSysFont, QStringList>> list;
-        for (const auto& [key, page] : pages)
-            list.emplace_back(page.first, page.second);
-        QVERIFY(!list.empty());
+        for (const auto& [kind, isOfKind] : kinds) {
+            int taken = 0;
+            for (const auto& [key, face] : faces) {
+                if (taken == 2)
+                    break;
+                if (!isOfKind(face.first, face.second))
+                    continue;
+                ++taken;
+                if (std::none_of(list.begin(), list.end(), [&](const auto& f) {
+                        return f.first.FilePath == face.first.FilePath && f.first.FaceIndex == face.first.FaceIndex;
+                    }))
+                    list.emplace_back(face.first, face.second);
+            }
+            QVERIFY2(taken > 0, qPrintable(QStringLiteral("no face in the font menu has ") + kind +
+                                           QStringLiteral(" (scripts/install-deps.sh installs some)")));
+        }
 
         stamp_support::ReportingEngine e;
         const QString source = tempPath(QStringLiteral("blank.pdf"));
@@ -364,10 +478,7 @@ private slots:
             typed.remove(QLatin1Char(' '));
             // Letters of right-to-left scripts are compared as a set: their
             // order when copied is not this test's matter.
-            const QList<uint> cps = typed.toUcs4();
-            if (std::any_of(cps.begin(), cps.end(), [](uint cp) {
-                    return QChar::direction(cp) == QChar::DirR || QChar::direction(cp) == QChar::DirAL;
-                })) {
+            if (rightToLeft(font)) {
                 typed = sortedCharacters(typed);
                 shown = sortedCharacters(shown);
             }
@@ -385,6 +496,7 @@ private slots:
         const auto best = FontMatcher::choose(fonts, "DejaVu Sans");
         QVERIFY(best);
         QCOMPARE(best->FamilyName, QString("DejaVu Sans"));
+        QCOMPARE(best->Width, 100);
         QCOMPARE(best->Style, int64_t(0x19000000));
         QVERIFY(!best->FilePath.isEmpty());
     }

@@ -397,7 +397,6 @@ private slots:
         QTest::newRow("empty prefix kept") << 21 << "" << QVariantMap{{"prefixName", "Current "}};
         QTest::newRow("empty angle kept") << 22 << "" << QVariantMap{{"angleRot", 12.5}};
         QTest::newRow("angle not cut") << 22 << "-0.25" << QVariantMap{{"angleRot", -0.25}};
-        QTest::newRow("angle out of range kept") << 22 << "1e999" << QVariantMap{{"angleRot", 12.5}};
         QTest::newRow("empty option kept") << 23 << "" << QVariantMap{{"option_Inc", qint64(2)}};
         QTest::newRow("option cut") << 23 << "1.9" << QVariantMap{{"option_Inc", qint64(1)}};
         QTest::newRow("all pages not 1") << 24 << "true" << QVariantMap{{"fl_allPages", false}};
@@ -427,6 +426,65 @@ private slots:
             // A line of the file that was not changed is read as written.
             if (line != 21)
                 QCOMPARE(Globals::prefixName, QStringLiteral("File "));
+        }
+        QCOMPARE(desk.calls.size(), 0);
+    }
+
+    // A stamp-data file whose font sizes in use or angle leave no readable
+    // stamp is refused whole, naming the file and the value: nothing is
+    // taken from it. A size of 0 is taken (the stamping run refuses it, as
+    // it refuses the window's own), and so is an absurd size of a line the
+    // stamp does not draw. The preferences, which hold what the window's
+    // fields held, are taken as written (the stamping run checks them).
+    void valuesWithoutReadableStamp_data()
+    {
+        QTest::addColumn<QList<int>>("lines");  // numbered as in the preferences file
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QString>("refusal");  // empty: taken
+        const QString head = QStringLiteral("The stamp data in \"data.vlxdt\" cannot be used: ");
+        const QString tail = QStringLiteral(" Nothing was loaded: every setting stays as it was.");
+        const QString sizes = QStringLiteral("(a font size must lie between 1 and 14400 points).");
+        QTest::newRow("number size 1e308") << QList<int>{7} << QStringList{"1e308"}
+            << head + "the font size of the document number, 1e308, leaves no readable stamp " + sizes + tail;
+        QTest::newRow("line size 0.0001") << QList<int>{8} << QStringList{"0.0001"}
+            << head + "the font size of line 1, 0.0001, leaves no readable stamp " + sizes + tail;
+        QTest::newRow("line size beyond any page") << QList<int>{11} << QStringList{"20000"}
+            << head + "the font size of line 4, 20000, leaves no readable stamp " + sizes + tail;
+        QTest::newRow("circular ring size of an empty line") << QList<int>{16, 9} << QStringList{"2", "1e308"}
+            << head + "the font size of line 2, 1e308, leaves no readable stamp " + sizes + tail;
+        QTest::newRow("angle 1e308") << QList<int>{22} << QStringList{"1e308"}
+            << head + "the angle 1e308 leaves no readable stamp (an angle must lie between -3600 and 3600 degrees)."
+                   + tail;
+        QTest::newRow("angle beyond a double") << QList<int>{22} << QStringList{"1e999"}
+            << head + "the angle 1e999 leaves no readable stamp (an angle must lie between -3600 and 3600 degrees)."
+                   + tail;
+        QTest::newRow("number size 0 taken") << QList<int>{7} << QStringList{"0"} << QString();
+        QTest::newRow("block stamp, empty line's size") << QList<int>{9} << QStringList{"1e308"} << QString();
+        QTest::newRow("sizes and angle at their bounds") << QList<int>{7, 8, 22} << QStringList{"14400", "1", "-3600"}
+                                                         << QString();
+    }
+    void valuesWithoutReadableStamp()
+    {
+        QFETCH(QList<int>, lines);
+        QFETCH(QStringList, texts);
+        QFETCH(QString, refusal);
+        for (bool prefs : {false, true}) {
+            makeFolders();
+            fileValues(folderA());
+            QStringList file = linesOf(StampDataFile::compose(prefs, sample()));
+            for (qsizetype i = 0; i < lines.size(); ++i)
+                file[indexOf(lines.at(i), prefs)] = texts.at(i);
+            const QString path = tempPath(QStringLiteral("data.vlxdt"));
+            QVERIFY(writeFile(path, textOf(file)));
+            currentValues(folderB());
+            const Read r = readFile(path, prefs);
+            const bool refused = !prefs && !refusal.isEmpty();
+            QCOMPARE(r.result.refused, refused);
+            QCOMPARE(r.result.refusal, refused ? refusal : QString());
+            QCOMPARE(StampDataFile::refusedText(path, r.result), refused ? refusal : StampDataFile::refusedText(path));
+            // Refused: every value stays; taken: the file's values are in.
+            QCOMPARE(Globals::prefixName, refused ? QStringLiteral("Current ") : QStringLiteral("File "));
+            QCOMPARE(r.data.fontSizes[1], refused ? QStringLiteral("14") : file.at(indexOf(8, prefs)));
         }
         QCOMPARE(desk.calls.size(), 0);
     }

@@ -31,7 +31,7 @@ QRectF inkPoints(const QImage& image)
 }
 
 using Drawer = QRectF (*)(PdfEngine&, const stamping::RunSettings&, int64_t, const QString&, int64_t, int64_t, int64_t,
-                         int64_t);
+                         int64_t, QRectF*);
 
 }  // namespace
 
@@ -45,12 +45,13 @@ class TestStampDrawing : public VelloxTestCase
     // `number`, "#i" covering all pages; returns the output path.
     // `extent` receives where the drawer says the stamp lies.
     QString stamp(const QString& name, Drawer drawer, const StampFields& f, int64_t height = 0,
-                  const QString& number = QString(), const QString& source = QString(), QRectF* extent = nullptr)
+                  const QString& number = QString(), const QString& source = QString(), QRectF* extent = nullptr,
+                  QRectF* text = nullptr)
     {
         const QString out = tempPath(name + QStringLiteral(".pdf"));
         const bool ok = stampPdf(source.isEmpty() ? m_blank : source, out, [&](PdfEngine& e, int page, int count) {
             const QRectF drawn = drawer(e, settingsWith(f), height, number.isEmpty() ? f.text[0] : number,
-                                        PdfEngine::RGB(0, 0, 0), count, count, page);
+                                        PdfEngine::RGB(0, 0, 0), count, count, page, text);
             if (extent)
                 *extent = drawn;
         });
@@ -163,8 +164,17 @@ private slots:
         Globals::angleRot = angle;
         Globals::positionH = -1;
         QRectF extent;
+        QRectF text;
         const QString pdf = stamp("extent", kind == 1 ? stamping::drawBlockStamp : stamping::drawCircularStamp,
-                                  fields({"12", "MAITRE", "PARIS", "Piece", "Page"}), 0, QString(), QString(), &extent);
+                                  fields({"12", "MAITRE", "PARIS", "Piece", "Page"}), 0, QString(), QString(), &extent,
+                                  &text);
+        // Where the drawer says its words lie holds every word poppler
+        // reads, and lies within the stamp.
+        const QList<Word> read = words(pdf);
+        QVERIFY(read.size() >= 5);
+        for (const Word& word : read)
+            QVERIFY2(text.adjusted(-1, -1, 1, 1).contains(word.box), qPrintable(word.text));
+        QVERIFY(extent.adjusted(-1, -1, 1, 1).contains(text));
         const QRectF box = ink(pdf);
         const QString seen = QStringLiteral("ink %1 %2 %3 %4, extent %5 %6 %7 %8")
                                  .arg(box.left()).arg(box.top()).arg(box.right()).arg(box.bottom())

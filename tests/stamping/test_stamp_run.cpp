@@ -16,6 +16,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
+#include <cstdio>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -93,54 +95,106 @@ private slots:
         QDir().mkpath(out);
     }
 
-    // A page smaller than the stamp (a figure of 51 x 16 points), or a stamp
-    // placed past the page's edge, is stamped all the same, and the run's
-    // report names the pages the stamp runs past the edge of, in one note.
-    void stampPastThePageEdge_data()
+    // The stamp's words must show whole on every page it names, as readers
+    // show the page. A page smaller than the stamp (a figure of 51 x 16
+    // points, a label of 120 x 40), or a stamp moved past the page's edge,
+    // refuses the file: one message names the file, the pages with their
+    // sizes and the stamp's size, and nothing is written. Only the frame
+    // or the number's circle past the edge, the words within, is stamped
+    // with a note naming those pages.
+    void stampOnEveryPage_data()
     {
+        QTest::addColumn<QList<QSizeF>>("pages");
         QTest::addColumn<int64_t>("kind");
         QTest::addColumn<int64_t>("offset");  // delta_Y
+        QTest::addColumn<QList<int64_t>>("refused");
+        QTest::addColumn<QString>("named");  // the pages as the message names them
         QTest::addColumn<QList<int64_t>>("pastEdge");
-        QTest::newRow("block stamp on a figure") << int64_t(1) << int64_t(0) << QList<int64_t>{2};
-        QTest::newRow("circular stamp on a figure") << int64_t(2) << int64_t(0) << QList<int64_t>{2};
-        QTest::newRow("block stamp moved above the top") << int64_t(1) << int64_t(-60) << QList<int64_t>{1, 2, 3};
-        QTest::newRow("block stamp touching the top edge") << int64_t(1) << int64_t(-25) << QList<int64_t>{2};
+        const QList<QSizeF> figure{QSizeF(595, 842), QSizeF(51, 16), QSizeF(842, 595)};
+        const QList<QSizeF> label{QSizeF(120, 40), QSizeF(120, 40), QSizeF(595, 842)};
+        const QList<QSizeF> plain{QSizeF(595, 842), QSizeF(842, 595)};
+        QTest::newRow("block stamp on a figure") << figure << int64_t(1) << int64_t(0) << QList<int64_t>{2}
+                                                 << "page 2 (51 \u00d7 16 pt)" << QList<int64_t>{};
+        QTest::newRow("circular stamp on a figure") << figure << int64_t(2) << int64_t(0) << QList<int64_t>{2}
+                                                    << "page 2 (51 \u00d7 16 pt)" << QList<int64_t>{};
+        QTest::newRow("block stamp on labels") << label << int64_t(1) << int64_t(0) << QList<int64_t>{1, 2}
+                                               << "pages 1, 2 (120 \u00d7 40 pt)" << QList<int64_t>{};
+        QTest::newRow("block stamp moved above the top")
+            << figure << int64_t(1) << int64_t(-60) << QList<int64_t>{1, 2, 3}
+            << "pages 1 (595 \u00d7 842 pt); 2 (51 \u00d7 16 pt); 3 (842 \u00d7 595 pt)" << QList<int64_t>{};
+        QTest::newRow("block stamp's words past the top") << plain << int64_t(1) << int64_t(-45)
+                                                          << QList<int64_t>{1, 2}
+                                                          << "pages 1 (595 \u00d7 842 pt); 2 (842 \u00d7 595 pt)"
+                                                          << QList<int64_t>{};
+        QTest::newRow("block stamp's frame past the top, words within")
+            << plain << int64_t(1) << int64_t(-30) << QList<int64_t>{} << "" << QList<int64_t>{1, 2};
+        QTest::newRow("circular stamp's circle past the top, words within")
+            << plain << int64_t(2) << int64_t(-27) << QList<int64_t>{} << "" << QList<int64_t>{1, 2};
+        QTest::newRow("stamp within the pages") << plain << int64_t(1) << int64_t(0) << QList<int64_t>{} << ""
+                                                << QList<int64_t>{};
     }
-    void stampPastThePageEdge()
+    void stampOnEveryPage()
     {
+        QFETCH(QList<QSizeF>, pages);
         QFETCH(int64_t, kind);
         QFETCH(int64_t, offset);
+        QFETCH(QList<int64_t>, refused);
+        QFETCH(QString, named);
         QFETCH(QList<int64_t>, pastEdge);
         const QString src = tempPath(QStringLiteral("in/figures.pdf"));
         QDir().mkpath(QFileInfo(src).absolutePath());
-        QVERIFY(pagesOfSizes(src, {QSizeF(595, 842), QSizeF(51, 16), QSizeF(842, 595)}));
+        QVERIFY(pagesOfSizes(src, pages));
+        const QByteArray before = vellox_test::readFile(src);
         stamping::RunSettings s = settings(QStringLiteral("7"));
+        s.fields.text[1] = QStringLiteral("Cabinet");
         s.fl_allPages = true;
+        s.fl_withFrame = true;
         s.type_Plomek = kind;
         s.delta_Y = offset;
+        if (!refused.isEmpty())
+            desk.expect(ScriptedDesktop::Message);
         const stamping::RunResult r = stamping::stampFile(s, src);
+        QCOMPARE(desk.unexpected, QStringList());
+        QCOMPARE(vellox_test::readFile(src), before);
+        if (!refused.isEmpty()) {
+            QVERIFY(!r.stamped);
+            QCOMPARE(r.pagesStampOff, refused);
+            QCOMPARE(outputs(), QStringList());
+            QVERIFY(!r.nextNumber);
+            QCOMPARE(desk.texts("message"), QStringList{r.failure});
+            const QRegularExpression told(
+                QStringLiteral("^The stamp \\(\\d+(\\.\\d)? \u00d7 \\d+(\\.\\d)? pt\\) does not fit on %1 of "
+                               "\"figures\\.pdf\": its text would run past the edge of (the page|these pages) and not "
+                               "show whole\\. Make the stamp smaller or move it \\(position, offset\\)\\. The file "
+                               "was not stamped and nothing was written\\.$")
+                    .arg(QRegularExpression::escape(named)));
+            QVERIFY2(told.match(r.failure).hasMatch(), qPrintable(r.failure));
+            return;
+        }
         QVERIFY(r.stamped);
         QCOMPARE(r.pagesTooSmall, pastEdge);
-        QStringList pages;
+        QStringList notePages;
         for (const int64_t page : pastEdge)
-            pages << QString::number(page);
-        QVERIFY2(r.note.contains(pages.join(QStringLiteral(", "))), qPrintable(r.note));
+            notePages << QString::number(page);
+        QCOMPARE(r.note, pastEdge.isEmpty() ? QString()
+                         : pastEdge.size() == 1 ? QStringLiteral("The stamp runs past the edge of page %1.").arg(notePages.first())
+                                                : QStringLiteral("The stamp runs past the edge of pages %1.")
+                                                      .arg(notePages.join(QStringLiteral(", "))));
+        // Poppler reads every page's own text and the stamp's words (the
+        // circular stamp's line along the rim letter by letter, in the order
+        // it finds them).
         const QString made = QDir(out).filePath(r.file.outName);
-        QCOMPARE(vellox_test::pdfPageCount(made), 3);
-        for (int page = 1; page <= 3; ++page)
-            QVERIFY2(vellox_test::pdfText(made, page).contains(QStringLiteral("Body %1").arg(page)),
-                     qPrintable(vellox_test::pdfText(made, page)));
-    }
-
-    // A stamp that fits on every page leaves no note.
-    void stampWithinThePagesLeavesNoNote()
-    {
-        stamping::RunSettings s = settings(QStringLiteral("7"));
-        s.fl_allPages = true;
-        const stamping::RunResult r = stamping::stampFile(s, source(QStringLiteral("doc.pdf"), 3));
-        QVERIFY(r.stamped);
-        QVERIFY(r.pagesTooSmall.isEmpty());
-        QVERIFY(r.note.isEmpty());
+        QCOMPARE(vellox_test::pdfPageCount(made), int(pages.size()));
+        for (int page = 1; page <= pages.size(); ++page) {
+            const QString text = vellox_test::pdfText(made, page);
+            bool rim = true;
+            for (const QChar letter : QStringLiteral("Cabinet"))
+                rim = rim && text.contains(letter);
+            QVERIFY2(text.contains(QStringLiteral("Body %1").arg(page))
+                         && QRegularExpression(QStringLiteral("\\b7\\b")).match(text).hasMatch()
+                         && (kind == 1 ? text.contains(QStringLiteral("Cabinet")) : rim),
+                     qPrintable(text));
+        }
     }
 
     // A run stamps the chosen pages with their numbers and hands back what
@@ -236,12 +290,13 @@ private slots:
     }
 
     // The pieces are made from the file the run wrote, through its own open
-    // file: the stamped file replaced under its name while the pieces are
-    // written (the first write is the stamped file's, the second the first
-    // piece's) changes no piece. Its folder moved, replaced by a link to
-    // another folder or removed meanwhile, the split keeps no piece
-    // anywhere and opens none, and the user is told once, naming the
-    // folder and the stamped file.
+    // file, and kept only beside it: the stamped file replaced under its
+    // name while the pieces are written (the first write is the stamped
+    // file's, the second the first piece's), or its folder moved, replaced
+    // by a link to another folder or removed meanwhile, the split keeps no
+    // piece anywhere and opens none, the file is not reported as made, and
+    // the user is told once, naming the folder and the stamped file; the
+    // other file is left as it is.
     void splitFromItsOwnFile_data()
     {
         QTest::addColumn<QString>("change");
@@ -265,7 +320,8 @@ private slots:
                 return;
             if (change == QLatin1String("file")) {
                 QFile::copy(other, out + QStringLiteral("/other.pdf"));
-                QDir(out).rename(QStringLiteral("other.pdf"), stamped);
+                std::rename(QFile::encodeName(out + QStringLiteral("/other.pdf")).constData(),
+                            QFile::encodeName(out + QLatin1Char('/') + stamped).constData());
             } else if (change == QLatin1String("removed")) {
                 QDir(out).removeRecursively();
             } else {
@@ -278,23 +334,25 @@ private slots:
         s.fl_display_stampedPDF = true;
         s.pageListOn = true;
         s.pageList = QStringLiteral("1-3#d");
-        if (change != QLatin1String("file"))
-            desk.expect(ScriptedDesktop::Message);
+        desk.expect(ScriptedDesktop::Message);
         const stamping::RunResult r = stamping::stampFile(s, source(QStringLiteral("four.pdf"), 4));
         PdfEngine::beforeWriting = nullptr;
-        QVERIFY(r.stamped);
+        QVERIFY(!r.stamped);
+        QVERIFY(r.gone);
+        QVERIFY(!r.nextNumber);
         QCOMPARE(QDir(elsewhere).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{stamped});
         QCOMPARE(vellox_test::pdfText(other, 1).simplified(), QStringLiteral("Other 1"));
 
         if (change == QLatin1String("file")) {
-            QCOMPARE(desk.count(QStringLiteral("openFile")), 2);
-            const QStringList made = outputs();
-            const QDir pieces(out + QLatin1Char('/') + made.at(made.at(0).startsWith(QStringLiteral("Pieces ")) ? 0 : 1));
-            const QString second = pieces.filePath(QStringLiteral("Piece 13.pdf"));
-            QCOMPARE(vellox_test::pdfPageCount(second), 2);
-            QCOMPARE(stampOn(second, 1), QStringLiteral("13"));
-            QVERIFY(!vellox_test::pdfText(second, 1).contains(QStringLiteral("Other")));
+            QCOMPARE(desk.count(QStringLiteral("openFile")), 0);
+            QCOMPARE(outputs(), QStringList{stamped});
+            QCOMPARE(vellox_test::pdfText(out + QLatin1Char('/') + stamped, 1).simplified(), QStringLiteral("Other 1"));
+            QCOMPARE(desk.texts("message"),
+                     QStringList{QStringLiteral("The stamped file \"Piece 12 - four.pdf\" was moved or removed from the "
+                                                "destination folder \"%1\" while it was being split into pieces. No "
+                                                "piece was kept.")
+                                     .arg(QDir::toNativeSeparators(out))});
             return;
         }
         const QString kept = change == QLatin1String("removed") ? out : moved;
@@ -310,6 +368,51 @@ private slots:
                                  "\"Piece 12 - four.pdf\" was being split into pieces. No piece was kept; the "
                                  "stamped file is in the folder where it was moved.");
         QCOMPARE(desk.texts("message"), QStringList{expected.arg(QDir::toNativeSeparators(out))});
+    }
+
+    // A file removed from the destination folder, alone or with its folder,
+    // after it took its name (here while it is being opened for the user)
+    // is not reported as made: no next number, no line for the list of
+    // pieces, and the user is told it is no longer there.
+    void fileGoneBeforeTheRunEnds_data()
+    {
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("the file removed") << false;
+        QTest::newRow("the folder removed") << true;
+    }
+    void fileGoneBeforeTheRunEnds()
+    {
+        QFETCH(bool, folder);
+        struct Viewer : ScriptedDesktop {
+            std::function<void()> onOpen;
+            bool openFile(const QString& path) override
+            {
+                onOpen();
+                return ScriptedDesktop::openFile(path);
+            }
+        } viewer;
+        viewer.onOpen = [&] {
+            if (folder)
+                QDir(out).removeRecursively();
+            else
+                QFile::remove(out + QStringLiteral("/Piece 7 - doc.pdf"));
+        };
+        Desktop::setInstance(&viewer);
+        stamping::RunSettings s = settings(QStringLiteral("7"));
+        s.fl_display_stampedPDF = true;
+        viewer.expect(ScriptedDesktop::Message);
+        const stamping::RunResult r = stamping::stampFile(s, source(QStringLiteral("doc.pdf"), 2));
+        Desktop::setInstance(&desk);
+        QCOMPARE(viewer.unexpected, QStringList());
+        QVERIFY(!r.stamped);
+        QVERIFY(r.gone);
+        QVERIFY(!r.nextNumber);
+        QVERIFY(r.piecesLine.isEmpty());
+        QCOMPARE(viewer.texts("message"),
+                 QStringList{QStringLiteral("The stamped copy of \"doc.pdf\" was written as \"Piece 7 - doc.pdf\", but it "
+                                            "is no longer in the destination folder \"%1\": the file or the folder was "
+                                            "moved or removed meanwhile.")
+                                 .arg(QDir::toNativeSeparators(out))});
     }
 
     // A split that fails part-way (the disk full when the second piece is
@@ -350,6 +453,11 @@ private slots:
         QTest::newRow("no destination") << "destination" << -1;
         QTest::newRow("number size 0") << "size0" << 0;
         QTest::newRow("line size below 0") << "size2" << 2;
+        QTest::newRow("number size 1e308") << "huge0" << 0;
+        QTest::newRow("line size 0.0001") << "tiny1" << 1;
+        QTest::newRow("circular ring size 1e308, its line empty") << "ring" << 2;
+        QTest::newRow("angle 1e308") << "angle" << -1;
+        QTest::newRow("angle endless") << "endless" << -1;
         QTest::newRow("missing source") << "missing" << -1;
         QTest::newRow("damaged source") << "damaged" << -1;
         QTest::newRow("page list naming no page") << "list" << -1;
@@ -368,6 +476,20 @@ private slots:
             s.fields.text[2] = QStringLiteral("Line 2");
             s.fields.size[2] = -3;
         }
+        if (what == QStringLiteral("huge0"))
+            s.fields.size[0] = 1e308;
+        if (what == QStringLiteral("tiny1")) {
+            s.fields.text[1] = QStringLiteral("Line 1");
+            s.fields.size[1] = 0.0001;
+        }
+        if (what == QStringLiteral("ring")) {
+            s.type_Plomek = 2;
+            s.fields.size[2] = 1e308;
+        }
+        if (what == QStringLiteral("angle"))
+            s.angleRot = 1e308;
+        if (what == QStringLiteral("endless"))
+            s.angleRot = std::numeric_limits<double>::infinity();
         if (what == QStringLiteral("missing"))
             src = tempPath(QStringLiteral("in/none.pdf"));
         if (what == QStringLiteral("damaged"))
@@ -389,8 +511,19 @@ private slots:
         QCOMPARE(desk.calls.size(), 1);
         if (what == QStringLiteral("destination"))
             QCOMPARE(r.failure, Translation::dc_select_folder());
-        if (unusableSize >= 0)
+        const QString sizes = QStringLiteral(" leaves no readable stamp: a font size must lie between 1 and 14400 points.");
+        const QString angles = QStringLiteral(" leaves no readable stamp: an angle must lie between -3600 and 3600 degrees.");
+        if (what.startsWith(QStringLiteral("size")))
             QCOMPARE(r.failure, Translation::dc_null_Size());
+        if (what == QStringLiteral("huge0") || what == QStringLiteral("ring"))
+            QCOMPARE(r.failure, QStringLiteral("The font size 1e+308") + sizes);
+        if (what == QStringLiteral("tiny1"))
+            QCOMPARE(r.failure, QStringLiteral("The font size 0.0001") + sizes);
+        QCOMPARE(r.unusableAngle, what == QStringLiteral("angle") || what == QStringLiteral("endless"));
+        if (what == QStringLiteral("angle"))
+            QCOMPARE(r.failure, QStringLiteral("The angle 1e+308") + angles);
+        if (what == QStringLiteral("endless"))
+            QCOMPARE(r.failure, QStringLiteral("The angle inf") + angles);
     }
 
     // The destination folder is held from the start of a run: moved, removed

@@ -9,6 +9,7 @@
 
 #include "stamp_support.h"
 #include "stamping/stamp_drawing.h"
+#include "stamping/stamp_geometry.h"
 #include "stamping/stamp_preview.h"
 #include "text_oracle.h"
 
@@ -247,12 +248,24 @@ private slots:
         const double W = std::max(text_oracle::layout(file, line3, 10).width,
                                   text_oracle::layout(file, QStringLiteral("1"), 20).width);
         const double Hs = 20 + 10;
-        const double D = W + 20 > Hs * 2 ? (W + 20) + (6 + 14) * 2 : (Hs + 14 + 6) * 2;
-        const double cx = 595 / 2.0;
-        const double cy = (842 - 25) - D / 2;
-        const double r1 = (D / 2 - 4 - 14) + QRawFont(file, 14).descent();
+        double D = W + 20 > Hs * 2 ? (W + 20) + (6 + 14) * 2 : (Hs + 14 + 6) * 2;
         const text_oracle::Layout rim = text_oracle::layout(file, text, 14);
         QVERIFY(!rim.units.isEmpty());
+        // Glyphs taller than Latin (stacked marks, conjuncts) widen the ring
+        // and move the line in, by the ink the independent layout gives.
+        stamping::RingMeasures ring;
+        ring.radius = D / 2;
+        ring.rimSize = 14;
+        ring.size1 = 14;
+        ring.descent1 = QRawFont(file, 14).descent();
+        ring.ink1 = {rim.inkAscent, rim.inkDescent};
+        for (const text_oracle::Unit& u : rim.units)
+            ring.unit1 = std::max(ring.unit1, u.width);
+        const stamping::RingGeometry grown = stamping::ringGeometry(ring);
+        D += 2 * grown.grow;
+        const double cx = 595 / 2.0;
+        const double cy = (842 - 25) - D / 2;
+        const double r1 = (D / 2 - 4 - 14) + QRawFont(file, 14).descent() - grown.in1;
         double alpha = -1.5707963268 + (3.1415926536 / (6.2831853072 * r1)) * std::trunc(rim.width);
 
         QList<text_oracle::DrawnGlyph> want;
@@ -270,7 +283,7 @@ private slots:
         for (const text_oracle::DrawnGlyph& g : text_oracle::drawnGlyphs(out, tempPath(QStringLiteral("rim.svg")))) {
             const QPointF fromCentre = g.origin - QPointF(cx, 842 - cy);
             const double r = std::hypot(fromCentre.x(), fromCentre.y());
-            if (fromCentre.y() < 0 && r > D / 2 - 14 - 6 && r < D / 2)
+            if (fromCentre.y() < 0 && r > D / 2 - 14 - 6 - grown.grow && r < D / 2)
                 seen << g;
         }
         const QString difference = text_oracle::compareGlyphs(want, seen, 0.05);

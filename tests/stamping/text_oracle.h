@@ -68,6 +68,10 @@ struct Glyph
     double x = 0;      // its origin: the pen plus its offset, from the line's start
     double y = 0;      // its offset above the baseline
     double advance = 0;
+    // How far its ink reaches above the baseline (top) and where it ends
+    // (bottom, negative below the baseline), offset included.
+    double top = 0;
+    double bottom = 0;
 };
 
 // The glyphs shaping gives for one group of characters.
@@ -85,6 +89,10 @@ struct Layout
     QList<Glyph> glyphs;  // in display order
     QList<Unit> units;    // in display order
     double width = 0;
+    // How far the glyphs' ink reaches above and below the baseline (0 for a
+    // side it does not reach).
+    double inkAscent = 0;
+    double inkDescent = 0;
 };
 
 // `line` at `size` points, each character drawn from the font file
@@ -150,6 +158,7 @@ inline Layout layout(const QStringList& fontFiles, const QString& line, double s
     double pen = 0;
     for (const Run& r : runs) {
         QStringList args{QStringLiteral("--no-glyph-names"), QStringLiteral("--output-format=json"),
+                         QStringLiteral("--show-extents"),
                          QStringLiteral("--features=-kern"), QStringLiteral("--remove-default-ignorables"),
                          QStringLiteral("--direction=") + QLatin1String(r.level % 2 ? "rtl" : "ltr"),
                          QStringLiteral("--text-before=") + slice(0, r.start),
@@ -173,6 +182,14 @@ inline Layout layout(const QStringList& fontFiles, const QString& line, double s
             g.x = pen + o.value(QStringLiteral("dx")).toDouble() * scale;
             g.y = o.value(QStringLiteral("dy")).toDouble() * scale;
             g.advance = o.value(QStringLiteral("ax")).toDouble() * scale;
+            const double yb = o.value(QStringLiteral("yb")).toDouble();
+            const double h = o.value(QStringLiteral("h")).toDouble();
+            if (h != 0) {
+                g.top = g.y + std::max(yb, yb + h) * scale;
+                g.bottom = g.y + std::min(yb, yb + h) * scale;
+                out.inkAscent = std::max(out.inkAscent, g.top);
+                out.inkDescent = std::max(out.inkDescent, -g.bottom);
+            }
             if (out.units.isEmpty() || out.units.last().glyphs.first().cluster != g.cluster) {
                 Unit u;
                 u.x = pen;
