@@ -7,6 +7,7 @@
 #include "platform/desktop.h"
 
 #include <QList>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -50,6 +51,19 @@ QString hiddenName(const QString& name);
 // The report's note on the stamped pages `pages` (ascending) that the stamp
 // runs past the edge of; the first pages are named.
 QString stampPastEdge(const QList<int64_t>& pages);
+// A page the stamp's words would not show whole on: its number, its size as
+// readers show it and the stamp's size, in points.
+struct StampOffPage {
+    int64_t page = 0;
+    QSizeF pageSize;
+    QSizeF stampSize;
+};
+// The file `path` is refused: the stamp would not show whole on `pages`
+// (ascending; the first pages are named, with their sizes).
+QString stampOffPages(const QString& path, const QList<StampOffPage>& pages);
+// A font size or an angle that leaves no readable stamp.
+QString sizeOutOfRange(double size);
+QString angleOutOfRange(double angle);
 QString noListedPage(const QString& path, const QString& pageList, int64_t pageCount);
 // The stamp would put no mark on the page (no number, no text, no frame).
 QString emptyStamp(const QString& path);
@@ -65,6 +79,12 @@ QString splitFailed(const QString& stampedName, const QString& reason);
 // the stamped file `stampedName` was being split into pieces: no piece was
 // kept.
 QString splitFolderGone(const QString& stampedName, const QString& folder, bool removed);
+// The stamped file `stampedName` left the destination folder `folder` (moved
+// or removed alone) while it was being split: no piece was kept.
+QString splitFileGone(const QString& stampedName, const QString& folder);
+// The stamped copy of `path` was written as `name` in `folder`, then the file
+// or the folder was moved or removed before the run ended.
+QString madeThenGone(const QString& path, const QString& name, const QString& folder);
 QString piecesRenamed(const QStringList& names);
 QString noPdfViewer(const QString& writtenPath);
 // No file can be written in the destination folder `folder` (its path is

@@ -26,10 +26,15 @@ namespace {
 // its object (0: any), the key, font or form it names (empty: any).
 struct Refusal
 {
-    PdfFinding::Kind kind = PdfFinding::None;
-    int page = 0;
-    int part = -1;
-    int object = 0;
+    Refusal(PdfFinding::Kind kind = PdfFinding::None, int page = 0, int part = -1, int object = 0,
+            QString named = QString())
+        : kind(kind), page(page), part(part), object(object), named(std::move(named))
+    {
+    }
+    PdfFinding::Kind kind;
+    int page;
+    int part;
+    int object;
     QString named;
 };
 
