@@ -6,6 +6,7 @@
 // the claim and says so.
 #include "test_case.h"
 
+#include "engine_test_support.h"
 #include "pdf/pdf_engine.h"
 #include "pdf_fixtures.h"
 
@@ -14,37 +15,11 @@
 #include <QProcess>
 
 using namespace pdf_fixtures;
+using engine_test::changedOutside;
+using engine_test::otherFiles;
+using engine_test::RecordingEngine;
 
 namespace {
-
-class RecordingEngine : public PdfEngine
-{
-public:
-    struct Report
-    {
-        int code;
-        QString message;
-        int type;
-    };
-    QList<Report> reports;
-
-    int Error(int code, const QString& message, int type) override
-    {
-        reports.append({code, message, type});
-        return 0;
-    }
-    int OnFontNotFound(int, const QString&, int64_t, int, bool) override { return -1; }
-    int OnReplaceICCProfile(int, int) override { return -1; }
-    // The messages of the warnings given, one a line.
-    QString warnings() const
-    {
-        QStringList found;
-        for (const Report& r : reports)
-            if (r.type & kWarning)
-                found << r.message;
-        return found.join(QLatin1Char('\n'));
-    }
-};
 
 // A small stamp in the bottom left corner of the page: a circle, a frame
 // and the word "STAMP<page>".
@@ -62,28 +37,10 @@ void drawStamp(PdfEngine& en, int page)
 // Where that stamp may show, in a page of 595 x 842 rendered at 72 dpi.
 const QRect kStampArea(0, 842 - 110, 210, 110);
 
-// The stamping run's use of the engine: the whole source imported, the
-// annotations flattened, every page stamped, the copy written.
+// The stamping run's use of the engine, with that stamp on every page.
 bool stampFile(PdfEngine& e, const QString& src, const QString& out)
 {
-    if (!e.CreateNewPDF(out))
-        return false;
-    e.SetDocInfo(PdfEngine::diProducer, QStringLiteral("Vellox"));
-    e.SetUseVisibleCoords(true);
-    e.SetImportFlags(PdfEngine::kImportAll);
-    e.OpenImportFile(src, 0, QString());
-    const int n = e.ImportPDFFile(1, 1.0, 1.0);
-    e.CloseImportFile();
-    if (n < 0)
-        return false;
-    if (e.GetAnnotCount() > 0 && !e.FlattenAnnots(0))
-        return false;
-    for (int i = 1; i <= n; ++i) {
-        e.EditPage(i);
-        drawStamp(e, i);
-        e.EndPage();
-    }
-    return e.CloseFile();
+    return engine_test::stampFile(e, src, out, drawStamp);
 }
 
 // The split's use of the engine: page `page` of the stamped copy `stamped`
@@ -150,29 +107,6 @@ QStringList pageTexts(const QString& path)
     for (int page = 1; page <= vellox_test::pdfPageCount(path); ++page)
         texts << vellox_test::pdfText(path, page).simplified();
     return texts;
-}
-
-// Where `after` differs from `before` outside `area` ("at x,y"), empty
-// when nowhere; "size" when their sizes differ.
-QString changedOutside(const QImage& before, const QImage& after, const QRect& area)
-{
-    if (before.isNull() || after.size() != before.size())
-        return QStringLiteral("size");
-    for (int y = 0; y < before.height(); ++y)
-        for (int x = 0; x < before.width(); ++x)
-            if (before.pixel(x, y) != after.pixel(x, y) && !area.contains(x, y))
-                return QString("at %1,%2").arg(x).arg(y);
-    return QString();
-}
-
-// The files of the test's folder other than the ones named.
-QStringList otherFiles(const QString& dir, const QStringList& known)
-{
-    QStringList out;
-    for (const QString& f : QDir(dir).entryList(QDir::Files | QDir::Hidden))
-        if (!known.contains(f))
-            out << f;
-    return out;
 }
 
 // What a program prints, run on `args`.
