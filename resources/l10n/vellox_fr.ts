@@ -753,13 +753,6 @@ La copie tamponnée devait être « %2 » dans le dossier « %3 ».</transla
         <source>Nothing was stamped: no file can be written in the destination folder &quot;%1&quot;.</source>
         <translation>Rien n&#x27;a été tamponné : aucun fichier ne peut être écrit dans le dossier de destination « %1 ».</translation>
     </message>
-    <message numerus="yes">
-        <source>(and %n more)</source>
-        <translation>
-            <numerusform>(et %n de plus)</numerusform>
-            <numerusform>(et %n de plus)</numerusform>
-        </translation>
-    </message>
     <message>
         <source>A warning occurred while processing your PDF code.</source>
         <translation>Un avertissement est survenu lors du traitement de votre code PDF.</translation>
